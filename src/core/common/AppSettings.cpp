@@ -1,0 +1,21 @@
+#include "AppSettings.h"
+
+#include "ProfileFile.h"
+
+namespace fotodesk {
+
+std::string AppSettings::adminInitialPassword() const {
+    std::string value = ProfileFile(file_).readString(kSection, kAdminInitialPasswordKey, "");
+    return value.empty() ? kAdminInitialPasswordDefault : value;
+}
+
+bool AppSettings::writeMissingDefaults() const {
+    ProfileFile file(file_);
+    const std::string missing = "\x01";
+    if (file.readString(kSection, kAdminInitialPasswordKey, missing) != missing) {
+        return true;
+    }
+    return file.writeString(kSection, kAdminInitialPasswordKey, kAdminInitialPasswordDefault);
+}
+
+}  // namespace fotodesk

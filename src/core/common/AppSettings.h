@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace fotodesk {
+
+// fotodesk.ini: settings this program adds to the shop's data folder.
+class AppSettings {
+public:
+    static constexpr const char* kSection = "Setting";
+    static constexpr const char* kAdminInitialPasswordKey = "AdminInitialPassword";
+    static constexpr const char* kAdminInitialPasswordDefault = "888";
+
+    explicit AppSettings(std::filesystem::path file) : file_(std::move(file)) {}
+
+    // The password the administrator account gets when it is created; the default when the
+    // file or key is missing or the value is empty.
+    std::string adminInitialPassword() const;
+
+    // Writes the defaults of the keys that the file lacks; false when it cannot be written.
+    bool writeMissingDefaults() const;
+
+private:
+    std::filesystem::path file_;
+};
+
+}  // namespace fotodesk

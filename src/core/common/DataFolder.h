@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace fotodesk {
+
+// Names of the files that live in the data folder.
+inline constexpr const char* kDatabaseFileName = "mydb.mdb";
+inline constexpr const char* kPrintSettingsFileName = "print.ini";
+inline constexpr const char* kBackupSettingsFileName = "Bak.ini";
+inline constexpr const char* kScanRulesFileName = "ScandRule.ini";
+inline constexpr const char* kAppSettingsFileName = "fotodesk.ini";
+inline constexpr const char* kDataDirEnvironmentVariable = "FOTODESK_DATA_DIR";
+
+// The folder that holds the database and the settings files: the --data-dir argument when
+// given, else the environment variable FOTODESK_DATA_DIR when set and not empty, else the
+// executable's folder.
+std::filesystem::path ResolveDataFolder(const std::optional<std::string>& dataDirArgument,
+                                        const std::filesystem::path& executableFolder);
+
+// The folder of the running executable.
+std::filesystem::path ExecutableFolder();
+
+// The data folder with its files, handed to everything that reads or writes them.
+class DataFolder {
+public:
+    explicit DataFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    const std::filesystem::path& folder() const { return folder_; }
+    std::filesystem::path database() const { return folder_ / kDatabaseFileName; }
+    std::filesystem::path printSettings() const { return folder_ / kPrintSettingsFileName; }
+    std::filesystem::path backupSettings() const { return folder_ / kBackupSettingsFileName; }
+    std::filesystem::path scanRules() const { return folder_ / kScanRulesFileName; }
+    std::filesystem::path appSettings() const { return folder_ / kAppSettingsFileName; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace fotodesk

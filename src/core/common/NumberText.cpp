@@ -1,0 +1,114 @@
+#include "NumberText.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace fotodesk {
+namespace {
+
+bool IsCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Skips the leading white space and a '+' sign that scanf accepts but from_chars does not.
+std::string_view NumberStart(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i])) {
+        ++i;
+    }
+    text.remove_prefix(i);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return {};
+        }
+    }
+    return text;
+}
+
+bool ParseDouble(std::string_view text, double& out) {
+    text = NumberStart(text);
+    if (text.empty()) {
+        return false;
+    }
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // scanf gives HUGE_VAL or 0 here; keep the sign of the text.
+        value = (text.front() == '-') ? -HUGE_VAL : HUGE_VAL;
+        out = value;
+        return true;
+    }
+    if (ec != std::errc()) {
+        return false;
+    }
+    (void)ptr;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+double ReadDouble(std::string_view text) {
+    double value = 0;
+    return ParseDouble(text, value) ? value : 0.0;
+}
+
+bool IsNumberText(std::string_view text) {
+    double value = 0;
+    return ParseDouble(text, value);
+}
+
+int ReadInt(std::string_view text) {
+    text = NumberStart(text);
+    if (text.empty()) {
+        return 0;
+    }
+    long long value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    (void)ptr;
+    if (ec == std::errc::result_out_of_range) {
+        return text.front() == '-' ? INT_MIN : INT_MAX;
+    }
+    if (ec != std::errc()) {
+        return 0;
+    }
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}
+
+std::string FormatFixed(double value, int decimals) {
+    if (std::isnan(value)) {
+        return std::signbit(value) ? "-nan" : "nan";
+    }
+    if (std::isinf(value)) {
+        return value < 0 ? "-inf" : "inf";
+    }
+    char buffer[400];
+    auto [ptr, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) {
+        return "0";
+    }
+    return std::string(buffer, ptr);
+}
+
+std::string FormatMoney(double value) {
+    return FormatFixed(value, 2);
+}
+
+std::string FormatArea(double value) {
+    return FormatFixed(value, 4);
+}
+
+std::string FormatInt(long long value) {
+    return std::to_string(value);
+}
+
+}  // namespace fotodesk

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Money, quantities and areas are held as texts everywhere; these read and write them the
+// way the C formats "%lf", "%d", "%.2lf", "%.4lf" do, independent of the process locale.
+namespace fotodesk {
+
+// Leading number of a text as "%lf" reads it; empty or unreadable text is 0.
+double ReadDouble(std::string_view text);
+
+// Leading integer of a text as "%d" reads it ("2.5" is 2); empty or unreadable text is 0.
+// Values beyond the int range are clamped.
+int ReadInt(std::string_view text);
+
+// Whether the text starts with a number that "%lf" reads.
+bool IsNumberText(std::string_view text);
+
+std::string FormatMoney(double value);  // "%.2lf"
+std::string FormatArea(double value);   // "%.4lf"
+std::string FormatFixed(double value, int decimals);
+std::string FormatInt(long long value);  // "%d"
+
+}  // namespace fotodesk

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fotodesk {
+
+// A settings file in the Windows profile format: "[section]" headers and "key=value" lines,
+// GBK text with CR LF line ends. Every read and write goes to the file, key by key, so two
+// windows that share a file always see each other's changes. Names compare without case.
+class ProfileFile {
+public:
+    // Strings are read through a buffer of this size, so longer values lose their tail.
+    static constexpr size_t kReadBufferSize = 260;
+
+    explicit ProfileFile(std::filesystem::path path);
+
+    const std::filesystem::path& path() const { return path_; }
+    bool exists() const;
+
+    // The value of the key, or the fallback when the file, section or key is missing.
+    // Surrounding blanks and one pair of matching quotes are removed; the result is cut to
+    // bufferSize - 1 GBK bytes.
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view fallback, size_t bufferSize = kReadBufferSize) const;
+
+    // The leading integer of the value, 0 when it has none, the fallback when the key is
+    // missing.
+    int readInt(std::string_view section, std::string_view key, int fallback) const;
+
+    // Sets the key, creating the file and the section as needed. False when the file cannot
+    // be written; the file is then unchanged.
+    bool writeString(std::string_view section, std::string_view key, std::string_view value);
+
+private:
+    std::vector<std::string> readLines() const;
+    const std::string* findValue(const std::vector<std::string>& lines, std::string_view section,
+                                 std::string_view key, std::string& storage) const;
+
+    std::filesystem::path path_;
+};
+
+}  // namespace fotodesk

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "DbError.h"
+#include "Rows.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace fotodesk {
+
+// A value bound to a statement parameter: NULL, text, integer or real.
+using SqlValue = std::variant<std::monostate, std::string, long long, double>;
+using SqlParams = std::vector<SqlValue>;
+
+// The one connection to mydb.mdb. Every value goes into a statement as a bound parameter;
+// results come back materialised. Writes are durable when a statement or transaction ends
+// (rollback journal, full synchronous writes), so the single file is always complete.
+class Database {
+public:
+    static constexpr const char* kConnectFailedMessage =
+        "数据库连接失败，确认数据库mydb.mdb是否在当前路径下!";
+
+    // Opens an existing database file. A missing file, or one that is not a database, throws
+    // DbError and is left untouched.
+    static std::unique_ptr<Database> open(const std::filesystem::path& file);
+
+    // Creates a new, empty database file (mode 0600); throws DbError when the file exists.
+    static std::unique_ptr<Database> create(const std::filesystem::path& file);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::filesystem::path& file() const { return file_; }
+
+    // Runs a statement and returns all its rows.
+    Rows query(std::string_view sql, const SqlParams& params = {});
+
+    // Runs a statement that returns no rows of interest; returns the number of changed rows.
+    long long execute(std::string_view sql, const SqlParams& params = {});
+
+    // Runs several statements without parameters (schema scripts).
+    void executeScript(std::string_view sql);
+
+    // Adds one row, each value set by its column name; returns the new row's id.
+    long long insert(std::string_view table,
+                     const std::vector<std::pair<std::string, SqlValue>>& values);
+
+    // Column names of a table in order; throws DbError when the table is missing.
+    std::vector<std::string> columnNames(std::string_view table);
+
+    bool hasTable(std::string_view table);
+
+    sqlite3* handle() const { return db_; }
+
+    // One unit of work: everything between construction and commit() is stored together or
+    // not at all. Destroying an uncommitted transaction rolls it back. Transactions nest.
+    class Transaction {
+    public:
+        explicit Transaction(Database& db);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void commit();
+
+    private:
+        Database& db_;
+        std::string name_;
+        bool done_ = false;
+    };
+
+private:
+    Database(sqlite3* db, std::filesystem::path file);
+    sqlite3_stmt* prepare(std::string_view sql, const SqlParams& params);
+    [[noreturn]] void fail(int code) const;
+
+    sqlite3* db_;
+    std::filesystem::path file_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    int savepointDepth_ = 0;
+};
+
+// Quotes an identifier (a table or column name written by the program) for a statement.
+std::string QuoteIdentifier(std::string_view name);
+
+}  // namespace fotodesk

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace fotodesk {
+
+// The schema and template price lists a new installation starts with.
+std::string_view InitialDatabaseScript();
+
+// Creates the database file of a new installation. Throws DbError, and leaves an existing
+// file untouched, when the file exists or cannot be written.
+void CreateInitialDatabase(const std::filesystem::path& file);
+
+}  // namespace fotodesk

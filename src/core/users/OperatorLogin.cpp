@@ -1,0 +1,109 @@
+#include "OperatorLogin.h"
+
+#include <iostream>
+
+#include "PasswordHash.h"
+#include "common/NumberText.h"
+#include "common/Prompter.h"
+#include "data/Database.h"
+
+namespace fotodesk {
+
+std::vector<std::string> OperatorLogin::loginNames() {
+    std::vector<std::string> names;
+    try {
+        Rows rows = db_.query("select * from czqx");
+        for (auto row : rows) {
+            if (const Cell& logo = row.get("logo")) {
+                names.push_back(*logo);
+            }
+        }
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.messageText());
+    }
+    return names;
+}
+
+std::optional<Operator> OperatorLogin::login(const std::string& name, const std::string& password) {
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    Operator op;
+    std::optional<std::string> stored = std::string();
+    try {
+        Rows rows = db_.query("select * from czqx where logo=?", {name});
+        if (rows.empty()) {
+            prompter_.tell(kTitleApplication, kUnknownUserMessage);
+            return std::nullopt;
+        }
+        // With several rows of one name the last one wins; a NULL keeps the value before it.
+        for (auto row : rows) {
+            if (const Cell& psw = row.get("psw")) {
+                stored = *psw;
+            }
+            for (const RightInfo& info : AllRights()) {
+                if (const Cell& flag = row.get(info.column)) {
+                    op.rights.set(info.right, ReadInt(*flag));
+                }
+            }
+        }
+    } catch (const DbError& e) {
+        // Without a readable account there is nothing to check the password against.
+        prompter_.tell(kTitleApplication, e.messageText());
+        return std::nullopt;
+    }
+
+    PasswordCheck check = CheckPassword(stored, password);
+    if (!check.matches) {
+        prompter_.tell(kTitleHint, kWrongPasswordMessage);
+        return std::nullopt;
+    }
+    if (check.needsRehash) {
+        try {
+            db_.execute("update czqx set psw=? where logo=? and psw=?",
+                        {HashPassword(password), name, *stored});
+        } catch (const DbError& e) {
+            std::cerr << "fotodesk: the password of " << name
+                      << " stays unhashed: " << e.description() << "\n";
+        }
+    }
+    op.loginName = name;
+    return op;
+}
+
+bool OperatorLogin::changePassword(const std::string& name, const std::string& oldPassword,
+                                   const std::string& newPassword, const std::string& newAgain) {
+    if (newPassword.empty() || newAgain.empty()) {
+        prompter_.tell(kTitleHint, kNewPasswordMissingMessage);
+        return false;
+    }
+    if (newPassword != newAgain) {
+        prompter_.tell(kTitleHint, kNewPasswordsDifferMessage);
+        return false;
+    }
+    std::optional<std::string> stored = std::string();
+    try {
+        Rows rows = db_.query("select * from czqx where logo=?", {name});
+        if (rows.empty()) {
+            return false;
+        }
+        stored = rows.back().get("psw");
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.messageText());
+        return false;
+    }
+    if (!CheckPassword(stored, oldPassword).matches) {
+        prompter_.tell(kTitleHint, kOldPasswordWrongMessage);
+        return false;
+    }
+    try {
+        db_.execute("update czqx set psw=? where logo=?", {HashPassword(newPassword), name});
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.messageText());
+        return false;
+    }
+    prompter_.tell(kTitleHint, kPasswordChangedMessage);
+    return true;
+}
+
+}  // namespace fotodesk

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace fotodesk {
+
+// The seventeen rights of an operator, in the column order of the operator table.
+enum class Right {
+    Administrator,    // gly
+    ServicePrices,    // ywdj
+    AreaPrices,       // pmj
+    PrintSettings,    // dysz
+    CustomerRecords,  // khgl
+    AddCustomer,      // xzkh
+    ChangeCustomer,   // xgkh
+    DeleteCustomer,   // sckh
+    CustomerPrices,   // dldj
+    Deposits,         // yck
+    DebtWriteOff,     // qkhx
+    TakeOrders,       // kd
+    History,          // tjcx
+    ReprintHistory,   // cdlsdj
+    ExportHistory,    // dclsdj
+    DeleteHistory,    // sclsdj
+    BackupRestore,    // bfhy
+};
+
+inline constexpr size_t kRightCount = 17;
+
+struct RightInfo {
+    Right right;
+    const char* column;  // column of the operator table
+    const char* label;   // label in the rights tree
+};
+
+const std::array<RightInfo, kRightCount>& AllRights();
+const RightInfo& InfoOf(Right right);
+
+inline constexpr const char* kNoRightTitle = "提示";
+inline constexpr const char* kNoRightMessage = "您没有权限进行这项操作，请联系管理员获取操作权限。";
+
+// The rights of the logged-in operator. Each guarded command tests exactly one flag; no flag
+// implies another, the administrator's included.
+class RightsSet {
+public:
+    bool has(Right right) const { return flags_[static_cast<size_t>(right)] != 0; }
+    int value(Right right) const { return flags_[static_cast<size_t>(right)]; }
+    void set(Right right, int value) { flags_[static_cast<size_t>(right)] = value; }
+
+    static RightsSet all();
+
+private:
+    std::array<int, kRightCount> flags_{};
+};
+
+}  // namespace fotodesk

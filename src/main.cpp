@@ -1,0 +1,149 @@
+// fotodesk: the counter and cash desk of a photo studio or print shop.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <clocale>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/AppSettings.h"
+#include "common/Clock.h"
+#include "common/DataFolder.h"
+#include "common/QtPrompter.h"
+#include "common/SingleInstance.h"
+#include "data/DbError.h"
+#include "data/InitialDatabase.h"
+#include "order/COrderDlg.h"
+
+namespace {
+
+using fotodesk::DataFolder;
+
+constexpr const char* kUsage =
+    "Usage: fotodesk [--data-dir DIR]            start the desktop program\n"
+    "       fotodesk init [--data-dir DIR]       create the database of a new installation\n"
+    "       fotodesk --version                   print the version\n"
+    "       fotodesk --help                      print this help\n"
+    "\n"
+    "The data folder holds mydb.mdb, print.ini, Bak.ini, ScandRule.ini and fotodesk.ini.\n"
+    "It is the executable's folder unless --data-dir DIR or the environment variable\n"
+    "FOTODESK_DATA_DIR names another one.\n";
+
+struct CommandLine {
+    std::string command;  // empty for the desktop program
+    std::optional<std::string> dataDir;
+    bool help = false;
+    bool version = false;
+    std::string error;
+};
+
+CommandLine Parse(int argc, char** argv) {
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            line.help = true;
+        } else if (arg == "--version") {
+            line.version = true;
+        } else if (arg == "--data-dir") {
+            if (i + 1 >= argc) {
+                line.error = "--data-dir needs a folder";
+                return line;
+            }
+            line.dataDir = argv[++i];
+        } else if (arg.rfind("--data-dir=", 0) == 0) {
+            line.dataDir = arg.substr(std::string("--data-dir=").size());
+        } else if (line.command.empty() && arg == "init") {
+            line.command = arg;
+        } else if (line.command.empty()) {
+            // Qt's own options (-platform NAME, -style NAME, ...) go to the desktop program.
+            continue;
+        } else {
+            line.error = "unknown argument: " + arg;
+            return line;
+        }
+    }
+    return line;
+}
+
+int RunInit(const DataFolder& data) {
+    std::error_code ec;
+    if (std::filesystem::exists(data.database(), ec)) {
+        std::cerr << "fotodesk init: " << data.database().string()
+                  << " already exists; an existing database is never touched.\n";
+        return 1;
+    }
+    std::filesystem::create_directories(data.folder(), ec);
+    try {
+        fotodesk::CreateInitialDatabase(data.database());
+    } catch (const fotodesk::DbError& e) {
+        std::cerr << "fotodesk init: cannot create " << data.database().string() << ": "
+                  << e.description() << "\n";
+        return 1;
+    }
+    if (!fotodesk::AppSettings(data.appSettings()).writeMissingDefaults()) {
+        std::cerr << "fotodesk init: note: " << data.appSettings().string()
+                  << " could not be written; the defaults apply.\n";
+    }
+    std::cout << "Created " << data.database().string() << "\n";
+    return 0;
+}
+
+int RunDesktop(int argc, char** argv, const DataFolder& data) {
+    // Screen readers reach the controls through the desktop's accessibility bus.
+    if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("fotodesk"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/fotodesk.png")));
+    // Number texts are read and written in the C form whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
+
+    auto instance = fotodesk::SingleInstance::acquire(fotodesk::SingleInstance::defaultLockFile());
+    if (!instance) {
+        QMessageBox box(QMessageBox::Warning,
+                        QString::fromUtf8(fotodesk::SingleInstance::kAlreadyRunningTitle),
+                        QString::fromUtf8(fotodesk::SingleInstance::kAlreadyRunningMessage),
+                        QMessageBox::NoButton);
+        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        box.exec();
+        return 1;
+    }
+
+    fotodesk::ui::QtPrompter prompter;
+    fotodesk::SystemClock clock;
+    fotodesk::ui::COrderDlg window(data, prompter, clock);
+    if (!window.initialise()) {
+        return 0;
+    }
+    window.exec();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine line = Parse(argc, argv);
+    if (!line.error.empty()) {
+        std::cerr << "fotodesk: " << line.error << "\n\n" << kUsage;
+        return 2;
+    }
+    if (line.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (line.version) {
+        std::cout << "fotodesk " << FOTODESK_VERSION << "\n";
+        return 0;
+    }
+    DataFolder data(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder()));
+    if (line.command == "init") {
+        return RunInit(data);
+    }
+    return RunDesktop(argc, argv, data);
+}

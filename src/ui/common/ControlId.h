@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace fotodesk::ui {
+
+// The dynamic property that carries a control's numeric identifier.
+inline constexpr const char* kControlIdProperty = "controlId";
+
+// Gives a control its identifier, a descriptive object name and an accessible name (the text
+// the operator sees on or beside it, without mnemonic marks).
+void SetControlId(QWidget* widget, int id, const QString& objectName,
+                  const QString& accessibleName = QString());
+
+// The first descendant of root (or root itself) that carries the identifier.
+QWidget* FindControl(QWidget* root, int id);
+
+template <typename T>
+T* FindControl(QWidget* root, int id) {
+    return qobject_cast<T*>(FindControl(root, id));
+}
+
+// A caption as the operator sees it: "客户资料&&定价" shows "客户资料&定价", "&A" shows "A".
+QString VisibleText(const QString& caption);
+
+}  // namespace fotodesk::ui

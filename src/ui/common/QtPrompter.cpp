@@ -1,0 +1,36 @@
+#include "QtPrompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "QtText.h"
+
+namespace fotodesk::ui {
+namespace {
+
+QString BoxTitle(const std::string& title) {
+    return title.empty() ? QString::fromUtf8(kApplicationName) : ToQt(title);
+}
+
+}  // namespace
+
+void QtPrompter::tell(const std::string& title, const std::string& text) {
+    QMessageBox box(QMessageBox::Information, BoxTitle(title), ToQt(text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool QtPrompter::ask(const std::string& title, const std::string& text) {
+    QMessageBox box(QMessageBox::Question, BoxTitle(title), ToQt(text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+}  // namespace fotodesk::ui

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "TempFolder.h"
+#include "TestDatabase.h"
+#include "data/Database.h"
+#include "data/InitialDatabase.h"
+
+namespace fotodesk {
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct BadFileCase {
+    const char* name;
+    std::string bytes;
+};
+
+class OpenRefuses : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(OpenRefuses, AndLeavesTheFileUntouched) {
+    testing::TempFolder dir;
+    std::filesystem::path file = dir / "mydb.mdb";
+    std::ofstream(file, std::ios::binary) << GetParam().bytes;
+    EXPECT_THROW(Database::open(file), DbError);
+    EXPECT_EQ(ReadBytes(file), GetParam().bytes);
+    EXPECT_FALSE(std::filesystem::exists(dir / "mydb.mdb-journal"));
+}
+
+std::string TruncatedDatabase() {
+    testing::TempFolder dir;
+    CreateInitialDatabase(dir / "full.mdb");
+    std::string bytes = ReadBytes(dir / "full.mdb");
+    return bytes.substr(0, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenRefuses,
+                         ::testing::Values(BadFileCase{"empty", ""},
+                                           BadFileCase{"text", "客户,电话\r\n张三,123\r\n"},
+                                           BadFileCase{"truncated", TruncatedDatabase()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Database, MissingFileIsNotCreated) {
+    testing::TempFolder dir;
+    EXPECT_THROW(Database::open(dir / "mydb.mdb"), DbError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "mydb.mdb"));
+}
+
+TEST(Database, CreateRefusesAnExistingFileAndMakesItPrivate) {
+    testing::TempFolder dir;
+    std::ofstream(dir / "mydb.mdb") << "keep";
+    EXPECT_THROW(Database::create(dir / "mydb.mdb"), DbError);
+    EXPECT_EQ(ReadBytes(dir / "mydb.mdb"), "keep");
+
+    Database::create(dir / "new.mdb");
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "new.mdb").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(Database, HostileTextsAreStoredAsValues) {
+    testing::TestDatabase t;
+    Database& db = t.db();
+    const std::string names[] = {"O'Brien", "x'); drop table custominfo; --", "照相馆😀",
+                                 std::string(300, 'n'), "100%_done"};
+    for (const std::string& name : names) {
+        db.insert("custominfo", {{"kh", name}, {"tel", std::string("1")}});
+    }
+    for (const std::string& name : names) {
+        Rows rows = db.query("select * from custominfo where kh=?", {name});
+        ASSERT_EQ(rows.size(), 1u) << name;
+        EXPECT_EQ(rows.front().text("kh"), name);
+    }
+    // A like search binds its text, so % and _ are the only wild cards.
+    EXPECT_EQ(db.query("select kh from custominfo where kh like '%' || ? || '%'", {"'"}).size(),
+              2u);
+    EXPECT_TRUE(db.hasTable("custominfo"));
+}
+
+TEST(Database, CellsAreAbsentOrText) {
+    testing::TestDatabase t;
+    Database& db = t.db();
+    db.insert("lsdj", {{"dh", std::string("1")},
+                       {"je", std::string("12.50")},
+                       {"xs", SqlValue{}},
+                       {"sj", std::string("2013-05-06 08:03:09")}});
+    Rows rows = db.query("select * from lsdj");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().get("je"), "12.50");  // text stays text, with its zeros
+    EXPECT_FALSE(rows.front().get("xs").has_value());
+    EXPECT_EQ(rows.front().get("SJ"), "2013-05-06 08:03:09");
+    EXPECT_THROW(rows.front().get("nosuch"), DbError);
+    Rows counted = db.query("select count(*) as n from lsdj");
+    EXPECT_EQ(counted.front().get("n"), "1");
+}
+
+TEST(Database, ErrorsCarryCodeDescriptionAndText) {
+    testing::TestDatabase t;
+    try {
+        t.db().query("select * from nosuch");
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_NE(e.code(), 0);
+        EXPECT_NE(e.description().find("nosuch"), std::string::npos);
+        EXPECT_NE(e.messageText().find("nosuch"), std::string::npos);
+    }
+    EXPECT_THROW(t.db().query("select * from custominfo where kh=?", {}), DbError);
+}
+
+TEST(Database, TransactionsStoreAllOrNothing) {
+    testing::TestDatabase t;
+    Database& db = t.db();
+    {
+        Database::Transaction unit(db);
+        db.insert("custominfo", {{"kh", std::string("a")}});
+        {
+            Database::Transaction inner(db);
+            db.insert("custominfo", {{"kh", std::string("b")}});
+        }  // not committed: b goes
+        unit.commit();
+    }
+    {
+        Database::Transaction unit(db);
+        db.insert("custominfo", {{"kh", std::string("c")}});
+    }
+    Rows rows = db.query("select kh from custominfo");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().text("kh"), "a");
+}
+
+TEST(Database, CommitsAreDurableInTheSingleFile) {
+    testing::TestDatabase t;
+    Rows mode = t.db().query("PRAGMA journal_mode");
+    EXPECT_EQ(mode.front().at(0), "delete");
+    EXPECT_EQ(t.db().query("PRAGMA synchronous").front().at(0), "2");  // FULL
+    t.db().insert("custominfo", {{"kh", std::string("saved")}});
+    // A copy of the file taken now holds the row, with no side file needed.
+    std::filesystem::copy_file(t.file(), t.folder() / "copy.mdb");
+    EXPECT_FALSE(std::filesystem::exists(t.folder() / "mydb.mdb-wal"));
+    auto copy = Database::open(t.folder() / "copy.mdb");
+    EXPECT_EQ(copy->query("select * from custominfo where kh='saved'").size(), 1u);
+}
+
+}  // namespace
+}  // namespace fotodesk

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "TempFolder.h"
+#include "common/Gbk.h"
+#include "common/ProfileFile.h"
+
+namespace fotodesk {
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+TEST(ProfileFile, MissingFileAndKeysGiveTheDefaults) {
+    testing::TempFolder dir;
+    ProfileFile file(dir / "print.ini");
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(file.readString("Setting", "Title", "默认"), "默认");
+    EXPECT_EQ(file.readInt("Setting", "PaperWidth", 1), 1);
+}
+
+TEST(ProfileFile, ReadsGbkWithCrLfLikeTheDesktopDid) {
+    testing::TempFolder dir;
+    WriteBytes(dir / "a.ini", Utf8ToGbk("; comment\r\n[Other]\r\nTitle=no\r\n[setting]\r\n"
+                                        "  title = 明图影楼 \r\nQuoted=\"  x \"\r\n"
+                                        "Width=58mm\r\nText=abc\r\nEmpty=\r\n"));
+    ProfileFile file(dir / "a.ini");
+    EXPECT_EQ(file.readString("Setting", "Title", ""), "明图影楼");
+    EXPECT_EQ(file.readString("SETTING", "quoted", ""), "  x ");
+    EXPECT_EQ(file.readInt("Setting", "Width", 1), 58);
+    EXPECT_EQ(file.readInt("Setting", "Text", 1), 0);
+    EXPECT_EQ(file.readString("Setting", "Empty", "d"), "");
+    EXPECT_EQ(file.readInt("Setting", "Missing", 7), 7);
+}
+
+TEST(ProfileFile, LongValuesAreCutAtTheReadBuffer) {
+    testing::TempFolder dir;
+    ProfileFile file(dir / "a.ini");
+    std::string longText(300, 'x');
+    ASSERT_TRUE(file.writeString("S", "K", longText));
+    EXPECT_EQ(file.readString("S", "K", "").size(), 259u);
+    // Two-byte characters are never split: 130 of them take 260 bytes, 129 fit.
+    std::string chinese;
+    for (int i = 0; i < 130; ++i) {
+        chinese += "照";
+    }
+    ASSERT_TRUE(file.writeString("S", "K", chinese));
+    EXPECT_EQ(GbkLength(file.readString("S", "K", "")), 258u);
+}
+
+TEST(ProfileFile, WritesKeyByKeyAndKeepsTheRest) {
+    testing::TempFolder dir;
+    WriteBytes(dir / "a.ini", "; keep me\r\n[BakSeting]\r\nAutoBak=1\r\n\r\n[Setting]\r\nX=1\r\n");
+    ProfileFile file(dir / "a.ini");
+    ASSERT_TRUE(file.writeString("bakseting", "BakPath", "/备份"));
+    ASSERT_TRUE(file.writeString("Setting", "x", "2"));
+    ASSERT_TRUE(file.writeString("New", "Key", "v"));
+    EXPECT_EQ(GbkToUtf8(ReadBytes(dir / "a.ini")),
+              "; keep me\r\n[BakSeting]\r\nAutoBak=1\r\nBakPath=/备份\r\n\r\n[Setting]\r\nx=2\r\n"
+              "[New]\r\nKey=v\r\n");
+    EXPECT_EQ(ReadBytes(dir / "a.ini").find("备份"), std::string::npos) << "stored as GBK";
+}
+
+TEST(ProfileFile, UnwritableFileFailsAndStaysUnchanged) {
+    testing::TempFolder dir;
+    std::filesystem::create_directory(dir / "folder.ini");
+    EXPECT_FALSE(ProfileFile(dir / "folder.ini").writeString("S", "K", "v"));
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root writes through file permissions";
+    }
+
+    WriteBytes(dir / "ro.ini", "[S]\r\nK=old\r\n");
+    chmod((dir / "ro.ini").c_str(), 0444);
+    ProfileFile readOnly(dir / "ro.ini");
+    EXPECT_FALSE(readOnly.writeString("S", "K", "new"));
+    EXPECT_EQ(readOnly.readString("S", "K", ""), "old");
+}
+
+TEST(ProfileFile, DamagedFilesReadWithoutCrashing) {
+    testing::TempFolder dir;
+    static const char kBad[] = "\xFF\xFE[S\x00]\n=\n[S]\nK=\xD5\nK2=v\n[";
+    WriteBytes(dir / "bad.ini", std::string(kBad, sizeof kBad - 1));
+    ProfileFile file(dir / "bad.ini");
+    EXPECT_EQ(file.readString("S", "K2", "d"), "v");
+    EXPECT_EQ(file.readString("S", "K", "d"), "\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace fotodesk

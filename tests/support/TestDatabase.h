@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ScriptedPrompter.h"
+#include "TempFolder.h"
+#include "data/Database.h"
+#include "data/InitialDatabase.h"
+#include "data/SchemaUpgrade.h"
+
+namespace fotodesk::testing {
+
+inline constexpr const char* kTestAdminPassword = "888";
+
+// A data folder with the database of a new installation, opened and upgraded as the first
+// start does it.
+class TestDatabase {
+public:
+    TestDatabase() {
+        CreateInitialDatabase(file());
+        db_ = Database::open(file());
+        ScriptedPrompter quiet;
+        SchemaUpgrade::run(*db_, quiet, kTestAdminPassword);
+    }
+
+    std::filesystem::path file() const { return folder_ / "mydb.mdb"; }
+    const TempFolder& folder() const { return folder_; }
+    Database& db() { return *db_; }
+    void close() { db_.reset(); }
+
+private:
+    TempFolder folder_;
+    std::unique_ptr<Database> db_;
+};
+
+}  // namespace fotodesk::testing
