@@ -1,0 +1,70 @@
+#include "BackupRestore.h"
+
+#include <iostream>
+
+#include "DatabaseBackup.h"
+#include "common/Clock.h"
+#include "common/Prompter.h"
+
+namespace fotodesk {
+
+BackupRestore::BackupRestore(DataFolder dataFolder, Prompter& prompter, Clock& clock)
+    : dataFolder_(std::move(dataFolder)), prompter_(prompter), clock_(clock) {}
+
+BackupSettings::Values BackupRestore::openBackupPage() {
+    return BackupSettings(dataFolder_).loadForPage();
+}
+
+void BackupRestore::saveSettings(const std::string& folder, bool automatic) {
+    bool saved = BackupSettings(dataFolder_).save(folder, automatic);
+    prompter_.tell(kTitleHint, saved ? kSettingsSavedMessage : kSettingsNotSavedMessage);
+}
+
+void BackupRestore::backUpNow(const std::string& folder) {
+    if (folder.empty()) {
+        return;
+    }
+    bool done = DatabaseBackup::BackUp(dataFolder_.database(), folder, clock_.now()).has_value();
+    prompter_.tell(kTitleHint, done ? kBackedUpMessage : kBackupFailedMessage);
+}
+
+BackupRestore::AfterRestore BackupRestore::restoreNow(
+    const std::string& backupFile, const std::function<void()>& closeConnection) {
+    if (backupFile.empty()) {
+        prompter_.tell(kTitleHint, kNoRestoreFileMessage);
+        return AfterRestore::KeepRunning;
+    }
+    switch (DatabaseBackup::Restore(backupFile, dataFolder_.database(), closeConnection)) {
+        case DatabaseBackup::RestoreResult::Restored:
+            prompter_.tell(kTitleHint, kRestoredMessage);
+            return AfterRestore::EndProgram;
+        case DatabaseBackup::RestoreResult::FailedAfterClosing:
+            // The old database is still in place, but the connection is gone: a new start
+            // opens it again.
+            prompter_.tell(kTitleHint, kRestoreFailedMessage);
+            return AfterRestore::EndProgram;
+        case DatabaseBackup::RestoreResult::Refused:
+        case DatabaseBackup::RestoreResult::Failed:
+            break;
+    }
+    prompter_.tell(kTitleHint, kRestoreFailedMessage);
+    return AfterRestore::KeepRunning;
+}
+
+bool RunAutomaticBackup(const DataFolder& dataFolder, const Clock& clock) {
+    BackupSettings settings(dataFolder);
+    if (!settings.automatic()) {
+        return false;
+    }
+    std::filesystem::path folder = settings.folder();
+    if (folder.empty()) {
+        folder = settings.defaultFolder();
+    }
+    if (!DatabaseBackup::BackUp(dataFolder.database(), folder, clock.now())) {
+        std::cerr << "fotodesk: the backup at exit into " << folder << " failed\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace fotodesk

@@ -1,0 +1,55 @@
+#include "BackupSettings.h"
+
+#include <limits>
+
+#include "common/NumberText.h"
+#include "common/ProfileFile.h"
+
+namespace fotodesk {
+namespace {
+
+// A folder path is read whole: a path cut after 259 bytes would name another folder.
+constexpr size_t kWholeValue = std::numeric_limits<size_t>::max();
+
+}  // namespace
+
+BackupSettings::BackupSettings(const DataFolder& dataFolder) : dataFolder_(dataFolder) {}
+
+std::filesystem::path BackupSettings::defaultFolder() const {
+    return dataFolder_.folder() / kDefaultFolderName;
+}
+
+std::string BackupSettings::folder() const {
+    return ProfileFile(dataFolder_.backupSettings())
+        .readString(kSection, kFolderKey, "", kWholeValue);
+}
+
+bool BackupSettings::automatic() const {
+    return ProfileFile(dataFolder_.backupSettings())
+               .readInt(kSection, kAutomaticKey, kAutomaticMissing) == 1;
+}
+
+BackupSettings::Values BackupSettings::loadForPage() {
+    ProfileFile file(dataFolder_.backupSettings());
+    Values values;
+    values.folder = folder();
+    if (values.folder.empty()) {
+        values.folder = defaultFolder().string();
+        file.writeString(kSection, kFolderKey, values.folder);
+    }
+    int automatic = file.readInt(kSection, kAutomaticKey, kAutomaticMissing);
+    if (automatic == kAutomaticMissing) {
+        file.writeString(kSection, kAutomaticKey, "0");
+        automatic = 0;
+    }
+    values.automatic = automatic == 1;
+    return values;
+}
+
+bool BackupSettings::save(const std::string& folder, bool automatic) {
+    ProfileFile file(dataFolder_.backupSettings());
+    bool ok = file.writeString(kSection, kAutomaticKey, FormatInt(automatic ? 1 : 0));
+    return file.writeString(kSection, kFolderKey, folder) && ok;
+}
+
+}  // namespace fotodesk

@@ -1,0 +1,218 @@
+#include "DatabaseBackup.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+namespace fotodesk {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int kBusyRetries = 100;
+constexpr auto kBusyPause = std::chrono::milliseconds(50);
+
+// An SQLite connection closed when it goes out of scope.
+class Connection {
+public:
+    Connection(const std::filesystem::path& file, int flags) {
+        if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    }
+    ~Connection() { sqlite3_close_v2(db_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* get() const { return db_; }
+    explicit operator bool() const { return db_ != nullptr; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+bool HasSqliteHeader(const std::filesystem::path& file) {
+    static constexpr char kHeader[] = "SQLite format 3";  // with its terminating zero byte
+    char bytes[sizeof kHeader] = {};
+    std::ifstream in(file, std::ios::binary);
+    return in.read(bytes, sizeof bytes) && std::equal(bytes, bytes + sizeof bytes, kHeader);
+}
+
+// Copies all pages of src into dst in one pass, which holds the source's read lock
+// throughout and so copies one committed state.
+bool CopyPages(sqlite3* src, sqlite3* dst) {
+    sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");
+    if (backup == nullptr) {
+        return false;
+    }
+    int rc = SQLITE_OK;
+    for (int attempt = 0; attempt < kBusyRetries; ++attempt) {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) {
+            break;
+        }
+        std::this_thread::sleep_for(kBusyPause);
+    }
+    sqlite3_backup_finish(backup);
+    return rc == SQLITE_DONE && sqlite3_errcode(dst) == SQLITE_OK;
+}
+
+bool SyncPath(const std::filesystem::path& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+void RemoveQuietly(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    std::filesystem::remove(file.string() + "-journal", ec);
+}
+
+std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
+    return target.string() + ".tmp-" + std::to_string(getpid());
+}
+
+// Writes a copy of the source database into a new file (mode 0600, as the database is),
+// synced to disk. False, with nothing left behind, when any step fails.
+bool WriteCopy(const std::filesystem::path& source, const std::filesystem::path& copy) {
+    RemoveQuietly(copy);
+    int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    bool ok = false;
+    {
+        Connection src(source, SQLITE_OPEN_READONLY);
+        Connection dst(copy, SQLITE_OPEN_READWRITE);
+        if (src && dst) {
+            // The copy is a new file that nobody else sees until it is renamed.
+            sqlite3_exec(dst.get(), "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
+            ok = CopyPages(src.get(), dst.get());
+        }
+    }
+    ok = ok && SyncPath(copy, O_RDONLY);
+    if (!ok) {
+        RemoveQuietly(copy);
+    }
+    return ok;
+}
+
+bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        return false;
+    }
+    SyncPath(to.parent_path().empty() ? "." : to.parent_path(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+}  // namespace
+
+std::string DatabaseBackup::FileName(const LocalDateTime& at) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d%02d%02d%02d.mdb", at.year, at.month, at.day,
+                  at.hour, at.minute, at.second);
+    return buffer;
+}
+
+bool DatabaseBackup::EnsureFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return std::filesystem::is_directory(folder, ec);
+}
+
+std::optional<std::filesystem::path> DatabaseBackup::BackUp(const std::filesystem::path& database,
+                                                            const std::filesystem::path& folder,
+                                                            const LocalDateTime& at) {
+    if (!EnsureFolder(folder)) {
+        return std::nullopt;
+    }
+    std::filesystem::path target = folder / FileName(at);
+    std::filesystem::path temporary = TemporaryBeside(target);
+    if (!WriteCopy(database, temporary)) {
+        return std::nullopt;
+    }
+    if (!Replace(temporary, target)) {
+        RemoveQuietly(temporary);
+        return std::nullopt;
+    }
+    return target;
+}
+
+bool DatabaseBackup::IsSystemDatabase(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec) || !HasSqliteHeader(file)) {
+        return false;
+    }
+    Connection db(file, SQLITE_OPEN_READONLY);
+    if (!db) {
+        return false;
+    }
+    auto singleText = [&](const char* sql, const char* table) -> std::optional<std::string> {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db.get(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return std::nullopt;
+        }
+        if (table != nullptr) {
+            sqlite3_bind_text(stmt, 1, table, -1, SQLITE_STATIC);
+        }
+        std::optional<std::string> first;
+        int rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (rows++ == 0) {
+                const auto* text = sqlite3_column_text(stmt, 0);
+                first = text ? reinterpret_cast<const char*>(text) : "";
+            }
+        }
+        sqlite3_finalize(stmt);
+        // integrity_check says "ok" in one row; more rows list damage.
+        if (rc != SQLITE_DONE || rows != 1) {
+            return std::nullopt;
+        }
+        return first;
+    };
+    if (singleText("PRAGMA integrity_check", nullptr) != "ok") {
+        return false;
+    }
+    for (const char* table : kSystemTables) {
+        if (!singleText("select name from sqlite_master where type='table' and name=? "
+                        "collate nocase",
+                        table)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+DatabaseBackup::RestoreResult DatabaseBackup::Restore(
+    const std::filesystem::path& backup, const std::filesystem::path& database,
+    const std::function<void()>& closeConnection) {
+    if (!IsSystemDatabase(backup)) {
+        return RestoreResult::Refused;
+    }
+    std::filesystem::path staged = TemporaryBeside(database);
+    if (!WriteCopy(backup, staged)) {
+        return RestoreResult::Failed;
+    }
+    closeConnection();
+    if (!Replace(staged, database)) {
+        RemoveQuietly(staged);
+        return RestoreResult::FailedAfterClosing;
+    }
+    return RestoreResult::Restored;
+}
+
+}  // namespace fotodesk

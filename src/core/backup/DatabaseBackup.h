@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "common/Clock.h"
+
+namespace fotodesk {
+
+// Copies of the database file through SQLite's online backup, and putting one back. Both
+// write a temporary file first and rename it when it is complete, so a failure never leaves
+// a half-written backup or database behind.
+class DatabaseBackup {
+public:
+    // The tables every database of this system has; the others are added at start.
+    static constexpr const char* kSystemTables[] = {"custominfo", "ywkd", "pmj", "lsdj", "djmx"};
+
+    enum class RestoreResult {
+        Refused,             // not a complete database of this system; nothing was touched
+        Failed,              // could not be staged; nothing was touched
+        FailedAfterClosing,  // the connection was closed, the old file stays in place
+        Restored,
+    };
+
+    // "20130506080309.mdb": the moment, zero-padded, so names sort by time and two moments
+    // never share one.
+    static std::string FileName(const LocalDateTime& at);
+
+    // Creates the folder with every missing parent; false when it is not there afterwards.
+    static bool EnsureFolder(const std::filesystem::path& folder);
+
+    // Copies the database into the folder under the name of the moment, replacing a backup
+    // of the same name. Committed data only: it reads through a connection of its own, so
+    // the program may keep the file open. The path of the backup, or nothing.
+    static std::optional<std::filesystem::path> BackUp(const std::filesystem::path& database,
+                                                       const std::filesystem::path& folder,
+                                                       const LocalDateTime& at);
+
+    // Whether the file is a complete, undamaged database with the system's tables.
+    static bool IsSystemDatabase(const std::filesystem::path& file);
+
+    // Replaces the database with the backup. The backup is checked and staged beside the
+    // database first; closeConnection runs just before the staged file is renamed over the
+    // database, and only when everything before succeeded.
+    static RestoreResult Restore(const std::filesystem::path& backup,
+                                 const std::filesystem::path& database,
+                                 const std::function<void()>& closeConnection);
+};
+
+}  // namespace fotodesk

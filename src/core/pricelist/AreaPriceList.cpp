@@ -1,0 +1,117 @@
+#include "AreaPriceList.h"
+
+#include "PriceText.h"
+#include "common/NumberText.h"
+#include "common/Prompter.h"
+#include "data/Database.h"
+
+namespace fotodesk {
+
+void AreaPriceList::load() {
+    types_.clear();
+    rows_.clear();
+    try {
+        Rows types = db_.query("select distinct jglx from pmj where kh=? and jglx is not null",
+                               {std::string(kTemplateCustomer)});
+        for (auto row : types) {
+            types_.push_back(row.text("jglx"));
+        }
+        Rows prices = db_.query("select * from pmj where kh=?", {std::string(kTemplateCustomer)});
+        for (auto row : prices) {
+            appendRow(row.text("jglx"), row.text("jg"));
+        }
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.description());
+    }
+}
+
+void AreaPriceList::appendRow(const std::string& type, const std::string& price) {
+    // The number counts the header row too, so the first row is 1; deletions leave gaps.
+    rows_.push_back({FormatInt(static_cast<long long>(rows_.size()) + 1), type, price});
+}
+
+bool AreaPriceList::checkInput(const std::string& type, const std::string& price) {
+    if (type.empty() || price.empty()) {
+        return false;
+    }
+    if (!IsPriceText(price)) {
+        prompter_.tell(kTitleHint, kPriceNotNumberMessage);
+        return false;
+    }
+    return true;
+}
+
+bool AreaPriceList::templateHas(const std::string& type) {
+    return !db_.query("SELECT * FROM pmj where jglx=? and kh=?",
+                      {type, std::string(kTemplateCustomer)})
+                .empty();
+}
+
+bool AreaPriceList::add(const std::string& type, const std::string& price) {
+    if (!checkInput(type, price)) {
+        return false;
+    }
+    try {
+        if (templateHas(type)) {
+            prompter_.tell(kTitleHint, kDuplicateMessage);
+            return false;
+        }
+        Database::Transaction unit(db_);
+        db_.insert("pmj", {{"kh", std::string(kTemplateCustomer)},
+                           {"jglx", type},
+                           {"jg", price},
+                           {"tsj", price}});
+        db_.execute("Insert into pmj(kh,jglx,jg,tsj) select kh,?,?,? from custominfo",
+                    {type, price, price});
+        unit.commit();
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.description());
+        return false;
+    }
+    appendRow(type, price);
+    return true;
+}
+
+bool AreaPriceList::remove(size_t row) {
+    if (row >= rows_.size()) {
+        return false;
+    }
+    if (!prompter_.ask(kTitleConfirm, kDeleteQuestion)) {
+        return false;
+    }
+    try {
+        db_.execute("delete from pmj where jglx=?", {rows_[row].type});
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.description());
+        return false;
+    }
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+    return true;
+}
+
+bool AreaPriceList::change(size_t row, const std::string& type, const std::string& price) {
+    if (row >= rows_.size() || !checkInput(type, price)) {
+        return false;
+    }
+    AreaPriceRow& target = rows_[row];
+    try {
+        // Renaming onto another type would merge the two for every customer.
+        if (type != target.type && templateHas(type)) {
+            prompter_.tell(kTitleHint, kDuplicateMessage);
+            return false;
+        }
+        Database::Transaction unit(db_);
+        db_.execute("update pmj set jglx=?,jg=?,tsj=? where jglx=?",
+                    {type, price, price, target.type});
+        unit.commit();
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.description());
+        return false;
+    }
+    target.type = type;
+    target.price = price;
+    prompter_.tell(kTitleApplication, kChangedMessage);
+    return true;
+}
+
+}  // namespace fotodesk

@@ -1,0 +1,145 @@
+#include "ServicePriceList.h"
+
+#include "PriceText.h"
+#include "common/NumberText.h"
+#include "common/Prompter.h"
+#include "data/Database.h"
+
+namespace fotodesk {
+
+void ServicePriceList::loadType(const std::string& type) {
+    type_ = type;
+    rows_.clear();
+    categories_.clear();
+    try {
+        Rows categories =
+            db_.query("select distinct ywlb from ywkd where ywlx=? and kh=? and ywlb is not null",
+                      {type_, std::string(kTemplateCustomer)});
+        for (auto row : categories) {
+            categories_.push_back(row.text("ywlb"));
+        }
+        Rows services = db_.query("select * from ywkd where ywlx=? and kh=? order by ywlb,yw",
+                                  {type_, std::string(kTemplateCustomer)});
+        for (auto row : services) {
+            appendRow({row.text("ywlb"), row.text("yw"), row.text("dw"), row.text("dj")});
+        }
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.description());
+    }
+}
+
+void ServicePriceList::filterByCategory(const std::optional<std::string>& category) {
+    rows_.clear();
+    if (!category) {
+        return;
+    }
+    try {
+        Rows services = db_.query("select * from ywkd where ywlx=? and ywlb=? and kh=?",
+                                  {type_, *category, std::string(kTemplateCustomer)});
+        for (auto row : services) {
+            appendRow({row.text("ywlb"), row.text("yw"), row.text("dw"), row.text("dj")});
+        }
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.description());
+    }
+}
+
+void ServicePriceList::appendRow(ServiceEntry entry) {
+    // The number counts the header row too, so the first row is 1; deletions leave gaps.
+    rows_.push_back({FormatInt(static_cast<long long>(rows_.size()) + 1), type_, std::move(entry)});
+}
+
+bool ServicePriceList::isComplete(const ServiceEntry& entry) const {
+    return !entry.category.empty() && !entry.name.empty() && !entry.unit.empty() &&
+           !entry.price.empty();
+}
+
+bool ServicePriceList::templateHas(const std::string& category, const std::string& name) {
+    return !db_.query("SELECT * FROM ywkd where ywlx=? and ywlb=? and yw=? and kh=?",
+                      {type_, category, name, std::string(kTemplateCustomer)})
+                .empty();
+}
+
+bool ServicePriceList::add(const ServiceEntry& entry) {
+    if (!isComplete(entry)) {
+        return false;
+    }
+    if (!IsPriceText(entry.price)) {
+        prompter_.tell(kTitleHint, kPriceNotNumberMessage);
+        return false;
+    }
+    try {
+        if (templateHas(entry.category, entry.name)) {
+            prompter_.tell(kTitleHint, kDuplicateMessage);
+            return false;
+        }
+        Database::Transaction unit(db_);
+        db_.insert("ywkd", {{"kh", std::string(kTemplateCustomer)},
+                            {"ywlx", type_},
+                            {"ywlb", entry.category},
+                            {"yw", entry.name},
+                            {"dw", entry.unit},
+                            {"dj", entry.price},
+                            {"tsj", entry.price}});
+        db_.execute(
+            "Insert into ywkd(kh,ywlx,ywlb,yw,dw,dj,tsj) select kh,?,?,?,?,?,? from custominfo",
+            {type_, entry.category, entry.name, entry.unit, entry.price, entry.price});
+        unit.commit();
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.description());
+        return false;
+    }
+    appendRow(entry);
+    return true;
+}
+
+bool ServicePriceList::remove(size_t row) {
+    if (row >= rows_.size()) {
+        return false;
+    }
+    if (!prompter_.ask(kTitleConfirm, kDeleteQuestion)) {
+        return false;
+    }
+    const ServicePriceRow& victim = rows_[row];
+    try {
+        db_.execute("delete from ywkd where ywlx=? and ywlb=? and yw=?",
+                    {victim.type, victim.entry.category, victim.entry.name});
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.description());
+        return false;
+    }
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+    return true;
+}
+
+bool ServicePriceList::change(size_t row, const ServiceEntry& entry) {
+    if (row >= rows_.size() || !isComplete(entry)) {
+        return false;
+    }
+    if (!IsPriceText(entry.price)) {
+        prompter_.tell(kTitleHint, kPriceNotNumberMessage);
+        return false;
+    }
+    ServicePriceRow& target = rows_[row];
+    try {
+        // Renaming onto another service of the type would merge the two for every customer.
+        bool renamed = entry.category != target.entry.category || entry.name != target.entry.name;
+        if (renamed && templateHas(entry.category, entry.name)) {
+            prompter_.tell(kTitleHint, kDuplicateMessage);
+            return false;
+        }
+        Database::Transaction unit(db_);
+        db_.execute("update ywkd set ywlb=?,yw=?,dw=?,dj=?,tsj=? where ywlx=? and ywlb=? and yw=?",
+                    {entry.category, entry.name, entry.unit, entry.price, entry.price, target.type,
+                     target.entry.category, target.entry.name});
+        unit.commit();
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.description());
+        return false;
+    }
+    target.entry = entry;
+    prompter_.tell(kTitleApplication, kChangedMessage);
+    return true;
+}
+
+}  // namespace fotodesk

@@ -1,0 +1,181 @@
+#include "UserAdministration.h"
+
+#include "PasswordHash.h"
+#include "common/NumberText.h"
+#include "common/Prompter.h"
+#include "data/Database.h"
+
+namespace fotodesk {
+namespace {
+
+std::string FlagText(int value) {
+    return value == 1 ? "1" : "0";
+}
+
+std::string DeleteQuestion(const std::string& name) {
+    std::string_view pattern = UserAdministration::kDeleteQuestion;
+    size_t at = pattern.find("%s");
+    return std::string(pattern.substr(0, at)) + name + std::string(pattern.substr(at + 2));
+}
+
+}  // namespace
+
+void UserAdministration::load() {
+    users_.clear();
+    try {
+        Rows rows = db_.query("select * from czqx");
+        for (auto row : rows) {
+            appendRow({"", row.text("logo"), row.text("zsxm"), row.text("tel")});
+        }
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.messageText());
+    }
+}
+
+void UserAdministration::appendRow(UserRow row) {
+    // The number counts the header row too, so the first user is 1; deletions leave gaps.
+    row.number = FormatInt(static_cast<long long>(users_.size()) + 1);
+    users_.push_back(std::move(row));
+}
+
+RightsSet UserAdministration::rightsOf(size_t row) {
+    RightsSet rights;
+    if (row >= users_.size()) {
+        return rights;
+    }
+    try {
+        Rows rows = db_.query("select * from czqx where logo=?", {users_[row].loginName});
+        for (auto stored : rows) {
+            for (const RightInfo& info : AllRights()) {
+                if (const Cell& flag = stored.get(info.column)) {
+                    rights.set(info.right, ReadInt(*flag));
+                }
+            }
+        }
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.messageText());
+    }
+    return rights;
+}
+
+bool UserAdministration::nameExists(const std::string& loginName) {
+    return !db_.query("SELECT * FROM czqx where logo=?", {loginName}).empty();
+}
+
+bool UserAdministration::add(const std::string& loginName, const std::string& fullName,
+                             const std::string& telephone) {
+    if (loginName.empty()) {
+        prompter_.tell(kTitleHint, kNameMissingMessage);
+        return false;
+    }
+    try {
+        if (nameExists(loginName)) {
+            prompter_.tell(kTitleHint, kNameExistsMessage);
+            return false;
+        }
+        std::vector<std::pair<std::string, SqlValue>> values = {
+            {"logo", loginName}, {"zsxm", fullName}, {"tel", telephone}};
+        for (const RightInfo& info : AllRights()) {
+            values.emplace_back(info.column, std::string("0"));
+        }
+        db_.insert("czqx", values);
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.messageText());
+        return false;
+    }
+    appendRow({"", loginName, fullName, telephone});
+    prompter_.tell(kTitleHint, kAddedMessage);
+    return true;
+}
+
+bool UserAdministration::isLastAdministrator(const std::string& loginName) {
+    Rows others = db_.query("select logo from czqx where gly=? and logo<>?", {"1", loginName});
+    Rows self = db_.query("select logo from czqx where gly=? and logo=?", {"1", loginName});
+    return !self.empty() && others.empty();
+}
+
+bool UserAdministration::remove(size_t row) {
+    if (row >= users_.size()) {
+        return false;
+    }
+    const std::string name = users_[row].loginName;
+    if (name == kAdministratorName) {
+        prompter_.tell(kTitleHint, kCannotDeleteAdministratorMessage);
+        return false;
+    }
+    if (name == loggedInName_) {
+        prompter_.tell(kTitleHint, kCannotDeleteSelfMessage);
+        return false;
+    }
+    try {
+        // Without an account holding the administrator right nobody could manage users again.
+        if (isLastAdministrator(name)) {
+            prompter_.tell(kTitleHint, kCannotDeleteAdministratorMessage);
+            return false;
+        }
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.messageText());
+        return false;
+    }
+    if (!prompter_.ask(kTitleConfirm, DeleteQuestion(name))) {
+        return false;
+    }
+    try {
+        db_.execute("delete from czqx where logo=?", {name});
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.messageText());
+        return false;
+    }
+    users_.erase(users_.begin() + static_cast<std::ptrdiff_t>(row));
+    return true;
+}
+
+bool UserAdministration::change(size_t row, const UserChange& change) {
+    if (row >= users_.size() || change.loginName.empty()) {
+        return false;
+    }
+    UserRow& target = users_[row];
+    const std::string oldName = target.loginName;
+    if (oldName == kAdministratorName && change.loginName != oldName) {
+        prompter_.tell(kTitleHint, kCannotRenameAdministratorMessage);
+        return false;
+    }
+    if (change.resetPassword && change.password != change.passwordAgain) {
+        prompter_.tell(kTitleHint, kPasswordsDifferMessage);
+        return false;
+    }
+    try {
+        // Two accounts of one name would log in as whichever row comes last.
+        if (change.loginName != oldName && nameExists(change.loginName)) {
+            prompter_.tell(kTitleHint, kNameExistsMessage);
+            return false;
+        }
+        RightsSet rights = change.rights;
+        rights.set(Right::Administrator, rightsOf(row).value(Right::Administrator));
+
+        std::string sql = "update czqx set logo=?,zsxm=?,tel=?";
+        SqlParams params = {change.loginName, change.fullName, change.telephone};
+        if (change.resetPassword) {
+            sql += ",psw=?";
+            params.emplace_back(HashPassword(change.password));
+        }
+        for (const RightInfo& info : AllRights()) {
+            sql += std::string(",") + info.column + "=?";
+            params.emplace_back(FlagText(rights.value(info.right)));
+        }
+        sql += " where logo=?";
+        params.emplace_back(oldName);
+        db_.execute(sql, params);
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.messageText());
+        return false;
+    }
+    // The list follows the change, so a second change of the same user finds it again.
+    target.loginName = change.loginName;
+    target.fullName = change.fullName;
+    target.telephone = change.telephone;
+    prompter_.tell(kTitleHint, kChangedMessage);
+    return true;
+}
+
+}  // namespace fotodesk

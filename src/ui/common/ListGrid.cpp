@@ -1,0 +1,63 @@
+#include "ListGrid.h"
+
+#include <QHeaderView>
+
+namespace fotodesk::ui {
+namespace {
+
+const QColor kFixedCellColour(220, 216, 201);
+
+}  // namespace
+
+ListGrid::ListGrid(const QStringList& headers, const std::vector<int>& widths, int headerHeight,
+                   QWidget* parent)
+    : QTableWidget(0, int(headers.size()), parent) {
+    setHorizontalHeaderLabels(headers);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    horizontalHeader()->setFixedHeight(headerHeight);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background: rgb(220,216,201); border: none;"
+                       " border-right: 1px solid #b8b4a6; border-bottom: 1px solid #b8b4a6; }"));
+    for (int i = 0; i < int(widths.size()) && i < columnCount(); ++i) {
+        if (widths[size_t(i)] > 0) {
+            setColumnWidth(i, widths[size_t(i)]);
+        }
+    }
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(false);
+    setWordWrap(false);
+    setStyleSheet(QStringLiteral("QTableWidget { background: white; gridline-color: #d0d0d0; }"));
+}
+
+void ListGrid::setRowTexts(int row, const QStringList& texts) {
+    if (row >= rowCount()) {
+        setRowCount(row + 1);
+    }
+    for (int column = 0; column < columnCount(); ++column) {
+        auto* cell = new QTableWidgetItem(column < texts.size() ? texts[column] : QString());
+        if (column == 0) {
+            cell->setBackground(kFixedCellColour);
+            cell->setTextAlignment(Qt::AlignCenter);
+        }
+        setItem(row, column, cell);
+    }
+}
+
+int ListGrid::appendRow(const QStringList& texts) {
+    int row = rowCount();
+    setRowTexts(row, texts);
+    return row;
+}
+
+int ListGrid::focusRow() const {
+    return currentRow();
+}
+
+}  // namespace fotodesk::ui

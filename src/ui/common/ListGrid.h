@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStringList>
+#include <QTableWidget>
+#include <vector>
+
+namespace fotodesk::ui {
+
+// The read-only lists of the administration windows: a header row, whole-row selection of
+// one row, rows 18 pixels high and column 0 ("序号") drawn like a fixed cell.
+class ListGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 18;
+
+    // widths: one per column, 0 for the grid's default width. The last column fills the rest.
+    ListGrid(const QStringList& headers, const std::vector<int>& widths, int headerHeight,
+             QWidget* parent = nullptr);
+
+    // Sets the texts of a row, adding rows as needed.
+    void setRowTexts(int row, const QStringList& texts);
+
+    // Appends a row and returns its index.
+    int appendRow(const QStringList& texts);
+
+    // The row of the current cell, or -1.
+    int focusRow() const;
+};
+
+}  // namespace fotodesk::ui

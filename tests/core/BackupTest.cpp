@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+#include "backup/BackupRestore.h"
+#include "backup/BackupSettings.h"
+#include "backup/DatabaseBackup.h"
+#include "common/Clock.h"
+#include "common/ProfileFile.h"
+
+namespace fotodesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Opens a backup on its own and reads one value.
+std::string QueryText(const fs::path& file, const std::string& sql) {
+    auto db = Database::open(file);
+    Rows rows = db->query(sql);
+    return rows.empty() ? "" : rows.front().at(0).value_or("");
+}
+
+class BackupTest : public ::testing::Test {
+protected:
+    DataFolder folder() const { return DataFolder(t.folder().path()); }
+    void addOrder(const std::string& number) {
+        t.db().insert("lsdj", {{"dh", number}, {"khmc", std::string("guest")}});
+    }
+
+    testing::TestDatabase t;
+    testing::ScriptedPrompter prompter;
+    FixedClock clock{LocalDateTime{2013, 5, 6, 8, 3, 9}};
+};
+
+TEST(BackupFileName, IsZeroPaddedSoMomentsNeverShareAName) {
+    EXPECT_EQ(DatabaseBackup::FileName({2013, 5, 6, 8, 3, 9}), "20130506080309.mdb");
+    EXPECT_EQ(DatabaseBackup::FileName({2013, 1, 11, 0, 0, 0}), "20130111000000.mdb");
+    EXPECT_EQ(DatabaseBackup::FileName({2013, 11, 1, 0, 0, 0}), "20131101000000.mdb");
+    EXPECT_EQ(DatabaseBackup::FileName({2026, 12, 31, 23, 59, 59}), "20261231235959.mdb");
+}
+
+TEST_F(BackupTest, PageOpeningWritesTheDefaultsAndSavingStoresBothKeys) {
+    BackupRestore commands(folder(), prompter, clock);
+    auto values = commands.openBackupPage();
+    EXPECT_EQ(values.folder, (t.folder().path() / "bak").string());
+    EXPECT_FALSE(values.automatic);
+    EXPECT_EQ(ReadBytes(folder().backupSettings()),
+              "[BakSeting]\r\nBakPath=" + values.folder + "\r\nAutoBak=0\r\n");
+
+    const std::string chosen = (t.folder().path() / "备份 文件夹").string();
+    prompter.expectTell("提示", BackupRestore::kSettingsSavedMessage);
+    commands.saveSettings(chosen, true);
+    ProfileFile file(folder().backupSettings());
+    EXPECT_EQ(file.readString("BakSeting", "AutoBak", ""), "1");
+    // GBK on disk.
+    EXPECT_NE(ReadBytes(folder().backupSettings()).find("\xb1\xb8\xb7\xdd"), std::string::npos);
+    values = commands.openBackupPage();
+    EXPECT_EQ(values.folder, chosen);
+    EXPECT_TRUE(values.automatic);
+
+    // A folder path longer than 259 bytes is kept whole.
+    const std::string deep = "/srv/" + std::string(300, 'd');
+    prompter.expectTell("提示", BackupRestore::kSettingsSavedMessage);
+    commands.saveSettings(deep, false);
+    EXPECT_EQ(commands.openBackupPage().folder, deep);
+
+    // Another value than 1 is off; the key stays as it is.
+    file.writeString("BakSeting", "AutoBak", "2");
+    EXPECT_FALSE(commands.openBackupPage().automatic);
+    EXPECT_EQ(file.readString("BakSeting", "AutoBak", ""), "2");
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+TEST_F(BackupTest, BackupCreatesMissingFoldersAndReplacesTheSameSecond) {
+    BackupRestore commands(folder(), prompter, clock);
+    addOrder("20130506080000");
+    const fs::path target = t.folder().path() / "a" / "b" / "c";
+    prompter.expectTell("提示", BackupRestore::kBackedUpMessage);
+    commands.backUpNow(target.string());
+    EXPECT_EQ(FilesIn(target), std::vector<std::string>{"20130506080309.mdb"});
+    EXPECT_EQ(QueryText(target / "20130506080309.mdb", "select dh from lsdj"), "20130506080000");
+
+    addOrder("20130506080100");
+    prompter.expectTell("提示", BackupRestore::kBackedUpMessage);
+    commands.backUpNow(target.string());
+    EXPECT_EQ(FilesIn(target), std::vector<std::string>{"20130506080309.mdb"});
+    EXPECT_EQ(QueryText(target / "20130506080309.mdb", "select count(*) from lsdj"), "2");
+
+    struct stat info {};
+    ASSERT_EQ(stat((target / "20130506080309.mdb").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    commands.backUpNow("");  // nothing at all
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+TEST_F(BackupTest, UnwritableOrImpossibleFolderFailsWithoutLeavingAFile) {
+    BackupRestore commands(folder(), prompter, clock);
+    const fs::path aFile = t.folder().path() / "plain.txt";
+    WriteBytes(aFile, "x");
+    std::vector<fs::path> targets = {aFile / "sub", "/proc/fotodesk-backup"};
+    const fs::path locked = t.folder().path() / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    if (geteuid() != 0) {  // permissions do not stop root
+        targets.push_back(locked);
+        targets.push_back(locked / "sub");
+    }
+    for (const fs::path& target : targets) {
+        SCOPED_TRACE(target.string());
+        prompter.expectTell("提示", BackupRestore::kBackupFailedMessage);
+        commands.backUpNow(target.string());
+    }
+    EXPECT_TRUE(FilesIn(locked).empty());
+    EXPECT_EQ(FilesIn(t.folder().path()),
+              (std::vector<std::string>{"locked", "mydb.mdb", "plain.txt"}));
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+// A backup taken while the program holds the file open, in the middle of saving, is a
+// complete database with every committed order and none of the unfinished one.
+TEST_F(BackupTest, BackupWhileTheProgramWritesIsConsistent) {
+    for (int i = 0; i < 200; ++i) {
+        addOrder("committed" + std::to_string(i));
+    }
+    std::optional<fs::path> backup;
+    {
+        Database::Transaction saving(t.db());
+        addOrder("unfinished");
+        t.db().insert("djmx", {{"dh", std::string("unfinished")}});
+        backup = DatabaseBackup::BackUp(t.file(), t.folder().path() / "bak", clock.now());
+        saving.commit();
+    }
+    ASSERT_TRUE(backup);
+    EXPECT_EQ(QueryText(*backup, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(QueryText(*backup, "select count(*) from lsdj"), "200");
+    EXPECT_EQ(QueryText(*backup, "select count(*) from djmx"), "0");
+    EXPECT_TRUE(DatabaseBackup::IsSystemDatabase(*backup));
+    // The program's own connection goes on working.
+    addOrder("after");
+    EXPECT_EQ(t.db().query("select count(*) from lsdj").front().text("count(*)"), "202");
+}
+
+struct AutomaticCase {
+    const char* name;
+    const char* settings;        // Bak.ini content, CR LF; %s is the chosen folder
+    const char* expectedFolder;  // relative to the data folder; nullptr: no backup
+};
+
+class AutomaticBackup : public BackupTest, public ::testing::WithParamInterface<AutomaticCase> {};
+
+TEST_P(AutomaticBackup, RunsOnlyWhenAutoBakIsOne) {
+    const AutomaticCase& c = GetParam();
+    std::string settings = c.settings;
+    if (auto at = settings.find("%s"); at != std::string::npos) {
+        settings.replace(at, 2, (t.folder().path() / "chosen").string());
+    }
+    if (!settings.empty()) {
+        WriteBytes(folder().backupSettings(), settings);
+    }
+    const std::string before = ReadBytes(folder().backupSettings());
+    EXPECT_EQ(RunAutomaticBackup(folder(), clock), c.expectedFolder != nullptr);
+    for (const char* name : {"bak", "chosen"}) {
+        bool expected = c.expectedFolder && std::string(c.expectedFolder) == name;
+        EXPECT_EQ(fs::exists(t.folder().path() / name / "20130506080309.mdb"), expected) << name;
+    }
+    // No default is written at exit.
+    EXPECT_EQ(ReadBytes(folder().backupSettings()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutomaticBackup,
+    ::testing::Values(
+        AutomaticCase{"NoFile", "", nullptr},
+        AutomaticCase{"Off", "[BakSeting]\r\nBakPath=%s\r\nAutoBak=0\r\n", nullptr},
+        AutomaticCase{"OtherValue", "[BakSeting]\r\nBakPath=%s\r\nAutoBak=11\r\n", nullptr},
+        AutomaticCase{"KeyMissing", "[BakSeting]\r\nBakPath=%s\r\n", nullptr},
+        AutomaticCase{"On", "[BakSeting]\r\nBakPath=%s\r\nAutoBak=1\r\n", "chosen"},
+        AutomaticCase{"OnWithoutFolder", "[BakSeting]\r\nAutoBak=1\r\n", "bak"},
+        AutomaticCase{"OnWithEmptyFolder", "[BakSeting]\r\nBakPath=\r\nAutoBak=1\r\n", "bak"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BackupTest, RestorePutsTheBackupInPlaceAfterTheConnectionIsClosed) {
+    addOrder("before-backup");
+    auto backup = DatabaseBackup::BackUp(t.file(), t.folder().path() / "bak", clock.now());
+    ASSERT_TRUE(backup);
+    addOrder("after-backup");
+
+    BackupRestore commands(folder(), prompter, clock);
+    bool closed = false;
+    prompter.expectTell("提示", BackupRestore::kRestoredMessage);
+    auto after = commands.restoreNow(backup->string(), [&] {
+        closed = true;
+        t.close();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(after, BackupRestore::AfterRestore::EndProgram);
+    EXPECT_EQ(QueryText(t.file(), "select group_concat(dh) from lsdj"), "before-backup");
+    EXPECT_EQ(FilesIn(t.folder().path()), (std::vector<std::string>{"bak", "mydb.mdb"}));
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+TEST_F(BackupTest, RestoreRefusesWhatIsNotADatabaseOfThisSystem) {
+    const fs::path dir = t.folder().path() / "candidates";
+    fs::create_directory(dir);
+    auto backup = DatabaseBackup::BackUp(t.file(), dir, clock.now());
+    ASSERT_TRUE(backup);
+    const std::string good = ReadBytes(*backup);
+
+    WriteBytes(dir / "text.mdb", "这不是数据库\r\n");
+    WriteBytes(dir / "empty.mdb", "");
+    WriteBytes(dir / "truncated.mdb", good.substr(0, good.size() / 2));
+    std::string damaged = good;
+    for (size_t i = 4096; i < damaged.size(); i += 97) {
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+    }
+    WriteBytes(dir / "damaged.mdb", damaged);
+    {
+        auto other = Database::create(dir / "other.mdb");
+        other->executeScript(
+            "CREATE TABLE notes(id INTEGER, body TEXT); "
+            "INSERT INTO notes VALUES(1,'hello');");
+    }
+    {
+        // A database that lacks one of the system's tables.
+        auto partial = Database::create(dir / "partial.mdb");
+        partial->executeScript(
+            "CREATE TABLE custominfo(kh TEXT); CREATE TABLE ywkd(kh TEXT);"
+            "CREATE TABLE pmj(kh TEXT); CREATE TABLE lsdj(dh TEXT);");
+    }
+
+    addOrder("current");
+    const std::string current = ReadBytes(t.file());
+    BackupRestore commands(folder(), prompter, clock);
+    for (const char* name : {"text.mdb", "empty.mdb", "truncated.mdb", "damaged.mdb", "other.mdb",
+                             "partial.mdb", "missing.mdb"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(DatabaseBackup::IsSystemDatabase(dir / name));
+        prompter.expectTell("提示", BackupRestore::kRestoreFailedMessage);
+        bool closed = false;
+        auto after = commands.restoreNow((dir / name).string(), [&] { closed = true; });
+        EXPECT_EQ(after, BackupRestore::AfterRestore::KeepRunning);
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(ReadBytes(t.file()), current);
+    }
+    EXPECT_EQ(FilesIn(t.folder().path()), (std::vector<std::string>{"candidates", "mydb.mdb"}));
+    EXPECT_TRUE(t.db().query("select * from lsdj where dh='current'").size() == 1);
+
+    prompter.expectTell("提示", BackupRestore::kNoRestoreFileMessage);
+    EXPECT_EQ(commands.restoreNow("", [] { FAIL() << "closed for nothing"; }),
+              BackupRestore::AfterRestore::KeepRunning);
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+}  // namespace
+}  // namespace fotodesk
