@@ -86,6 +86,10 @@ struct GoldenCase {
     std::function<ReceiptData()> data;
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::string Record(const GoldenCase& c, int* pages = nullptr) {
     testing::TempFolder dir;
     const auto file = dir / "print.ini";
