@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "print/Canvas.h"
+#include "print/PrintSettings.h"
+#include "print/ReceiptData.h"
+
+namespace fotodesk {
+
+// The nine column texts of one receipt row, in receipt order.
+using ReceiptRow = std::array<std::string, printini::kColumnCount>;
+
+// How the layout differs between the printer and the settings dialog's preview.
+struct ReceiptLayoutOptions {
+    // The printer starts a new page when a line does not fit; the preview shows one long page.
+    bool pageBreaks = true;
+    // The preview writes the separators as 24 hyphens instead of drawing a dotted line.
+    bool separatorsAsText = false;
+    // Rows to print instead of those made from the receipt's lines (the preview's sample).
+    std::optional<std::vector<ReceiptRow>> rows;
+};
+
+// The column texts of an order line: an area line (with a processing type) shows its type and
+// "length×width"; a service line shows "category-service" under 品名.
+ReceiptRow ReceiptRowOf(const ReceiptLine& line);
+
+// Lays the receipt out top to bottom inside the drawing rectangle, element by element as the
+// show flags ask, starting a new page between lines when the next one does not fit. Returns
+// the number of pages used.
+int DrawOrderReceipt(Canvas& canvas, const DrawRect& rect, const PrintSettings& settings,
+                     const ReceiptData& data, const ReceiptLayoutOptions& options = {});
+
+}  // namespace fotodesk

@@ -1,0 +1,46 @@
+#include "PrintOrderReceipt.h"
+
+#include "print/DrawOrderReceipt.h"
+#include "print/PreparePrintPage.h"
+
+namespace fotodesk::ui {
+namespace {
+
+// The order receipt's hooks share the settings that preparing the page loaded.
+struct OrderReceiptJob {
+    const DataFolder& data;
+    const ReceiptData& receipt;
+    PrintSettings settings;
+
+    PreparePrintHook prepare() {
+        return [this](QPrinter& printer) {
+            PreparedPrintPage page = PreparePrintPage(printer, data.printSettings());
+            settings = page.settings;
+            return page.rect;
+        };
+    }
+
+    DrawPrintHook draw() {
+        return [this](Canvas& canvas, const DrawRect& rect) {
+            DrawOrderReceipt(canvas, rect, settings, receipt);
+        };
+    }
+};
+
+}  // namespace
+
+PrintOutcome PrintOrderReceipt(QWidget* owner, const DataFolder& data, const ReceiptData& receipt) {
+    OrderReceiptJob job{data, receipt, {}};
+    return RunPrintJob(owner, job.prepare(), job.draw());
+}
+
+PrintOutcome PrintOrderReceiptToPdf(const DataFolder& data, const ReceiptData& receipt,
+                                    const QString& pdfPath) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    OrderReceiptJob job{data, receipt, {}};
+    return RunPrintJob(printer, job.prepare(), job.draw());
+}
+
+}  // namespace fotodesk::ui

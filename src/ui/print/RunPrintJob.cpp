@@ -1,0 +1,68 @@
+#include "RunPrintJob.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+
+#include "print/QPainterCanvas.h"
+
+namespace fotodesk::ui {
+namespace {
+
+// The printer chosen last in this session, offered first next time, so the counter picks its
+// receipt printer once a day rather than for every order.
+QString& LastPrinterName() {
+    static QString name;
+    return name;
+}
+
+}  // namespace
+
+PrintOutcome RunPrintJob(QWidget* owner, const PreparePrintHook& prepare,
+                         const DrawPrintHook& draw) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!LastPrinterName().isEmpty()) {
+        printer.setPrinterName(LastPrinterName());
+    }
+    // The job's name in the print queue, and the file name the dialog proposes for a PDF.
+    printer.setDocName("小票");
+    QPrintDialog dialog(&printer, owner);
+    dialog.setWindowTitle("打印");
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (dialog.exec() != QDialog::Accepted) {
+        return PrintOutcome::Cancelled;
+    }
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        LastPrinterName() = printer.printerName();
+    }
+    return RunPrintJob(printer, prepare, draw);
+}
+
+PrintOutcome RunPrintJob(QPrinter& printer, const PreparePrintHook& prepare,
+                         const DrawPrintHook& draw) {
+    try {
+        const DrawRect rect = prepare(printer);
+        QPainter painter;
+        if (!painter.begin(&printer)) {
+            return PrintOutcome::Failed;
+        }
+        bool pageStarted = true;
+        QPainterCanvas canvas(painter,
+                              [&printer, &pageStarted] { pageStarted = printer.newPage(); });
+        draw(canvas, rect);
+        if (!pageStarted || !painter.end()) {
+            return PrintOutcome::Failed;
+        }
+        return printer.printerState() == QPrinter::Error ? PrintOutcome::Failed
+                                                         : PrintOutcome::Printed;
+    } catch (...) {
+        // A job that breaks off is dropped; the order it prints is already saved.
+        printer.abort();
+        return PrintOutcome::Failed;
+    }
+}
+
+}  // namespace fotodesk::ui

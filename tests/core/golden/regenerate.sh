@@ -1,0 +1,6 @@
+#!/bin/sh
+# Rewrites the receipt layout recordings after a deliberate layout change; review the diff
+# with git before committing. Usage: tests/core/golden/regenerate.sh [BUILD_DIR]
+set -e
+build=${1:-build}
+FOTODESK_UPDATE_GOLDEN=1 "$build/tests/core/fotodesk_core_tests" --gtest_filter='Layouts/OrderReceiptGolden.*'

@@ -1,0 +1,230 @@
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QtTest>
+
+#include "TempFolder.h"
+#include "UiTestSupport.h"
+#include "common/ProfileFile.h"
+#include "print/MakeReprintReceipt.h"
+#include "print/PreparePrintPage.h"
+#include "print/PrintOrderReceipt.h"
+#include "print/RunPrintJob.h"
+
+using namespace fotodesk;
+using namespace fotodesk::ui;
+
+namespace {
+
+ReceiptLine Line(const char* type, const char* category, const char* service, const char* length,
+                 const char* width, const char* quantity, const char* area, const char* subtotal) {
+    ReceiptLine line;
+    line.processingType = type;
+    line.category = category;
+    line.service = service;
+    line.length = length;
+    line.width = width;
+    line.unitPrice = "0.70";
+    line.quantity = quantity;
+    line.area = area;
+    line.outputFee = "0.00";
+    line.productionFee = "0.00";
+    line.subtotal = subtotal;
+    line.remark = "加急";
+    return line;
+}
+
+ReceiptData Order() {
+    ReceiptData data;
+    data.orderNumber = "20240315093012";
+    data.customer = "张三's 影楼";
+    data.lines = {Line("", "数码冲印", "5寸", "", "", "15", "", "10.50"),
+                  Line("喷绘", "写真", "背胶", "60", "20", "2", "0.2400", "8.40")};
+    data.countAndAreaLine = "总数:17   总面积:0.2400";
+    data.amountsLine = "金额:18.90  优惠:0.90  应收:18.00";
+    data.cashLine = "收现:20.00  找零：2.00";
+    data.balanceLine = "预存款余额:100.00  欠款总额:0.00";
+    data.timeLine = "时间:2024-03-15 09:30:12";
+    data.remarkLine = "备注:";
+    return data;
+}
+
+void WriteKeys(const std::filesystem::path& ini,
+               const std::vector<std::pair<const char*, const char*>>& keys) {
+    WriteDefaultPrintSettings(ini);
+    ProfileFile file(ini);
+    for (const auto& [key, value] : keys) {
+        file.writeString("Setting", key, value);
+    }
+}
+
+// The PDF maps some ideographs to their look-alike Kangxi radicals (户 as U+2F3E), which
+// compatibility normalisation folds back (to 戶, taken as 户); expected texts are folded the
+// same way.
+QString Folded(const QString& text) {
+    return text.normalized(QString::NormalizationForm_KC).replace(QChar(0x6236), QChar(0x6237));
+}
+
+QString Run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Renders the first page of the PDF into the screenshots folder, for a person to look at.
+void SavePageImage(const QString& pdf, const QString& name) {
+    Run("pdftoppm", {"-r", "150", "-png", "-singlefile", "-f", "1", pdf,
+                     QStringLiteral(FOTODESK_SCREENSHOT_DIR "/") + name});
+}
+
+// A 58 mm roll as a shop sets it up: number and customer on lines of their own, and only the
+// columns a roll has room for.
+const std::vector<std::pair<const char*, const char*>> kRoll58 = {
+    {"PaperWidth", "580"},   {"PaperHeight", "1932"}, {"PaperLeft", "10"},
+    {"PaperRight", "10"},    {"blSumPayBack", "0"},   {"TypeWidth", "0"},
+    {"ProductWidth", "240"}, {"NumWidth", "80"},      {"AreaWidth", "0"},
+    {"PriceWidth", "0"},     {"shuchufeiWidth", "0"}, {"xiangcefeiWidth", "0"},
+    {"TotalWidth", "110"},   {"BakupWidth", "0"},
+};
+
+}  // namespace
+
+class PrintReceiptTest : public QObject {
+    Q_OBJECT
+private slots:
+    void printsTheReceiptIntoAPdfOnA4AndOnA58mmRoll() {
+        struct Case {
+            QString name;
+            std::vector<std::pair<const char*, const char*>> keys;
+            QString pageSize;  // as pdfinfo reports it, in whole points
+        } cases[] = {
+            {"receipt-a4", {}, "595 x 842 pts"},
+            {"receipt-58mm", kRoll58, "164 x 548 pts"},
+        };
+        for (const Case& c : cases) {
+            fotodesk::testing::TempFolder dir;
+            WriteKeys(dir / "print.ini", c.keys);
+            const QString pdf = QString::fromStdString((dir / "receipt.pdf").string());
+            QCOMPARE(PrintOrderReceiptToPdf(DataFolder(dir.path()), Order(), pdf),
+                     PrintOutcome::Printed);
+            SavePageImage(pdf, c.name);
+
+            QString text = Folded(Run("pdftotext", {"-layout", pdf, "-"}));
+            for (const char* expected :
+                 {"晨星后期制作", "单号:20240315093012", "客户名称:张三's 影楼", "数码冲印-5寸",
+                  "60×20", "总数:17", "总面积:0.2400", "应收:18.00", "找零：2.00",
+                  "预存款余额:100.00", "时间:2024-03-15 09:30:12",
+                  "备注:", "感谢惠顾！欢迎下次再来！"}) {
+                QVERIFY2(text.contains(Folded(QString::fromUtf8(expected))),
+                         qPrintable(c.name + ": no " + QString::fromUtf8(expected) + "\n" + text));
+            }
+            QString info = Run("pdfinfo", {pdf});
+            QVERIFY2(info.contains(c.pageSize), qPrintable(info));
+        }
+    }
+
+    void reprintOnARollPrintsItsOwnLines() {
+        fotodesk::testing::TempFolder dir;
+        WriteKeys(dir / "print.ini", kRoll58);
+        StoredOrderCells order;
+        order.orderNumber = "20240315093012";
+        order.customer = "guest";
+        order.time = "2024-03-15 09:30:12";
+        order.amount = "100.00";
+        order.discount = "10.00";
+        order.cashReceived = "50.00";
+        order.totalQuantity = "15";
+        order.totalArea = "0.0000";
+        order.lines = Order().lines;
+        const QString pdf = QString::fromStdString((dir / "reprint.pdf").string());
+        QCOMPARE(PrintOrderReceiptToPdf(DataFolder(dir.path()), MakeReprintReceipt(order), pdf),
+                 PrintOutcome::Printed);
+        SavePageImage(pdf, "receipt-58mm-reprint");
+        QString text = Folded(Run("pdftotext", {"-layout", pdf, "-"}));
+        QVERIFY2(text.contains(Folded(QStringLiteral("收现:50.00"))), qPrintable(text));
+        QVERIFY(text.contains(Folded(QStringLiteral("本单欠款：-40.00"))));
+        QVERIFY(text.contains(Folded(QStringLiteral("应收:90.00"))));
+        QVERIFY(text.contains(Folded(QStringLiteral("备注:重新打印"))));
+        QVERIFY(!text.contains(Folded(QStringLiteral("预存款余额"))));
+    }
+
+    void pageIsPreparedFromPrintIni() {
+        fotodesk::testing::TempFolder dir;
+        WriteKeys(dir / "print.ini", {{"PaperWidth", "580"},
+                                      {"PaperHeight", "1932"},
+                                      {"PaperDirection", "0"},
+                                      {"PaperLeft", "0"},
+                                      {"PaperTop", "100"}});
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString((dir / "x.pdf").string()));
+        PreparedPrintPage page = PreparePrintPage(printer, dir / "print.ini");
+        const int dpi = printer.resolution();
+        QCOMPARE(page.settings.horizontalDpi, dpi);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+        // Landscape: the length runs across. Page sizes are kept in whole points.
+        QVERIFY(std::abs(paper.width() - 1932 * dpi / 254) <= dpi / 72);
+        QVERIFY(std::abs(paper.height() - 580 * dpi / 254) <= dpi / 72);
+        // A PDF has no unprintable border: the rectangle is the sheet less the margins.
+        QCOMPARE(page.rect.left, 0);
+        QCOMPARE(page.rect.top, 100 * dpi / 254);
+        QCOMPARE(page.rect.right, paper.width() - 20 * dpi / 254);
+        QCOMPARE(page.rect.bottom, paper.height() - 20 * dpi / 254);
+    }
+
+    void absurdPaperSizesStillPrint() {
+        for (const char* size : {"0", "-50", "1", "100000", "abc"}) {
+            fotodesk::testing::TempFolder dir;
+            WriteKeys(dir / "print.ini",
+                      {{"PaperWidth", size}, {"PaperHeight", size}, {"PaperTop", size}});
+            QElapsedTimer timer;
+            timer.start();
+            const QString pdf = QString::fromStdString((dir / "r.pdf").string());
+            QCOMPARE(PrintOrderReceiptToPdf(DataFolder(dir.path()), Order(), pdf),
+                     PrintOutcome::Printed);
+            QVERIFY2(timer.elapsed() < 20000, size);
+            QVERIFY(QFile::exists(pdf));
+        }
+    }
+
+    void aRefusedJobFailsQuietly() {
+        fotodesk::testing::TempFolder dir;
+        const QString pdf = QString::fromStdString((dir / "no-such-folder" / "r.pdf").string());
+        QCOMPARE(PrintOrderReceiptToPdf(DataFolder(dir.path()), Order(), pdf),
+                 PrintOutcome::Failed);
+        QVERIFY(std::filesystem::exists(dir / "print.ini"));
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString((dir / "t.pdf").string()));
+        auto throwing = [](Canvas&, const DrawRect&) { throw std::runtime_error("broken"); };
+        QCOMPARE(RunPrintJob(
+                     printer, [](QPrinter&) { return DrawRect{}; }, throwing),
+                 PrintOutcome::Failed);
+    }
+
+    void cancellingThePrinterDialogPrintsNothing() {
+        bool prepared = false;
+        fotodesk::testing::WhenModalOpens<QPrintDialog>([](QPrintDialog* dialog) {
+            fotodesk::testing::SaveScreenshot(dialog, "print-dialog");
+            dialog->reject();
+        });
+        PrintOutcome outcome = RunPrintJob(
+            nullptr,
+            [&prepared](QPrinter&) {
+                prepared = true;
+                return DrawRect{};
+            },
+            [](Canvas&, const DrawRect&) {});
+        QCOMPARE(outcome, PrintOutcome::Cancelled);
+        QVERIFY(!prepared);
+    }
+};
+
+QTEST_MAIN(PrintReceiptTest)
+#include "PrintReceiptTest.moc"
