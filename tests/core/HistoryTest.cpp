@@ -68,13 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Filter(false, "", "", "138"),
                       " WHERE lxdh = ? ORDER BY rowid",
                       {std::string("138")}},
-        StatementCase{"AllFilters",
-                      Filter(true, "20240301120000", "O'Brien%_😀", "138"),
-                      " WHERE sj BETWEEN ? AND ? AND dh = ? AND khmc LIKE '%' || ? || '%' AND "
-                      "lxdh = ? ORDER BY rowid",
-                      {std::string("2024-03-01 00:00:00"), std::string("2024-03-31 23:59:59"),
-                       std::string("20240301120000"), std::string("O'Brien%_😀"),
-                       std::string("138")}}),
+        StatementCase{
+            "AllFilters",
+            Filter(true, "20240301120000", "O'Brien%_😀", "138"),
+            " WHERE sj BETWEEN ? AND ? AND dh = ? AND khmc LIKE '%' || ? || '%' AND "
+            "lxdh = ? ORDER BY rowid",
+            {std::string("2024-03-01 00:00:00"), std::string("2024-03-31 23:59:59"),
+             std::string("20240301120000"), std::string("O'Brien%_😀"), std::string("138")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The history window's state ------------------------------------------------------
@@ -91,17 +91,17 @@ class OrderHistoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Database& db = t.db();
-        AddOrder(db, {"20240301100000", "张三", "138", "2024-03-01 10:00:00", "100.00", "",
-                      "60", "加急"});
-        AddOrder(db, {"20240302110000", "O'Brien 😀", "139", "2024-03-02 11:00:00", "50.00",
-                      "10", "40", std::nullopt});
+        AddOrder(db, {"20240301100000", "张三", "138", "2024-03-01 10:00:00", "100.00", "", "60",
+                      "加急"});
+        AddOrder(db, {"20240302110000", "O'Brien 😀", "139", "2024-03-02 11:00:00", "50.00", "10",
+                      "40", std::nullopt});
         AddOrder(db, {"20240331235959", "50%折扣_店", std::nullopt, "2024-03-31 23:59:59",
                       std::nullopt, std::nullopt, std::nullopt, std::nullopt});
-        AddOrder(db, {"20240401000000", "李四", "138", "2024-04-01 00:00:00", "abc", "x",
-                      "-5", ""});
+        AddOrder(db,
+                 {"20240401000000", "李四", "138", "2024-04-01 00:00:00", "abc", "x", "-5", ""});
         AddLine(db, "20240301100000", ServiceLine("数码冲印", "5寸", "1.00", "2.5", "2.50"));
-        AddLine(db, "20240301100000", {"喷绘", "", "", "", "100", "50", "20", "3", "0.5",
-                                       "10.00", "", "10.00", "户外"});
+        AddLine(db, "20240301100000",
+                {"喷绘", "", "", "", "100", "50", "20", "3", "0.5", "10.00", "", "10.00", "户外"});
         AddLine(db, "20240302110000", ServiceLine("数码冲印", "6寸", "1.50", "2", "3.00"));
     }
 
@@ -117,9 +117,9 @@ protected:
 
     testing::TestDatabase t;
     ScriptedPrompter prompter;
-    OrderHistory history{t.db(), prompter,
-                         Rights({Right::DeleteHistory, Right::ReprintHistory,
-                                 Right::ExportHistory})};
+    OrderHistory history{
+        t.db(), prompter,
+        Rights({Right::DeleteHistory, Right::ReprintHistory, Right::ExportHistory})};
 };
 
 TEST_F(OrderHistoryTest, ListsEveryOrderWithDebtsAndTotals) {
@@ -158,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
     Filters, HistoryFindTest,
     ::testing::Values(
         // The whole last day of the range counts, up to 23:59:59.
-        FindCase{"March", Filter(true, "", "", ""),
+        FindCase{"March",
+                 Filter(true, "", "", ""),
                  {"20240301100000", "20240302110000", "20240331235959"}},
         FindCase{"StartAfterEndFindsNothing",
                  [] {
@@ -222,8 +223,7 @@ TEST_F(OrderHistoryTest, DeleteAsksThenRemovesTheOrderWithItsLines) {
     EXPECT_FALSE(history.deleteSelected());
     EXPECT_EQ(history.orders().size(), 4u);
 
-    prompter.expectAsk("确认", "删除订单号为 [ 20240301100000 ] 的订单吗？删除后将不能恢复！",
-                       true)
+    prompter.expectAsk("确认", "删除订单号为 [ 20240301100000 ] 的订单吗？删除后将不能恢复！", true)
         .expectTell("提示", "删除成功！");
     EXPECT_TRUE(history.deleteSelected());
     EXPECT_TRUE(prompter.finished()) << prompter.report();

@@ -42,9 +42,9 @@ inline void AddOrder(Database& db, const StoredOrder& o) {
 using StoredLine = std::array<std::optional<std::string>, 13>;
 
 inline void AddLine(Database& db, const std::string& dh, const StoredLine& l) {
-    static const char* const kColumns[] = {"ywlx", "ywlb", "ywmc", "dw",        "cd",
-                                           "hd",   "dj",   "sl",   "mj",        "shuchufei",
-                                           "xiangcefei",   "xj",   "bz"};
+    static const char* const kColumns[] = {"ywlx",       "ywlb", "ywmc", "dw", "cd",
+                                           "hd",         "dj",   "sl",   "mj", "shuchufei",
+                                           "xiangcefei", "xj",   "bz"};
     std::vector<std::pair<std::string, SqlValue>> values{{"dh", dh}};
     for (size_t i = 0; i < l.size(); ++i) {
         values.emplace_back(kColumns[i], Value(l[i]));
@@ -55,8 +55,8 @@ inline void AddLine(Database& db, const std::string& dh, const StoredLine& l) {
 // A catalogue line: category, service, unit, price, quantity, subtotal.
 inline StoredLine ServiceLine(const char* category, const char* service, const char* price,
                               const char* quantity, const char* subtotal) {
-    return {"", category, service, "张", "", "", price, quantity, "", "", "", subtotal,
-            std::nullopt};
+    return {"",       category, service, "张", "",       "",          price,
+            quantity, "",       "",      "",   subtotal, std::nullopt};
 }
 
 }  // namespace fotodesk::testing

@@ -6,12 +6,11 @@
 namespace fotodesk {
 
 ReceiptLine ToReceiptLine(const OrderLine& line) {
-    return {line[OrderLine::kProcessingType], line[OrderLine::kCategory],
-            line[OrderLine::kService],        line[OrderLine::kLength],
-            line[OrderLine::kWidth],          line[OrderLine::kUnitPrice],
-            line[OrderLine::kQuantity],       line[OrderLine::kArea],
-            line[OrderLine::kOutputFee],      line[OrderLine::kProductionFee],
-            line[OrderLine::kSubtotal],       line[OrderLine::kRemark]};
+    return {
+        line[OrderLine::kProcessingType], line[OrderLine::kCategory], line[OrderLine::kService],
+        line[OrderLine::kLength],         line[OrderLine::kWidth],    line[OrderLine::kUnitPrice],
+        line[OrderLine::kQuantity],       line[OrderLine::kArea],     line[OrderLine::kOutputFee],
+        line[OrderLine::kProductionFee],  line[OrderLine::kSubtotal], line[OrderLine::kRemark]};
 }
 
 HistoryReprintInput MakeReprintInput(const HistoryOrder& order,

@@ -24,9 +24,9 @@ HistoryOrder MakeHistoryOrder(const Rows& rows, size_t row, long long number) {
     take(6, HistoryOrder::kCash);
     take(7, HistoryOrder::kRemark);
     // An order owes money when the cash taken is below the amount after discount.
-    double debt = ReadDouble(order[HistoryOrder::kCash]) -
-                  (ReadDouble(order[HistoryOrder::kAmount]) -
-                   ReadDouble(order[HistoryOrder::kDiscount]));
+    double debt =
+        ReadDouble(order[HistoryOrder::kCash]) -
+        (ReadDouble(order[HistoryOrder::kAmount]) - ReadDouble(order[HistoryOrder::kDiscount]));
     if (debt < 0) {
         order[HistoryOrder::kDebt] = FormatMoney(debt);
     }

@@ -22,8 +22,7 @@ public:
     // Opens a file with the desktop's application for it.
     using FileOpener = std::function<void(const std::filesystem::path&)>;
 
-    SpreadsheetExport(const std::filesystem::path& dataFolder, Prompter& prompter,
-                      FileOpener open);
+    SpreadsheetExport(const std::filesystem::path& dataFolder, Prompter& prompter, FileOpener open);
 
     const std::filesystem::path& file() const { return file_; }
 

@@ -10,10 +10,25 @@
 #include <cstring>
 
 namespace fotodesk {
+namespace {
+
+std::string ReasonText(int error) {
+    if (error == EACCES || error == EPERM || error == EROFS) {
+        return "没有写入权限。";
+    }
+    if (error == ENOSPC) {
+        return "磁盘空间不足。";
+    }
+    return std::strerror(error);
+}
+
+}  // namespace
 
 XlsxSheet::XlsxSheet(std::filesystem::path target) : target_(std::move(target)) {}
 
-XlsxSheet::~XlsxSheet() { discard(); }
+XlsxSheet::~XlsxSheet() {
+    discard();
+}
 
 void XlsxSheet::discard() {
     if (workbook_ != nullptr) {
@@ -35,16 +50,22 @@ bool XlsxSheet::open() {
         error_ = "无法写入 " + target_.string() + "：同名的文件夹已存在。";
         return false;
     }
-    // A file the operator made read-only stays as it is.
-    if (std::filesystem::exists(target_, ec) && access(target_.c_str(), W_OK) != 0) {
+    // A file the operator made read-only stays as it is, whoever runs the program.
+    std::filesystem::file_status status = std::filesystem::status(target_, ec);
+    const auto writeBits = std::filesystem::perms::owner_write |
+                           std::filesystem::perms::group_write |
+                           std::filesystem::perms::others_write;
+    if (std::filesystem::exists(status) &&
+        ((status.permissions() & writeBits) == std::filesystem::perms::none ||
+         access(target_.c_str(), W_OK) != 0)) {
         error_ = "无法写入 " + target_.string() + "：文件是只读的。";
         return false;
     }
-    std::string pattern = (target_.parent_path() / ("." + target_.filename().string() + ".XXXXXX"))
-                              .string();
+    std::string pattern =
+        (target_.parent_path() / ("." + target_.filename().string() + ".XXXXXX")).string();
     int fd = mkstemp(pattern.data());
     if (fd < 0) {
-        error_ = "无法写入 " + target_.parent_path().string() + "：" + std::strerror(errno);
+        error_ = "无法写入 " + target_.parent_path().string() + "：" + ReasonText(errno);
         return false;
     }
     // Readable by others like any document the operator saves.
@@ -84,8 +105,8 @@ bool XlsxSheet::writeRow(int row, const std::vector<std::optional<std::string>>&
                                        static_cast<lxw_col_t>(col), format);
         }
         if (rc != LXW_NO_ERROR) {
-            error_ = std::string("第") + std::to_string(row + 1) + "行无法写入：" +
-                     lxw_strerror(rc);
+            error_ =
+                std::string("第") + std::to_string(row + 1) + "行无法写入：" + lxw_strerror(rc);
             return false;
         }
     }
@@ -106,7 +127,7 @@ bool XlsxSheet::save() {
         return false;
     }
     if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
-        error_ = "无法写入 " + target_.string() + "：" + std::strerror(errno);
+        error_ = "无法写入 " + target_.string() + "：" + ReasonText(errno);
         discard();
         return false;
     }
