@@ -1,0 +1,208 @@
+// Order history with years of orders: 200,000 orders with 1,000,000 lines. Times the history
+// queries, the lines of one order and a spreadsheet export, each against the sqlite3
+// command-line tool running the same SQL on the same file in the same run.
+//
+// Usage: history_bench [WORK_FOLDER]   (default: a new folder under /tmp)
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "common/NumberText.h"
+#include "common/Prompter.h"
+#include "data/Database.h"
+#include "data/InitialDatabase.h"
+#include "data/SchemaUpgrade.h"
+#include "history/OrderHistory.h"
+#include "history/SpreadsheetExport.h"
+
+using namespace fotodesk;
+using Stopwatch = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kOrders = 200000;
+constexpr int kLinesPerOrder = 5;
+
+class QuietPrompter : public Prompter {
+public:
+    void tell(const std::string& title, const std::string& text) override {
+        std::cerr << "message: [" << title << "] " << text << "\n";
+    }
+    bool ask(const std::string&, const std::string&) override { return false; }
+};
+
+double Millis(Stopwatch::time_point start) {
+    return std::chrono::duration<double, std::milli>(Stopwatch::now() - start).count();
+}
+
+// CPU time of this process and of its finished children, in ms. The machine is shared, so
+// wall-clock times carry other people's load; CPU times compare the work itself.
+double CpuMillis() {
+    timespec own{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &own);
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return own.tv_sec * 1000.0 + own.tv_nsec / 1e6 + ms(children.ru_utime) + ms(children.ru_stime);
+}
+
+struct Timing {
+    double wall = 1e18;
+    double cpu = 1e18;
+};
+
+// The best of several runs, wall-clock and CPU.
+template <typename F>
+Timing Best(int runs, F&& f) {
+    Timing best;
+    for (int i = 0; i < runs; ++i) {
+        double cpuStart = CpuMillis();
+        auto start = Stopwatch::now();
+        f();
+        best.wall = std::min(best.wall, Millis(start));
+        best.cpu = std::min(best.cpu, CpuMillis() - cpuStart);
+    }
+    return best;
+}
+
+Timing Cli(const std::filesystem::path& db, const std::string& sql, int runs) {
+    std::string command = "sqlite3 -batch '" + db.string() + "' \"" + sql + "\" > /dev/null";
+    return Best(runs, [&] {
+        if (std::system(command.c_str()) != 0) {
+            std::cerr << "sqlite3 failed: " << command << "\n";
+        }
+    });
+}
+
+std::string TimeText(long long secondsSinceStart) {
+    // 2023-01-01 plus the seconds, spread over 2023 (at most 365 days).
+    long long day = secondsSinceStart / 86400;
+    long long rest = secondsSinceStart % 86400;
+    static const int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int month = 0;
+    while (month < 11 && day >= kMonthDays[month]) {
+        day -= kMonthDays[month++];
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "2023-%02d-%02lld %02lld:%02lld:%02lld", month + 1, day + 1,
+                  rest / 3600, rest / 60 % 60, rest % 60);
+    return text;
+}
+
+void Fill(Database& db) {
+    Database::Transaction transaction(db);
+    const long long step = 365LL * 86400 / kOrders;
+    for (int i = 0; i < kOrders; ++i) {
+        std::string time = TimeText(i * step);
+        std::string dh = "2023" + std::to_string(1000000000 + i);
+        std::string customer = "客户" + std::to_string(i % 3000);
+        db.execute("INSERT INTO lsdj(dh, khmc, lxdh, sj, je, yh, xs, bz) VALUES(?,?,?,?,?,?,?,?)",
+                   {dh, customer, "138" + std::to_string(10000000 + i % 3000), time, "56.00", "",
+                    i % 7 == 0 ? "0" : "56", ""});
+        for (int l = 0; l < kLinesPerOrder; ++l) {
+            db.execute(
+                "INSERT INTO djmx(dh, ywlx, ywlb, ywmc, dw, cd, hd, dj, sl, mj, shuchufei, "
+                "xiangcefei, xj, bz) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                {dh, "", "数码冲印", "6寸", "张", "", "", "1.40", "8", "", "", "", "11.20",
+                 l == 0 ? SqlValue(std::string("加急")) : SqlValue()});
+        }
+    }
+    transaction.commit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::filesystem::path folder = argc > 1
+                                       ? std::filesystem::path(argv[1])
+                                       : std::filesystem::temp_directory_path() /
+                                             ("fotodesk-history-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::path file = folder / "mydb.mdb";
+    QuietPrompter prompter;
+    if (!std::filesystem::exists(file)) {
+        CreateInitialDatabase(file);
+        auto db = Database::open(file);
+        SchemaUpgrade::run(*db, prompter, "888");
+        auto start = Stopwatch::now();
+        Fill(*db);
+        std::printf("filled %d orders with %d lines in %.0f ms\n", kOrders,
+                    kOrders * kLinesPerOrder, Millis(start));
+    }
+    auto db = Database::open(file);
+    RightsSet rights = RightsSet::all();
+    OrderHistory history(*db, prompter, rights);
+
+    std::printf("%-36s %10s %10s %10s %10s %7s %7s %9s\n", "operation", "ours wall", "ours cpu",
+                "cli wall", "cli cpu", "wall x", "cpu x", "target");
+    auto report = [](const std::string& what, Timing ours, Timing cli, double target) {
+        std::printf("%-36s %10.2f %10.2f %10.2f %10.2f %7.2f %7.2f %9.0f\n", what.c_str(),
+                    ours.wall, ours.cpu, cli.wall, cli.cpu, ours.wall / cli.wall,
+                    ours.cpu / cli.cpu, target);
+    };
+
+    HistoryFilter all;
+    all.dateRange = false;
+    Timing listAll = Best(3, [&] { history.query(all); });
+    HistoryStatement s = BuildHistoryQuery(all);
+    report("list all orders (200,000)", listAll, Cli(file, s.sql, 3), 1000);
+    if (history.orders().size() != kOrders) {
+        std::cerr << "unexpected order count " << history.orders().size() << "\n";
+        return 1;
+    }
+
+    HistoryFilter month;
+    month.from = {2023, 6, 1};
+    month.to = {2023, 6, 30};
+    Timing oneMonth = Best(5, [&] { history.query(month); });
+    std::string monthSql =
+        "SELECT dh, khmc, lxdh, sj, je, yh, xs, bz FROM lsdj WHERE sj BETWEEN '2023-06-01 "
+        "00:00:00' AND '2023-06-30 23:59:59' ORDER BY rowid";
+    report("one month (" + std::to_string(history.orders().size()) + " orders)", oneMonth,
+           Cli(file, monthSql, 5), 100);
+
+    size_t middle = history.orders().size() / 2;
+    std::string dh = history.orders()[middle][HistoryOrder::kOrder];
+    Timing click = Best(20, [&] { history.select(static_cast<int>(middle)); });
+    report("lines of one order (click)", click,
+           Cli(file,
+               "SELECT ywlx, ywlb, ywmc, dw, cd, hd, dj, sl, mj, shuchufei, xiangcefei, xj, bz "
+               "FROM djmx WHERE dh = '" +
+                   dh + "' ORDER BY rowid",
+               5),
+           30);
+
+    history.query(all);
+    std::vector<HistoryOrder> tenThousand(history.orders().begin(),
+                                          history.orders().begin() + 10000);
+    SpreadsheetExport exporter(folder, prompter, nullptr);
+    Timing exported = Best(3, [&] { exporter.exportOrders(*db, tenThousand); });
+    std::string last = tenThousand.back()[HistoryOrder::kOrder];
+    std::string exportSql =
+        "SELECT d.dh, l.khmc, l.sj, d.ywlx, d.ywlb, d.ywmc, d.dw, d.cd, d.hd, d.dj, d.sl, d.mj, "
+        "d.shuchufei, d.xiangcefei, d.xj, d.bz FROM lsdj l JOIN djmx d ON d.dh = l.dh WHERE "
+        "l.dh <= '" +
+        last + "' ORDER BY l.rowid, d.rowid";
+    std::string csv = (folder / "lines.csv").string();
+    Timing cliExport = Best(3, [&] {
+        std::string command =
+            "sqlite3 -batch -csv '" + file.string() + "' \"" + exportSql + "\" > '" + csv + "'";
+        if (std::system(command.c_str()) != 0) {
+            std::cerr << "sqlite3 failed\n";
+        }
+    });
+    report("export 10,000 orders, 50,000 lines", exported, cliExport, 5000);
+    std::printf(
+        "(sqlite3 writes the same lines as CSV in one joined query; fotodesk writes "
+        "test.xls, querying each order's lines)\n");
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "common/Clock.h"
+#include "data/Database.h"
+
+namespace fotodesk {
+
+// What the operator asks the order history for. Empty texts do not filter.
+struct HistoryFilter {
+    bool dateRange = true;  // "时间范围"
+    LocalDateTime from;     // only the date counts
+    LocalDateTime to;       // only the date counts
+    std::string orderNumber;
+    std::string customer;  // found anywhere in the customer name
+    std::string phone;
+};
+
+// A statement with its bound values.
+struct HistoryStatement {
+    std::string sql;
+    SqlParams params;
+};
+
+// The order-header query for a filter: the date range covers whole days as ISO texts, every
+// typed text is a bound value, and rows come in the order they were stored.
+HistoryStatement BuildHistoryQuery(const HistoryFilter& filter);
+
+}  // namespace fotodesk

@@ -1,0 +1,53 @@
+#include "HistoryReprint.h"
+
+#include "HistoryLines.h"
+#include "OrderHistory.h"
+
+namespace fotodesk {
+
+ReceiptLine ToReceiptLine(const OrderLine& line) {
+    return {
+        line[OrderLine::kProcessingType], line[OrderLine::kCategory], line[OrderLine::kService],
+        line[OrderLine::kLength],         line[OrderLine::kWidth],    line[OrderLine::kUnitPrice],
+        line[OrderLine::kQuantity],       line[OrderLine::kArea],     line[OrderLine::kOutputFee],
+        line[OrderLine::kProductionFee],  line[OrderLine::kSubtotal], line[OrderLine::kRemark]};
+}
+
+HistoryReprintInput MakeReprintInput(const HistoryOrder& order,
+                                     const std::vector<OrderLine>& lines) {
+    HistoryReprintInput input;
+    input.orderNumber = order[HistoryOrder::kOrder];
+    input.customer = order[HistoryOrder::kCustomer];
+    input.time = order[HistoryOrder::kTime];
+    input.amount = order[HistoryOrder::kAmount];
+    input.discount = order[HistoryOrder::kDiscount];
+    input.cash = order[HistoryOrder::kCash];
+    input.lines.reserve(lines.size());
+    for (const OrderLine& line : lines) {
+        input.lines.push_back(ToReceiptLine(line));
+    }
+    LineTotals totals = SumLineTotals(lines);
+    input.totalQuantity = totals.quantity;
+    input.totalArea = totals.area;
+    return input;
+}
+
+std::optional<HistoryOrder> LoadHistoryOrder(Database& db, const std::string& orderNumber) {
+    Rows rows = db.query(
+        "SELECT dh, khmc, lxdh, sj, je, yh, xs, bz FROM lsdj WHERE dh = ? ORDER BY rowid LIMIT 1",
+        {orderNumber});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return MakeHistoryOrder(rows, 0, 1);
+}
+
+std::optional<HistoryReprintInput> LoadReprintInput(Database& db, const std::string& orderNumber) {
+    std::optional<HistoryOrder> order = LoadHistoryOrder(db, orderNumber);
+    if (!order) {
+        return std::nullopt;
+    }
+    return MakeReprintInput(*order, LoadOrderLines(db, orderNumber));
+}
+
+}  // namespace fotodesk

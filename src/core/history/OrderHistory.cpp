@@ -1,0 +1,182 @@
+#include "OrderHistory.h"
+
+#include <algorithm>
+
+#include "common/NumberText.h"
+
+namespace fotodesk {
+
+HistoryOrder MakeHistoryOrder(const Rows& rows, size_t row, long long number) {
+    HistoryOrder order;
+    order[HistoryOrder::kNumber] = FormatInt(number);
+    Rows::Row r = rows[row];
+    auto take = [&](size_t column, HistoryOrder::Column target) {
+        if (const Cell& cell = r.at(column)) {
+            order[target] = *cell;
+        }
+    };
+    take(0, HistoryOrder::kOrder);
+    take(1, HistoryOrder::kCustomer);
+    take(2, HistoryOrder::kPhone);
+    take(3, HistoryOrder::kTime);
+    take(4, HistoryOrder::kAmount);
+    take(5, HistoryOrder::kDiscount);
+    take(6, HistoryOrder::kCash);
+    take(7, HistoryOrder::kRemark);
+    // An order owes money when the cash taken is below the amount after discount.
+    double debt =
+        ReadDouble(order[HistoryOrder::kCash]) -
+        (ReadDouble(order[HistoryOrder::kAmount]) - ReadDouble(order[HistoryOrder::kDiscount]));
+    if (debt < 0) {
+        order[HistoryOrder::kDebt] = FormatMoney(debt);
+    }
+    return order;
+}
+
+std::string OrderHistory::DeleteQuestion(const std::string& orderNumber) {
+    return "删除订单号为 [ " + orderNumber + " ] 的订单吗？删除后将不能恢复！";
+}
+
+OrderHistory::OrderHistory(Database& db, Prompter& prompter, const RightsSet& rights)
+    : db_(db), prompter_(prompter), rights_(rights), observer_(&silent_) {}
+
+void OrderHistory::tellDbError(const std::string& title, const DbError& error) {
+    prompter_.tell(title, error.description().empty() ? error.messageText() : error.description());
+}
+
+void OrderHistory::query(const HistoryFilter& filter) {
+    Observer& observer = observer_ ? *observer_ : silent_;
+    observer.linesAboutToReset();
+    selected_ = -1;
+    lines_.clear();
+    lineTotals_ = LineTotals{};
+    observer.linesReset();
+
+    observer.ordersAboutToReset();
+    orders_.clear();
+    std::optional<DbError> failure;
+    try {
+        HistoryStatement statement = BuildHistoryQuery(filter);
+        Rows rows = db_.query(statement.sql, statement.params);
+        orders_.reserve(rows.size());
+        for (size_t r = 0; r < rows.size(); ++r) {
+            orders_.push_back(MakeHistoryOrder(rows, r, static_cast<long long>(r) + 1));
+        }
+    } catch (const DbError& e) {
+        failure = e;
+    }
+    countText_ = FormatInt(static_cast<long long>(orders_.size())) + "个";
+    recomputeTotals();
+    observer.ordersReset();
+    if (failure) {
+        tellDbError(kTitleApplication, *failure);
+    }
+}
+
+void OrderHistory::recomputeTotals() {
+    double amount = 0;
+    double debt = 0;
+    for (const HistoryOrder& order : orders_) {
+        amount += ReadDouble(order[HistoryOrder::kAmount]);
+        debt += ReadDouble(order[HistoryOrder::kDebt]);
+    }
+    amountTotal_ = FormatMoney(amount);
+    debtTotal_ = FormatMoney(debt);
+}
+
+void OrderHistory::select(int row) {
+    Observer& observer = observer_ ? *observer_ : silent_;
+    if (row < 0 || row >= static_cast<int>(orders_.size())) {
+        row = -1;
+    }
+    std::vector<OrderLine> lines;
+    std::optional<DbError> failure;
+    if (row >= 0) {
+        try {
+            lines = LoadOrderLines(db_, orders_[static_cast<size_t>(row)][HistoryOrder::kOrder]);
+        } catch (const DbError& e) {
+            failure = e;
+        }
+    }
+    observer.linesAboutToReset();
+    selected_ = row;
+    lines_ = std::move(lines);
+    lineTotals_ = SumLineTotals(lines_);
+    observer.linesReset();
+    if (failure) {
+        tellDbError(kTitleApplication, *failure);
+    }
+}
+
+bool OrderHistory::checkRight(Right right) {
+    if (rights_.has(right)) {
+        return true;
+    }
+    prompter_.tell(kNoRightTitle, kNoRightMessage);
+    return false;
+}
+
+bool OrderHistory::deleteSelected() {
+    if (!checkRight(Right::DeleteHistory)) {
+        return false;
+    }
+    if (selected_ < 0) {
+        return false;
+    }
+    const std::string number = orders_[static_cast<size_t>(selected_)][HistoryOrder::kOrder];
+    if (number.empty()) {
+        return false;
+    }
+    if (!prompter_.ask(kTitleConfirm, DeleteQuestion(number))) {
+        return false;
+    }
+    // The header and its lines go together or not at all: a failed delete keeps the order
+    // whole and listed.
+    try {
+        Database::Transaction transaction(db_);
+        db_.execute("DELETE FROM lsdj WHERE dh = ?", {number});
+        db_.execute("DELETE FROM djmx WHERE dh = ?", {number});
+        transaction.commit();
+    } catch (const DbError& e) {
+        tellDbError(kTitleHint, e);
+        return false;
+    }
+
+    Observer& observer = observer_ ? *observer_ : silent_;
+    // Every listed row of that number is gone from the database, so it goes from the grid.
+    for (int row = static_cast<int>(orders_.size()) - 1; row >= 0; --row) {
+        if (orders_[static_cast<size_t>(row)][HistoryOrder::kOrder] == number) {
+            observer.orderAboutToBeRemoved(row);
+            orders_.erase(orders_.begin() + row);
+            observer.orderRemoved();
+        }
+    }
+    observer.linesAboutToReset();
+    selected_ = -1;
+    lines_.clear();
+    lineTotals_ = LineTotals{};
+    observer.linesReset();
+    recomputeTotals();
+    prompter_.tell(kTitleHint, kDeletedMessage);
+    return true;
+}
+
+std::optional<HistoryReprintInput> OrderHistory::reprintSelected() {
+    if (!checkRight(Right::ReprintHistory)) {
+        return std::nullopt;
+    }
+    if (selected_ < 0) {
+        prompter_.tell(kTitleHint, kSelectToPrintMessage);
+        return std::nullopt;
+    }
+    return MakeReprintInput(orders_[static_cast<size_t>(selected_)], lines_);
+}
+
+bool OrderHistory::exportListed(SpreadsheetExport& exporter) {
+    if (!checkRight(Right::ExportHistory)) {
+        return false;
+    }
+    return exporter.exportOrders(db_, orders_);
+}
+
+}  // namespace fotodesk

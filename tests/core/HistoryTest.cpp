@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "HistoryFixture.h"
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+#include "history/HistoryQuery.h"
+#include "history/HistoryReprint.h"
+#include "history/OrderHistory.h"
+#include "history/SpreadsheetExport.h"
+#include "users/RightsSet.h"
+
+namespace fotodesk {
+namespace {
+
+using testing::AddLine;
+using testing::AddOrder;
+using testing::ScriptedPrompter;
+using testing::ServiceLine;
+using testing::StoredLine;
+using testing::StoredOrder;
+
+// ---- Statement building -------------------------------------------------------------
+
+struct StatementCase {
+    const char* name;
+    HistoryFilter filter;
+    std::string where;  // the statement after "... FROM lsdj"
+    SqlParams params;
+};
+
+HistoryFilter Filter(bool dates, std::string number, std::string customer, std::string phone) {
+    HistoryFilter f;
+    f.dateRange = dates;
+    f.from = {2024, 3, 1, 15, 4, 5};
+    f.to = {2024, 3, 31, 9, 0, 0};
+    f.orderNumber = std::move(number);
+    f.customer = std::move(customer);
+    f.phone = std::move(phone);
+    return f;
+}
+
+class HistoryStatementTest : public ::testing::TestWithParam<StatementCase> {};
+
+TEST_P(HistoryStatementTest, BuildsTheFiltersInOrderWithBoundValues) {
+    HistoryStatement s = BuildHistoryQuery(GetParam().filter);
+    const std::string head = "SELECT dh, khmc, lxdh, sj, je, yh, xs, bz FROM lsdj";
+    ASSERT_EQ(s.sql.substr(0, head.size()), head);
+    EXPECT_EQ(s.sql.substr(head.size()), GetParam().where);
+    EXPECT_EQ(s.params, GetParam().params);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, HistoryStatementTest,
+    ::testing::Values(
+        StatementCase{"NoFilter", Filter(false, "", "", ""), " ORDER BY rowid", {}},
+        StatementCase{"DatesCoverWholeDays",
+                      Filter(true, "", "", ""),
+                      " WHERE sj BETWEEN ? AND ? ORDER BY rowid",
+                      {std::string("2024-03-01 00:00:00"), std::string("2024-03-31 23:59:59")}},
+        StatementCase{"PhoneAloneTakesWhere",
+                      Filter(false, "", "", "138"),
+                      " WHERE lxdh = ? ORDER BY rowid",
+                      {std::string("138")}},
+        StatementCase{
+            "AllFilters",
+            Filter(true, "20240301120000", "O'Brien%_😀", "138"),
+            " WHERE sj BETWEEN ? AND ? AND dh = ? AND khmc LIKE '%' || ? || '%' AND "
+            "lxdh = ? ORDER BY rowid",
+            {std::string("2024-03-01 00:00:00"), std::string("2024-03-31 23:59:59"),
+             std::string("20240301120000"), std::string("O'Brien%_😀"), std::string("138")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The history window's state ------------------------------------------------------
+
+RightsSet Rights(std::initializer_list<Right> granted) {
+    RightsSet rights;
+    for (Right r : granted) {
+        rights.set(r, 1);
+    }
+    return rights;
+}
+
+class OrderHistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Database& db = t.db();
+        AddOrder(db, {"20240301100000", "张三", "138", "2024-03-01 10:00:00", "100.00", "", "60",
+                      "加急"});
+        AddOrder(db, {"20240302110000", "O'Brien 😀", "139", "2024-03-02 11:00:00", "50.00", "10",
+                      "40", std::nullopt});
+        AddOrder(db, {"20240331235959", "50%折扣_店", std::nullopt, "2024-03-31 23:59:59",
+                      std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+        AddOrder(db,
+                 {"20240401000000", "李四", "138", "2024-04-01 00:00:00", "abc", "x", "-5", ""});
+        AddLine(db, "20240301100000", ServiceLine("数码冲印", "5寸", "1.00", "2.5", "2.50"));
+        AddLine(db, "20240301100000",
+                {"喷绘", "", "", "", "100", "50", "20", "3", "0.5", "10.00", "", "10.00", "户外"});
+        AddLine(db, "20240302110000", ServiceLine("数码冲印", "6寸", "1.50", "2", "3.00"));
+    }
+
+    HistoryFilter all() { return Filter(false, "", "", ""); }
+
+    std::vector<std::string> column(HistoryOrder::Column c) {
+        std::vector<std::string> out;
+        for (const HistoryOrder& o : history.orders()) {
+            out.push_back(o[c]);
+        }
+        return out;
+    }
+
+    testing::TestDatabase t;
+    ScriptedPrompter prompter;
+    OrderHistory history{
+        t.db(), prompter,
+        Rights({Right::DeleteHistory, Right::ReprintHistory, Right::ExportHistory})};
+};
+
+TEST_F(OrderHistoryTest, ListsEveryOrderWithDebtsAndTotals) {
+    history.query(all());
+    EXPECT_EQ(history.countText(), "4个");
+    EXPECT_EQ(column(HistoryOrder::kNumber), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(column(HistoryOrder::kOrder),
+              (std::vector<std::string>{"20240301100000", "20240302110000", "20240331235959",
+                                        "20240401000000"}));
+    // 60 − 100 owes 40; 40 − (50 − 10) owes nothing; NULL and unreadable amounts count 0.
+    EXPECT_EQ(column(HistoryOrder::kDebt), (std::vector<std::string>{"-40.00", "", "", "-5.00"}));
+    EXPECT_EQ(history.orders()[1][HistoryOrder::kRemark], "");
+    EXPECT_EQ(history.orders()[2][HistoryOrder::kPhone], "");
+    EXPECT_EQ(history.orders()[0][HistoryOrder::kTime], "2024-03-01 10:00:00");
+    EXPECT_EQ(history.amountTotalText(), "150.00");
+    EXPECT_EQ(history.debtTotalText(), "-45.00");
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+struct FindCase {
+    const char* name;
+    HistoryFilter filter;
+    std::vector<std::string> found;
+};
+
+class HistoryFindTest : public OrderHistoryTest, public ::testing::WithParamInterface<FindCase> {};
+
+TEST_P(HistoryFindTest, FindsTheOrders) {
+    history.query(GetParam().filter);
+    EXPECT_EQ(column(HistoryOrder::kOrder), GetParam().found);
+    EXPECT_EQ(history.countText(), std::to_string(GetParam().found.size()) + "个");
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, HistoryFindTest,
+    ::testing::Values(
+        // The whole last day of the range counts, up to 23:59:59.
+        FindCase{"March",
+                 Filter(true, "", "", ""),
+                 {"20240301100000", "20240302110000", "20240331235959"}},
+        FindCase{"StartAfterEndFindsNothing",
+                 [] {
+                     HistoryFilter f = Filter(true, "", "", "");
+                     std::swap(f.from, f.to);
+                     return f;
+                 }(),
+                 {}},
+        FindCase{"Apostrophe", Filter(false, "", "'Bri", ""), {"20240302110000"}},
+        FindCase{"Emoji", Filter(false, "", "😀", ""), {"20240302110000"}},
+        // Typed % and _ are the search's wild cards, as they always were.
+        FindCase{"Percent", Filter(false, "", "50%折", ""), {"20240331235959"}},
+        FindCase{"Underscore", Filter(false, "", "张_", ""), {"20240301100000"}},
+        FindCase{"QuoteAsOrderNumber", Filter(false, "' OR '1'='1", "", ""), {}},
+        FindCase{"PhoneAndCustomer", Filter(false, "", "李", "138"), {"20240401000000"}},
+        FindCase{"OrderNumber", Filter(false, "20240302110000", "", ""), {"20240302110000"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OrderHistoryTest, SelectingAnOrderLoadsItsLinesAndTheirTotals) {
+    history.query(all());
+    history.select(0);
+    ASSERT_EQ(history.lines().size(), 2u);
+    EXPECT_EQ(history.lines()[0][OrderLine::kNumber], "1");
+    EXPECT_EQ(history.lines()[0][OrderLine::kService], "5寸");
+    EXPECT_EQ(history.lines()[0][OrderLine::kRemark], "");  // NULL
+    EXPECT_EQ(history.lines()[1][OrderLine::kNumber], "2");
+    EXPECT_EQ(history.lines()[1][OrderLine::kRemark], "户外");
+    // Integer parts of 2.5 and 3; areas 0 + 0.5.
+    EXPECT_EQ(history.lineTotals().quantity, "5");
+    EXPECT_EQ(history.lineTotals().area, "0.5000");
+
+    // An order without lines empties the line grid and zeroes its totals.
+    history.select(2);
+    EXPECT_TRUE(history.lines().empty());
+    EXPECT_EQ(history.lineTotals().quantity, "0");
+    EXPECT_EQ(history.lineTotals().area, "0.0000");
+
+    // A new query leaves no order selected.
+    history.select(1);
+    history.query(all());
+    EXPECT_EQ(history.selectedRow(), -1);
+    EXPECT_TRUE(history.lines().empty());
+}
+
+TEST_F(OrderHistoryTest, AQueryErrorIsShownAndLeavesAnEmptyList) {
+    history.query(all());
+    t.db().execute("DROP TABLE lsdj");
+    prompter.expectTell("", "no such table: lsdj");
+    history.query(all());
+    EXPECT_TRUE(history.orders().empty());
+    EXPECT_EQ(history.countText(), "0个");
+    EXPECT_EQ(history.amountTotalText(), "0.00");
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+TEST_F(OrderHistoryTest, DeleteAsksThenRemovesTheOrderWithItsLines) {
+    history.query(all());
+    history.select(0);
+    prompter.expectAsk("确认", "删除订单号为 [ 20240301100000 ] 的订单吗？删除后将不能恢复！",
+                       false);
+    EXPECT_FALSE(history.deleteSelected());
+    EXPECT_EQ(history.orders().size(), 4u);
+
+    prompter.expectAsk("确认", "删除订单号为 [ 20240301100000 ] 的订单吗？删除后将不能恢复！", true)
+        .expectTell("提示", "删除成功！");
+    EXPECT_TRUE(history.deleteSelected());
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+    EXPECT_TRUE(t.db().query("SELECT * FROM lsdj WHERE dh='20240301100000'").empty());
+    EXPECT_TRUE(t.db().query("SELECT * FROM djmx WHERE dh='20240301100000'").empty());
+    EXPECT_EQ(t.db().query("SELECT * FROM djmx").size(), 1u);
+
+    // The count stays, the numbers are not renumbered, the totals follow, nothing selected.
+    EXPECT_EQ(history.countText(), "4个");
+    EXPECT_EQ(column(HistoryOrder::kNumber), (std::vector<std::string>{"2", "3", "4"}));
+    EXPECT_EQ(history.amountTotalText(), "50.00");
+    EXPECT_EQ(history.debtTotalText(), "-5.00");
+    EXPECT_EQ(history.selectedRow(), -1);
+    EXPECT_TRUE(history.lines().empty());
+
+    // Without a selection the button does nothing.
+    EXPECT_FALSE(history.deleteSelected());
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+TEST_F(OrderHistoryTest, DeleteIsAllOrNothing) {
+    history.query(all());
+    history.select(0);
+    t.db().executeScript(
+        "CREATE TRIGGER keep_lines BEFORE DELETE ON djmx BEGIN SELECT RAISE(ABORT, '磁盘已满'); "
+        "END");
+    prompter.expectAsk("确认", OrderHistory::DeleteQuestion("20240301100000"), true)
+        .expectTell("提示", "磁盘已满");
+    EXPECT_FALSE(history.deleteSelected());
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+    // The header is back with its lines, and the order stays listed and selected.
+    EXPECT_EQ(t.db().query("SELECT * FROM lsdj WHERE dh='20240301100000'").size(), 1u);
+    EXPECT_EQ(t.db().query("SELECT * FROM djmx WHERE dh='20240301100000'").size(), 2u);
+    EXPECT_EQ(history.orders().size(), 4u);
+    EXPECT_EQ(history.selectedRow(), 0);
+}
+
+TEST_F(OrderHistoryTest, DeletingTheOnlyOrderFoundLeavesZeroTotals) {
+    history.query(Filter(false, "20240302110000", "", ""));
+    history.select(0);
+    prompter.expectAsk("确认", OrderHistory::DeleteQuestion("20240302110000"), true)
+        .expectTell("提示", "删除成功！");
+    EXPECT_TRUE(history.deleteSelected());
+    EXPECT_TRUE(history.orders().empty());
+    EXPECT_EQ(history.countText(), "1个");
+    EXPECT_EQ(history.amountTotalText(), "0.00");
+    EXPECT_EQ(history.debtTotalText(), "0.00");
+}
+
+TEST_F(OrderHistoryTest, ActionsWithoutTheirRightChangeNothing) {
+    OrderHistory denied(t.db(), prompter, Rights({Right::History}));
+    denied.query(all());
+    denied.select(0);
+    for (int i = 0; i < 3; ++i) {
+        prompter.expectTell("提示", "您没有权限进行这项操作，请联系管理员获取操作权限。");
+    }
+    EXPECT_FALSE(denied.deleteSelected());
+    EXPECT_FALSE(denied.reprintSelected());
+    SpreadsheetExport exporter(t.folder().path(), prompter, nullptr);
+    EXPECT_FALSE(denied.exportListed(exporter));
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+    EXPECT_EQ(t.db().query("SELECT * FROM lsdj").size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(t.folder() / "test.xls"));
+}
+
+TEST_F(OrderHistoryTest, ReprintTakesTheSelectedOrderWithItsLines) {
+    history.query(all());
+    prompter.expectTell("提示", "请选择要打印的订单");
+    EXPECT_FALSE(history.reprintSelected());
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+
+    history.select(1);
+    std::optional<HistoryReprintInput> input = history.reprintSelected();
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->orderNumber, "20240302110000");
+    EXPECT_EQ(input->customer, "O'Brien 😀");
+    EXPECT_EQ(input->time, "2024-03-02 11:00:00");
+    EXPECT_EQ(input->amount, "50.00");
+    EXPECT_EQ(input->discount, "10");
+    EXPECT_EQ(input->cash, "40");
+    ASSERT_EQ(input->lines.size(), 1u);
+    EXPECT_EQ(input->lines[0].category, "数码冲印");
+    EXPECT_EQ(input->lines[0].service, "6寸");
+    EXPECT_EQ(input->lines[0].subtotal, "3.00");
+    EXPECT_EQ(input->totalQuantity, "2");
+    EXPECT_EQ(input->totalArea, "0.0000");
+}
+
+TEST_F(OrderHistoryTest, ReprintInputLoadsAStoredOrderByNumber) {
+    std::optional<HistoryReprintInput> input = LoadReprintInput(t.db(), "20240301100000");
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->customer, "张三");
+    ASSERT_EQ(input->lines.size(), 2u);
+    EXPECT_EQ(input->lines[1].processingType, "喷绘");
+    EXPECT_EQ(input->lines[1].length, "100");
+    EXPECT_EQ(input->lines[1].remark, "户外");
+    EXPECT_EQ(input->totalQuantity, "5");
+    EXPECT_EQ(input->totalArea, "0.5000");
+
+    input = LoadReprintInput(t.db(), "20240331235959");
+    ASSERT_TRUE(input);
+    EXPECT_TRUE(input->lines.empty());
+    EXPECT_EQ(input->amount, "");
+
+    EXPECT_FALSE(LoadReprintInput(t.db(), "19990101000000"));
+    EXPECT_FALSE(LoadReprintInput(t.db(), "' OR 1=1 --"));
+}
+
+}  // namespace
+}  // namespace fotodesk
