@@ -141,7 +141,9 @@ std::vector<std::pair<size_t, std::string>> DebtWriteOff::SpreadPayment(double a
             continue;  // not ticked: it keeps its debt
         }
         std::string newReceived;
-        if (-owed > rest) {
+        // Amounts are money in cents: a debt within half a cent of the rest is covered by it,
+        // so that rounding noise never leaves a debt of 0.00 behind.
+        if (-owed > rest + 0.005) {
             newReceived = FormatMoney(received + rest);
             paid.emplace_back(row, FormatMoney(ReadDouble(newReceived) - due));
             rest = 0;
