@@ -45,6 +45,7 @@ CPrepayDlg::CPrepayDlg(Database& db, Prompter& prompter, const Clock& clock,
     SetControlId(balance_, kBalance, QStringLiteral("balanceLabel"),
                  QStringLiteral("预存款余额："));
     StyleLabel(balance_, 18, "blue");
+    balance_->setMinimumWidth(160);
     date_ = new QDateTimeEdit(ToQDateTime(clock.now()), this);
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
@@ -90,7 +91,7 @@ CPrepayDlg::CPrepayDlg(Database& db, Prompter& prompter, const Clock& clock,
               {QStringLiteral("序号"), QStringLiteral("选择"), QStringLiteral("时间"),
                QStringLiteral("类型"), QStringLiteral("金额"), QStringLiteral("余额"),
                QStringLiteral("经手人"), QStringLiteral("备注")},
-              {40, 50, 120, 200, 120, 120});
+              {40, 50, 150, 200, 120, 120});
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(grid_);
 
