@@ -1,0 +1,183 @@
+#include "CustomerPrices.h"
+
+#include <cstdio>
+
+#include "CustomerText.h"
+#include "common/Prompter.h"
+#include "data/Database.h"
+
+namespace fotodesk {
+namespace {
+
+std::string Replace(const char* format, const std::string& text) {
+    std::string out = format;
+    out.replace(out.find("%s"), 2, text);
+    return out;
+}
+
+}  // namespace
+
+CustomerPrices::CustomerPrices(Database& db, Prompter& prompter, std::string customer)
+    : db_(db), prompter_(prompter), customer_(std::move(customer)) {}
+
+std::string CustomerPrices::DiscountedPrice(float basePrice, float discount) {
+    // The earlier program multiplied single-precision values in extended precision with the
+    // single-precision constant nearest 0.01, so 1.5 less 1 % is 1.4849999… and shows 1.48.
+    // Shops compare the new prices with the old lists, so the arithmetic is kept exactly.
+    const float factor = 100.0f - discount;
+    const float hundredth = 0.01f;
+    const long double product =
+        static_cast<long double>(basePrice) * factor * static_cast<long double>(hundredth);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(product));
+    return buffer;
+}
+
+void CustomerPrices::listRows(const std::string& sql, const std::vector<std::string>& values) {
+    rows_.clear();
+    try {
+        SqlParams params(values.begin(), values.end());
+        const Rows result = db_.query(sql, params);
+        for (const auto& row : result) {
+            PriceRow price;
+            price.rowId = std::stoll(row.text("rowid"));
+            price.number = static_cast<int>(rows_.size()) + 1;
+            for (size_t c = 1; c < result.columns().size(); ++c) {
+                price.cells.push_back(row.at(c).value_or(std::string()));
+            }
+            rows_.push_back(std::move(price));
+        }
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.messageText());
+    }
+}
+
+void CustomerPrices::loadServiceType(const std::string& type) {
+    mode_ = Mode::Services;
+    serviceType_ = type;
+    categories_ = {kChooseCategory};
+    try {
+        const Rows result = db_.query(
+            "select ywlb from ywkd where ywlx=? and kh=? and ywlb is not null group by ywlb "
+            "order by min(rowid)",
+            {type, customer_});
+        for (const auto& row : result) {
+            categories_.push_back(row.text("ywlb"));
+        }
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.messageText());
+    }
+    listRows("select rowid,ywlx,ywlb,yw,dw,dj,tsj from ywkd where ywlx=? and kh=? order by rowid",
+             {type, customer_});
+}
+
+void CustomerPrices::loadCategory(const std::string& category) {
+    if (category == kChooseCategory) {
+        rows_.clear();
+        return;
+    }
+    listRows(
+        "select rowid,ywlx,ywlb,yw,dw,dj,tsj from ywkd where ywlx=? and ywlb=? and kh=? "
+        "order by rowid",
+        {serviceType_, category, customer_});
+}
+
+void CustomerPrices::setMode(Mode mode) {
+    if (mode == Mode::Services) {
+        loadServiceType(kServiceTypes[0]);
+        return;
+    }
+    mode_ = Mode::Areas;
+    categories_.clear();
+    listRows("select rowid,jglx,jg,tsj from pmj where kh=? order by rowid", {customer_});
+}
+
+void CustomerPrices::toggleTick(size_t row) {
+    if (row < rows_.size()) {
+        rows_[row].ticked = !rows_[row].ticked;
+    }
+}
+
+void CustomerPrices::tickAll(bool ticked) {
+    for (PriceRow& row : rows_) {
+        row.ticked = ticked;
+    }
+}
+
+bool CustomerPrices::allTicked() const {
+    for (const PriceRow& row : rows_) {
+        if (!row.ticked) {
+            return false;
+        }
+    }
+    return !rows_.empty();
+}
+
+void CustomerPrices::setSpecialPrice(size_t row, const std::string& text) {
+    if (row < rows_.size()) {
+        rows_[row].cells[specialPriceCell()] = text;
+    }
+}
+
+bool CustomerPrices::storeSpecialPrices(
+    const std::vector<std::pair<size_t, std::string>>& changes) {
+    const char* sql = mode_ == Mode::Services ? "update ywkd set tsj=? where rowid=?"
+                                              : "update pmj set tsj=? where rowid=?";
+    try {
+        Database::Transaction unit(db_);
+        for (const auto& [row, text] : changes) {
+            db_.execute(sql, {text, static_cast<long long>(rows_[row].rowId)});
+        }
+        unit.commit();
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleHint, Replace(kStoreFailedMessage, e.messageText()));
+        return false;
+    }
+    for (const auto& [row, text] : changes) {
+        rows_[row].cells[specialPriceCell()] = text;
+    }
+    prompter_.tell(kTitleApplication, kAdjustedMessage);
+    return true;
+}
+
+bool CustomerPrices::bulkAdjust(const std::string& discountText) {
+    if (discountText.empty()) {
+        return false;
+    }
+    const auto discount = ReadDiscount(discountText);
+    if (!discount) {
+        prompter_.tell(kTitleHint, kBadDiscountMessage);
+        return false;
+    }
+    std::vector<std::pair<size_t, std::string>> changes;
+    std::string unreadable;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (!rows_[i].ticked) {
+            continue;
+        }
+        const std::string& base = rows_[i].cells[basePriceCell()];
+        const auto value = ReadSinglePrice(base);
+        if (!value) {
+            // The service name, or the paper of an area price, tells the operator which row.
+            const std::string& name = rows_[i].cells[mode_ == Mode::Services ? 2 : 0];
+            unreadable += std::to_string(rows_[i].number) + " " + name + "：" + base + "\n";
+            continue;
+        }
+        changes.emplace_back(i, DiscountedPrice(*value, *discount));
+    }
+    if (!unreadable.empty()) {
+        prompter_.tell(kTitleHint, Replace(kBadBasePriceMessage, unreadable));
+        return false;
+    }
+    return storeSpecialPrices(changes);
+}
+
+bool CustomerPrices::save() {
+    std::vector<std::pair<size_t, std::string>> changes;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        changes.emplace_back(i, rows_[i].cells[specialPriceCell()]);
+    }
+    return storeSpecialPrices(changes);
+}
+
+}  // namespace fotodesk

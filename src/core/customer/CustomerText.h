@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Texts that the customer windows read from the operator or show from the database.
+namespace fotodesk {
+
+// An amount of money typed by the operator: the whole text (blanks around it allowed) must be
+// a finite number greater than 0. Nothing for anything else ("abc", "12abc", "1e400", "-0").
+std::optional<double> ReadAmount(std::string_view text);
+
+// An amount text as it is stored after a sign: without surrounding blanks and without a
+// '+' of its own, so that the signed text reads back as the same number.
+std::string AmountAsStored(std::string_view text);
+
+// A discount in per cent, read in single precision as the bulk price adjustment computes:
+// the whole text must be a finite number. Nothing for anything else.
+std::optional<float> ReadDiscount(std::string_view text);
+
+// A price cell read in single precision for the bulk adjustment; nothing when the cell does
+// not start with a number or the number does not fit.
+std::optional<float> ReadSinglePrice(std::string_view text);
+
+// The text with the wild cards of `like` ('%', '_') and the escape character itself escaped,
+// to be bound into ContainsClause so that they match literally.
+std::string EscapeLike(std::string_view text);
+
+// "column like '%' || ? || '%' escape '\'": a substring match on one bound, escaped value.
+std::string ContainsClause(std::string_view column);
+
+// A stored date-time ("2013-05-06 08:03:09") as the grids show it ("2013/05/06 08:03:09");
+// other texts are shown as stored.
+std::string DisplayDateTime(std::string_view stored);
+
+}  // namespace fotodesk

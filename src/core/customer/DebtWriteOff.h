@@ -1,0 +1,99 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fotodesk {
+
+class Clock;
+class Database;
+class Prompter;
+
+// The debts of one customer behind the debt write-off window: the orders that still owe
+// money, their ticks, the write-off history, and the write-off that pays the ticked orders
+// oldest first in cash or from the prepaid deposit.
+class DebtWriteOff {
+public:
+    enum class Payment { Cash, Deposit };
+
+    static constexpr const char* kConfirmFormat =
+        "核销操作不能恢复，请谨慎。\n核销金额：%s\n是否核销？";
+    static constexpr const char* kDepositTooSmallMessage =
+        "预存款不足，无法进行支付！请充值后再操作。";
+    static constexpr const char* kDoneMessage = "核销成功！";
+    static constexpr const char* kBadAmountMessage =
+        "核销金额必须是大于0的数字，请重新输入！本次没有核销。";
+    static constexpr const char* kNothingTickedMessage = "没有选中的欠款，请先勾选要核销的订单。";
+    static constexpr const char* kDepositOverpayMessage =
+        "预存款结算时核销金额不能大于选中的欠款金额，请重新输入！";
+    static constexpr const char* kFailedMessage = "核销失败，没有任何数据被修改：\n%s";
+
+    struct DebtRow {
+        int number = 0;
+        bool ticked = true;
+        std::string time;   // sj as the grid shows it
+        std::string order;  // dh
+        std::string owed;   // negative, "%.2lf"; "0" once paid
+    };
+
+    struct HistoryRow {
+        int number = 0;
+        std::string time;
+        std::string debt;    // je
+        std::string amount;  // sje
+        std::string handler;
+        std::string remark;
+    };
+
+    DebtWriteOff(Database& db, Prompter& prompter, const Clock& clock, std::string customer);
+
+    // Lists the debts, the deposit balance and the write-off history.
+    void open();
+
+    // Lists the customer's orders that owe money, oldest first, all ticked.
+    void LoadDebtList();
+
+    // Puts the sum of the ticked debts into the total.
+    void SumTickedDebts();
+
+    void toggleTick(size_t row);
+    void tickAll(bool ticked);
+
+    const std::string& customer() const { return customer_; }
+    const std::vector<DebtRow>& debts() const { return debts_; }
+    const std::vector<HistoryRow>& history() const { return history_; }
+    const std::string& totalText() const { return total_; }
+    const std::string& balanceText() const { return balance_; }
+
+    // Writes the amount text off the ticked debts after the operator confirms: the deposit
+    // movement (deposit payment), the raised amounts received and the record are stored
+    // together or not at all. An empty amount does nothing.
+    bool writeOff(const std::string& amountText, Payment payment, const std::string& handler,
+                  const std::string& remark);
+
+    // The steps of a write-off; each throws DbError and runs inside writeOff's unit of work.
+    // Books the deposit movement of the amount; returns the new balance text.
+    std::string PayFromDeposit(const std::string& amountText, const std::string& handler);
+    // Raises the amounts received of the ticked orders, oldest first, until the amount is
+    // used up; returns the new debt texts of the grid rows it paid.
+    std::vector<std::pair<size_t, std::string>> SpreadPayment(double amount);
+    // Adds the write-off record; returns its history row.
+    HistoryRow StoreWriteOff(const std::string& amountText, const std::string& handler,
+                             const std::string& remark);
+
+private:
+    void loadBalance();
+    void loadHistory();
+
+    Database& db_;
+    Prompter& prompter_;
+    const Clock& clock_;
+    std::string customer_;
+    std::vector<DebtRow> debts_;
+    std::vector<HistoryRow> history_;
+    std::string total_ = "0.00";
+    std::string balance_ = "0.00";
+};
+
+}  // namespace fotodesk

@@ -1,0 +1,57 @@
+#include "DepositLedger.h"
+
+#include "common/Clock.h"
+#include "common/NumberText.h"
+#include "data/Database.h"
+#include "data/SchemaUpgrade.h"
+
+namespace fotodesk {
+
+void DepositLedger::ensureTable() {
+    if (!db_.hasTable("yck")) {
+        db_.execute(SchemaUpgrade::kCreateDeposits);
+    }
+}
+
+std::vector<DepositMovement> DepositLedger::history(const std::string& customer) {
+    std::vector<DepositMovement> movements;
+    for (const auto& row : db_.query("select * from yck where kh=? order by bh", {customer})) {
+        movements.push_back({std::stoll(row.text("bh")), row.text("sj"), row.text("lx"),
+                             row.text("je"), row.text("ye"), row.text("jsr"), row.text("bz")});
+    }
+    return movements;
+}
+
+std::string DepositLedger::balanceText(const std::string& customer) {
+    const Rows rows = db_.query(
+        "select ye from yck where kh=? and ye is not null order by bh desc limit 1", {customer});
+    return rows.empty() ? std::string() : rows.front().text("ye");
+}
+
+double DepositLedger::balance(const std::string& customer) {
+    return ReadDouble(balanceText(customer));
+}
+
+DepositMovement DepositLedger::book(const std::string& customer, const LocalDateTime& at,
+                                    const std::string& kind, const std::string& signedAmount,
+                                    const std::string& handler, const std::string& remark) {
+    Database::Transaction unit(db_);
+    DepositMovement movement;
+    movement.sj = at.isoText();
+    movement.lx = kind;
+    movement.je = signedAmount;
+    movement.ye = FormatMoney(balance(customer) + ReadDouble(signedAmount));
+    movement.jsr = handler;
+    movement.bz = remark;
+    movement.bh = db_.insert("yck", {{"kh", customer},
+                                     {"sj", movement.sj},
+                                     {"lx", movement.lx},
+                                     {"je", movement.je},
+                                     {"ye", movement.ye},
+                                     {"jsr", movement.jsr},
+                                     {"bz", movement.bz}});
+    unit.commit();
+    return movement;
+}
+
+}  // namespace fotodesk

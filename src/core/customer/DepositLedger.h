@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fotodesk {
+
+class Database;
+struct LocalDateTime;
+
+// One deposit movement (a yck row) with its texts as stored.
+struct DepositMovement {
+    int64_t bh = 0;
+    std::string sj;
+    std::string lx;
+    std::string je;  // signed amount: "+" or "-" and the amount text
+    std::string ye;  // balance after the movement, "%.2lf"
+    std::string jsr;
+    std::string bz;
+};
+
+// The prepaid deposit ledger of every customer: each movement carries the balance after it,
+// and the movement with the highest bh is the latest.
+class DepositLedger {
+public:
+    static constexpr const char* kTopUp = "充值";
+    static constexpr const char* kRefund = "退还";
+    static constexpr const char* kWriteOff = "欠款核销";
+
+    explicit DepositLedger(Database& db) : db_(db) {}
+
+    // Creates the ledger table when it is missing.
+    void ensureTable();
+
+    // The customer's movements, oldest first.
+    std::vector<DepositMovement> history(const std::string& customer);
+
+    // The balance of the customer's latest movement as stored; empty when it has none.
+    std::string balanceText(const std::string& customer);
+
+    // The balance read as a number, 0 when the customer has no movement.
+    double balance(const std::string& customer);
+
+    // Adds a movement whose balance is the latest balance plus the signed amount, in one unit
+    // of work (so it can join the caller's). Throws DbError.
+    DepositMovement book(const std::string& customer, const LocalDateTime& at,
+                         const std::string& kind, const std::string& signedAmount,
+                         const std::string& handler, const std::string& remark);
+
+private:
+    Database& db_;
+};
+
+}  // namespace fotodesk

@@ -1,0 +1,64 @@
+#include "PrepaidDeposits.h"
+
+#include "CustomerText.h"
+#include "common/Clock.h"
+#include "common/Prompter.h"
+#include "data/Database.h"
+
+namespace fotodesk {
+
+PrepaidDeposits::PrepaidDeposits(Database& db, Prompter& prompter, std::string customer)
+    : db_(db), prompter_(prompter), customer_(std::move(customer)) {}
+
+void PrepaidDeposits::load() {
+    rows_.clear();
+    balance_ = "0";
+    try {
+        DepositLedger ledger(db_);
+        ledger.ensureTable();
+        for (DepositMovement& movement : ledger.history(customer_)) {
+            if (!movement.ye.empty()) {
+                balance_ = movement.ye;
+            }
+            rows_.push_back({static_cast<int>(rows_.size()) + 1, std::move(movement)});
+        }
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.messageText());
+    }
+}
+
+int PrepaidDeposits::book(Kind kind, const std::string& amountText, const std::string& handler,
+                          const std::string& remark, const LocalDateTime& at) {
+    if (amountText.empty()) {
+        return -1;
+    }
+    if (!ReadAmount(amountText)) {
+        prompter_.tell(kTitleHint, kBadAmountMessage);
+        return -1;
+    }
+    const std::string sign = kind == Refund ? "-" : "+";
+    try {
+        DepositLedger ledger(db_);
+        ledger.ensureTable();
+        DepositMovement movement = ledger.book(customer_, at, kindText(kind),
+                                               sign + AmountAsStored(amountText), handler, remark);
+        balance_ = movement.ye;
+        rows_.push_back({static_cast<int>(rows_.size()) + 1, std::move(movement)});
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.messageText());
+        return -1;
+    }
+    prompter_.tell(kTitleApplication, kSavedMessage);
+    return static_cast<int>(rows_.size()) - 1;
+}
+
+std::optional<DepositReceiptData> PrepaidDeposits::receipt(int row) {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) {
+        prompter_.tell(kTitleHint, DepositReceipt::kNoRowMessage);
+        return std::nullopt;
+    }
+    const DepositMovement& m = rows_[static_cast<size_t>(row)].movement;
+    return DepositReceiptData{customer_, DisplayDateTime(m.sj), m.lx, m.je, m.ye, m.jsr, m.bz};
+}
+
+}  // namespace fotodesk

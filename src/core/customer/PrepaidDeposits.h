@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DepositLedger.h"
+#include "DepositReceipt.h"
+
+namespace fotodesk {
+
+class Database;
+class Prompter;
+
+// The prepaid deposit of one customer behind the deposit window: its movement history, its
+// balance, and the booking of top-ups and refunds.
+class PrepaidDeposits {
+public:
+    enum Kind { TopUp, Refund };
+
+    static constexpr const char* kSavedMessage = "保存成功!";
+    static constexpr const char* kBadAmountMessage =
+        "金额必须是大于0的数字，请重新输入！本次没有保存。";
+
+    struct Row {
+        int number = 0;
+        DepositMovement movement;
+    };
+
+    PrepaidDeposits(Database& db, Prompter& prompter, std::string customer);
+
+    // Creates the ledger table when missing and lists the customer's movements.
+    void load();
+
+    const std::string& customer() const { return customer_; }
+    const std::vector<Row>& rows() const { return rows_; }
+    // The balance after the latest movement, "0" for a customer without movements.
+    const std::string& balanceText() const { return balance_; }
+
+    static const char* kindText(Kind kind) {
+        return kind == Refund ? DepositLedger::kRefund : DepositLedger::kTopUp;
+    }
+    // The caption of the amount box for the kind.
+    static const char* amountCaption(Kind kind) { return kind == Refund ? "退还金额" : "充值金额"; }
+
+    // Books a movement of the amount text as typed. An empty amount does nothing; an amount
+    // that is not a number above 0 is refused. Returns the index of the new row, or -1.
+    int book(Kind kind, const std::string& amountText, const std::string& handler,
+             const std::string& remark, const LocalDateTime& at);
+
+    // What the receipt of a row prints; with no row the operator is told to choose one.
+    std::optional<DepositReceiptData> receipt(int row);
+
+private:
+    Database& db_;
+    Prompter& prompter_;
+    std::string customer_;
+    std::vector<Row> rows_;
+    std::string balance_ = "0";
+};
+
+}  // namespace fotodesk

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+#include "customer/CustomerRecords.h"
+#include "customer/CustomerSearch.h"
+#include "customer/MnemonicCode.h"
+
+using namespace fotodesk;
+using fotodesk::testing::ScriptedPrompter;
+using fotodesk::testing::TestDatabase;
+
+namespace {
+
+CustomerFields Named(std::string name) {
+    return {std::move(name), "", "", "", "", ""};
+}
+
+struct CodeCase {
+    const char* name;
+    const char* code;
+};
+
+class MnemonicCodeTest : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(MnemonicCodeTest, GivesTheInitials) {
+    EXPECT_EQ(MakeMnemonicCode(GetParam().name), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MnemonicCodeTest,
+                         ::testing::Values(CodeCase{"照相馆", "zxg"}, CodeCase{"张三", "zs"},
+                                           CodeCase{"ABC照相馆", "zxg"},
+                                           CodeCase{"王小明2号店", "wxmhd"},
+                                           CodeCase{"（李）", "l"}, CodeCase{"", ""},
+                                           CodeCase{"O'Brien 😀 啊", "a"},
+                                           // 亍 is a second-level character: no letter.
+                                           CodeCase{"亍", ""}, CodeCase{"阿座", "az"}));
+
+TEST(MnemonicLetterTest, BandEdges) {
+    const std::pair<int, char> cases[] = {
+        {1600, '\0'}, {1601, 'a'}, {1636, 'a'}, {1637, 'b'}, {2786, 'h'}, {2787, 'j'},
+        {3721, 'n'},  {3722, 'o'}, {4557, 't'}, {4558, 'w'}, {5589, 'z'}, {5590, '\0'},
+    };
+    for (auto [code, letter] : cases) {
+        EXPECT_EQ(MnemonicLetter(code), letter) << code;
+    }
+}
+
+class CustomerRecordsTest : public ::testing::Test {
+protected:
+    long long count(const char* table, const std::string& name) {
+        return std::stoll(
+            t.db()
+                .query(std::string("select count(*) as n from ") + table + " where kh=?", {name})
+                .front()
+                .text("n"));
+    }
+    TestDatabase t;
+    ScriptedPrompter prompter;
+    CustomerRecords records{t.db(), prompter, RightsSet::all()};
+};
+
+TEST_F(CustomerRecordsTest, AddCopiesTheTemplatePricesAndGeneratesTheCode) {
+    CustomerFields boxes{"O'Neil照相馆😀", "138", "张", "路'1号", "12345", "typed"};
+    EXPECT_EQ(records.add(boxes), 0);
+    EXPECT_EQ(boxes.code, "zxg");
+    ASSERT_EQ(records.rows().size(), 1u);
+    EXPECT_EQ(records.rows()[0].number, 1);
+    EXPECT_EQ(records.rows()[0].fields, boxes);
+    EXPECT_EQ(count("ywkd", boxes.name), count("ywkd", "系统默认"));
+    EXPECT_EQ(count("pmj", boxes.name), count("pmj", "系统默认"));
+    auto copied = t.db().query(
+        "select count(*) as n from ywkd a join ywkd b on a.ywlx=b.ywlx and a.ywlb=b.ywlb and "
+        "a.yw=b.yw and a.dw=b.dw and a.dj=b.dj and a.tsj=b.tsj where a.kh=? and b.kh='系统默认'",
+        {boxes.name});
+    EXPECT_EQ(std::stoll(copied.front().text("n")), count("ywkd", "系统默认"));
+
+    CustomerRecords reopened(t.db(), prompter, RightsSet::all());
+    reopened.load();
+    ASSERT_EQ(reopened.rows().size(), 1u);
+    EXPECT_EQ(reopened.rows()[0].fields, boxes);
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+TEST_F(CustomerRecordsTest, EmptyNameDuplicateAndMissingRight) {
+    CustomerFields empty{"", "1", "", "", "", "old"};
+    EXPECT_EQ(records.add(empty), -1);
+    EXPECT_EQ(empty.code, "");
+
+    CustomerFields first = Named("张三");
+    records.add(first);
+    prompter.expectTell("提示", CustomerRecords::kDuplicateMessage);
+    CustomerFields again{"张三", "other", "", "", "", ""};
+    EXPECT_EQ(records.add(again), -1);
+    EXPECT_EQ(records.rows().size(), 1u);
+    EXPECT_EQ(count("ywkd", "张三"), count("ywkd", "系统默认"));
+
+    RightsSet none;
+    CustomerRecords guarded(t.db(), prompter, none);
+    guarded.load();
+    for (int i = 0; i < 3; ++i) {
+        prompter.expectTell("提示", kNoRightMessage);
+    }
+    CustomerFields boxes = Named("李四");
+    EXPECT_EQ(guarded.add(boxes), -1);
+    EXPECT_FALSE(guarded.change(0, boxes));
+    EXPECT_FALSE(guarded.remove(0));
+    EXPECT_EQ(count("custominfo", "张三"), 1);
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+// A statement that fails half way through a unit of work must leave nothing behind.
+TEST_F(CustomerRecordsTest, AddChangeAndDeleteAreAllOrNothing) {
+    t.db().executeScript(
+        "CREATE TRIGGER no_pmj_copy BEFORE INSERT ON pmj WHEN new.kh='坏' "
+        "BEGIN SELECT RAISE(ABORT, 'blocked'); END;");
+    CustomerFields bad = Named("坏");
+    // The engine's message is shown; the test reads it from what was shown.
+    EXPECT_EQ(records.add(bad), -1);
+    EXPECT_EQ(count("custominfo", "坏"), 0);
+    EXPECT_EQ(count("ywkd", "坏"), 0);
+    EXPECT_TRUE(records.rows().empty());
+    EXPECT_NE(prompter.shown().back().find("blocked"), std::string::npos);
+
+    CustomerFields good = Named("好");
+    ASSERT_EQ(records.add(good), 0);
+    t.db().executeScript(
+        "CREATE TRIGGER no_pmj_rename BEFORE UPDATE ON pmj WHEN new.kh='坏' "
+        "BEGIN SELECT RAISE(ABORT, 'blocked'); END;"
+        "CREATE TRIGGER no_pmj_delete BEFORE DELETE ON pmj WHEN old.kh='好' "
+        "BEGIN SELECT RAISE(ABORT, 'blocked'); END;");
+    CustomerFields renamed{"坏", "1", "", "", "", ""};
+    EXPECT_FALSE(records.change(0, renamed));
+    EXPECT_EQ(count("custominfo", "好"), 1);
+    EXPECT_EQ(count("ywkd", "好"), count("ywkd", "系统默认"));
+    EXPECT_EQ(records.rows()[0].fields.name, "好");
+
+    prompter.expectAsk("确认", CustomerRecords::kDeleteQuestion, true);
+    EXPECT_FALSE(records.remove(0));
+    EXPECT_EQ(count("custominfo", "好"), 1);
+    EXPECT_EQ(count("ywkd", "好"), count("ywkd", "系统默认"));
+    EXPECT_EQ(records.rows().size(), 1u);
+}
+
+TEST_F(CustomerRecordsTest, RenameMovesPricesOnlyAndDeleteKeepsNumbers) {
+    for (const char* name : {"甲", "乙", "丙", "丁", "戊"}) {
+        CustomerFields boxes = Named(name);
+        records.add(boxes);
+    }
+    t.db().insert("yck", {{"kh", std::string("甲")}, {"je", std::string("+1")}});
+    t.db().insert("lsdj", {{"khmc", std::string("甲")}, {"dh", std::string("1")}});
+
+    prompter.expectTell("", CustomerRecords::kChangedMessage);
+    CustomerFields renamed{"乙", "9", "", "", "", "custom"};  // an existing name is allowed
+    EXPECT_TRUE(records.change(0, renamed));
+    EXPECT_EQ(records.rows()[0].fields, renamed);
+    EXPECT_EQ(count("ywkd", "甲"), 0);
+    EXPECT_EQ(count("ywkd", "乙"), 2 * count("ywkd", "系统默认"));
+    EXPECT_EQ(count("yck", "甲"), 1);
+    EXPECT_EQ(t.db().query("select * from lsdj where khmc='甲'").size(), 1u);
+
+    prompter.expectAsk("确认", CustomerRecords::kDeleteQuestion, false);
+    EXPECT_FALSE(records.remove(2));
+    prompter.expectAsk("确认", CustomerRecords::kDeleteQuestion, true);
+    EXPECT_TRUE(records.remove(2));
+    EXPECT_EQ(count("custominfo", "丙"), 0);
+    EXPECT_EQ(count("pmj", "丙"), 0);
+    std::vector<int> numbers;
+    for (const auto& row : records.rows()) {
+        numbers.push_back(row.number);
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 4, 5}));
+
+    EXPECT_FALSE(records.change(-1, renamed));  // no current row: nothing, no message
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+TEST_F(CustomerRecordsTest, FilterAndSearchMatchWildCardsLiterally) {
+    const CustomerFields customers[] = {
+        {"照相馆", "100", "王", "", "55", ""},
+        {"50%折扣店", "200", "王", "", "66", ""},
+        {"a_b", "300", "李", "", "55", ""},
+        {"axb", "400", "王", "", "55", ""},
+    };
+    for (CustomerFields boxes : customers) {
+        records.add(boxes);
+    }
+    auto names = [](const std::vector<CustomerRow>& rows) {
+        std::vector<std::string> out;
+        for (const auto& row : rows) {
+            out.push_back(row.fields.name);
+        }
+        return out;
+    };
+    records.filter({"", "", "王", "", "55", ""});
+    EXPECT_EQ(names(records.rows()), (std::vector<std::string>{"照相馆", "axb"}));
+    EXPECT_EQ(records.rows()[1].number, 2);
+    records.filter(Named("%"));
+    EXPECT_EQ(names(records.rows()), (std::vector<std::string>{"50%折扣店"}));
+    records.filter({});
+    EXPECT_EQ(records.rows().size(), 4u);
+
+    CustomerSearch search(t.db(), prompter);
+    search.search(CustomerSearch::Name, "_");
+    EXPECT_EQ(names(search.hits()), (std::vector<std::string>{"a_b"}));
+    search.search(CustomerSearch::MnemonicCode, "zx");
+    EXPECT_EQ(names(search.hits()), (std::vector<std::string>{"照相馆"}));
+    EXPECT_EQ(search.countText(), "共找到 1 个客户");
+    search.search(CustomerSearch::Name, "'");
+    EXPECT_TRUE(search.hits().empty());
+    search.search(CustomerSearch::Telephone, "");
+    EXPECT_EQ(search.hits().size(), 4u);
+    // Customers without a code are not listed under the code field.
+    t.db().execute("update custominfo set zjm=null where kh='a_b'");
+    search.search(CustomerSearch::MnemonicCode, "");
+    EXPECT_EQ(search.hits().size(), 3u);
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+}  // namespace

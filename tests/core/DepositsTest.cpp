@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "ScriptedPrompter.h"
+#include "TempFolder.h"
+#include "TestDatabase.h"
+#include "common/Clock.h"
+#include "common/DataFolder.h"
+#include "common/NumberText.h"
+#include "common/ProfileFile.h"
+#include "customer/DebtWriteOff.h"
+#include "customer/DepositLedger.h"
+#include "customer/DepositReceipt.h"
+#include "customer/PrepaidDeposits.h"
+
+using namespace fotodesk;
+using fotodesk::testing::ScriptedPrompter;
+using fotodesk::testing::TestDatabase;
+
+namespace {
+
+const LocalDateTime kAt{2024, 3, 5, 9, 7, 1};
+const std::string kCustomer = "O'Neil😀";
+
+class DepositsTest : public ::testing::Test {
+protected:
+    void addOrder(const std::string& dh, const std::string& sj, const char* je, const char* yh,
+                  const char* xs) {
+        t.db().insert("lsdj", {{"dh", dh},
+                               {"khmc", kCustomer},
+                               {"sj", sj},
+                               {"je", std::string(je)},
+                               {"yh", std::string(yh)},
+                               {"xs", std::string(xs)}});
+    }
+    std::string xs(const std::string& dh) {
+        return t.db().query("select xs from lsdj where dh=?", {dh}).front().text("xs");
+    }
+    TestDatabase t;
+    ScriptedPrompter prompter;
+    FixedClock clock{kAt};
+};
+
+TEST_F(DepositsTest, TopUpRefundAndRefusedAmounts) {
+    PrepaidDeposits deposits(t.db(), prompter, kCustomer);
+    deposits.load();
+    EXPECT_EQ(deposits.balanceText(), "0");
+    prompter.expectTell("", PrepaidDeposits::kSavedMessage);
+    EXPECT_EQ(deposits.book(PrepaidDeposits::TopUp, "100", "店员", "备注'", kAt), 0);
+    prompter.expectTell("", PrepaidDeposits::kSavedMessage);
+    EXPECT_EQ(deposits.book(PrepaidDeposits::Refund, "30.5", "店员", "", kAt), 1);
+    prompter.expectTell("", PrepaidDeposits::kSavedMessage);
+    deposits.book(PrepaidDeposits::TopUp, " +50.00 ", "店员", "", kAt);
+    EXPECT_EQ(deposits.balanceText(), "119.50");
+
+    EXPECT_EQ(deposits.book(PrepaidDeposits::TopUp, "", "店员", "", kAt), -1);
+    for (const char* bad : {"abc", "1e400", "-0", "-5", "12abc", "0", "inf"}) {
+        prompter.expectTell("提示", PrepaidDeposits::kBadAmountMessage);
+        EXPECT_EQ(deposits.book(PrepaidDeposits::TopUp, bad, "店员", "", kAt), -1) << bad;
+    }
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+
+    auto stored = DepositLedger(t.db()).history(kCustomer);
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0].je, "+100");
+    EXPECT_EQ(stored[0].ye, "100.00");
+    EXPECT_EQ(stored[0].lx, "充值");
+    EXPECT_EQ(stored[0].bz, "备注'");
+    EXPECT_EQ(stored[1].je, "-30.5");
+    EXPECT_EQ(stored[1].ye, "69.50");
+    EXPECT_EQ(stored[2].je, "+50.00");
+    EXPECT_EQ(stored[0].sj, "2024-03-05 09:07:01");
+
+    PrepaidDeposits reopened(t.db(), prompter, kCustomer);
+    reopened.load();
+    EXPECT_EQ(reopened.rows().size(), 3u);
+    EXPECT_EQ(reopened.balanceText(), "119.50");
+    auto receipt = reopened.receipt(1);
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->time, "2024/03/05 09:07:01");
+    EXPECT_EQ(receipt->amount, "-30.5");
+    prompter.expectTell("提示", DepositReceipt::kNoRowMessage);
+    EXPECT_FALSE(reopened.receipt(-1));
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+TEST_F(DepositsTest, BalanceIsTheMovementWithTheHighestNumber) {
+    // Rows stored out of number order: the latest is the highest bh, not the last inserted.
+    t.db().insert(
+        "yck",
+        {{"bh", 7LL}, {"kh", kCustomer}, {"je", std::string("+70")}, {"ye", std::string("70.00")}});
+    t.db().insert(
+        "yck",
+        {{"bh", 3LL}, {"kh", kCustomer}, {"je", std::string("+30")}, {"ye", std::string("30.00")}});
+    DepositLedger ledger(t.db());
+    EXPECT_EQ(ledger.balanceText(kCustomer), "70.00");
+    EXPECT_EQ(ledger.history(kCustomer).front().bh, 3);
+    EXPECT_EQ(ledger.book(kCustomer, kAt, "充值", "+5", "x", "").ye, "75.00");
+    EXPECT_EQ(ledger.balanceText("nobody"), "");
+
+    t.db().execute("drop table yck");
+    PrepaidDeposits deposits(t.db(), prompter, kCustomer);
+    deposits.load();
+    EXPECT_TRUE(t.db().hasTable("yck"));
+    EXPECT_TRUE(deposits.rows().empty());
+}
+
+TEST_F(DepositsTest, WriteOffPaysTickedOrdersOldestFirst) {
+    // Inserted newest first; the write-off pays by time, then order number.
+    addOrder("C", "2024-01-03 10:00:00", "20", "", "0");
+    addOrder("B", "2024-01-02 10:00:00", "60", "10", "0");
+    addOrder("A", "2024-01-01 10:00:00", "30", "", "0");
+    addOrder("P", "2024-01-01 09:00:00", "30", "", "30");
+    DebtWriteOff debts(t.db(), prompter, clock, kCustomer);
+    debts.open();
+    ASSERT_EQ(debts.debts().size(), 3u);
+    EXPECT_EQ(debts.debts()[0].order, "A");
+    EXPECT_EQ(debts.debts()[1].owed, "-50.00");
+    EXPECT_EQ(debts.totalText(), "-100.00");
+
+    prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：60\n是否核销？", true);
+    prompter.expectTell("", DebtWriteOff::kDoneMessage);
+    EXPECT_TRUE(debts.writeOff("60", DebtWriteOff::Payment::Cash, "店员", "r'"));
+    EXPECT_EQ(xs("A"), "30.00");
+    EXPECT_EQ(xs("B"), "30.00");
+    EXPECT_EQ(xs("C"), "0");
+    EXPECT_EQ(debts.debts()[0].owed, "0");
+    EXPECT_EQ(debts.debts()[1].owed, "-20.00");
+    EXPECT_EQ(debts.totalText(), "-40.00");
+    ASSERT_EQ(debts.history().size(), 1u);
+    EXPECT_EQ(debts.history()[0].debt, "100.00");
+    EXPECT_EQ(debts.history()[0].amount, "60");
+    auto record = t.db().query("select * from hxjl");
+    ASSERT_EQ(record.size(), 1u);
+    EXPECT_EQ(record.front().text("kh"), kCustomer);
+    EXPECT_EQ(record.front().text("sje"), "60");
+    EXPECT_TRUE(DepositLedger(t.db()).history(kCustomer).empty());
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+TEST_F(DepositsTest, UntickedOrdersAreSkippedAndExactAmountsStop) {
+    addOrder("A", "2024-01-01 10:00:00", "30", "", "0");
+    addOrder("B", "2024-01-02 10:00:00", "50", "", "0");
+    addOrder("C", "2024-01-03 10:00:00", "20", "", "0");
+    DebtWriteOff debts(t.db(), prompter, clock, kCustomer);
+    debts.open();
+    debts.toggleTick(1);
+    EXPECT_EQ(debts.totalText(), "-50.00");
+    prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：30\n是否核销？", true);
+    prompter.expectTell("", DebtWriteOff::kDoneMessage);
+    debts.writeOff("30", DebtWriteOff::Payment::Cash, "店员", "");
+    EXPECT_EQ(xs("A"), "30.00");
+    EXPECT_EQ(xs("B"), "0");
+    EXPECT_EQ(xs("C"), "0");
+    EXPECT_EQ(debts.totalText(), "-20.00");
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+TEST_F(DepositsTest, DepositPaymentChecksTheBalanceAndRefusedInputChangesNothing) {
+    addOrder("A", "2024-01-01 10:00:00", "100", "", "0");
+    DepositLedger ledger(t.db());
+    ledger.book(kCustomer, kAt, "充值", "+80", "x", "");
+    DebtWriteOff debts(t.db(), prompter, clock, kCustomer);
+    debts.open();
+    EXPECT_EQ(debts.balanceText(), "80.00");
+
+    EXPECT_FALSE(debts.writeOff("", DebtWriteOff::Payment::Cash, "x", ""));
+    for (const char* bad : {"abc", "1e400", "-0", "-10"}) {
+        prompter.expectTell("提示", DebtWriteOff::kBadAmountMessage);
+        EXPECT_FALSE(debts.writeOff(bad, DebtWriteOff::Payment::Cash, "x", "")) << bad;
+    }
+    prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：50\n是否核销？", true);
+    prompter.expectTell("提示", DebtWriteOff::kDepositTooSmallMessage);
+    EXPECT_FALSE(debts.writeOff("50", DebtWriteOff::Payment::Deposit, "x", ""));
+    prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：50\n是否核销？", false);
+    EXPECT_FALSE(debts.writeOff("50", DebtWriteOff::Payment::Cash, "x", ""));
+    EXPECT_EQ(xs("A"), "0");
+    EXPECT_EQ(t.db().query("select * from hxjl").size(), 0u);
+
+    ledger.book(kCustomer, kAt, "充值", "+40", "x", "");
+    prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：150\n是否核销？", true);
+    prompter.expectTell("提示", DebtWriteOff::kDepositOverpayMessage);
+    EXPECT_FALSE(debts.writeOff("150", DebtWriteOff::Payment::Deposit, "x", ""));
+    prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：100\n是否核销？", true);
+    prompter.expectTell("", DebtWriteOff::kDoneMessage);
+    EXPECT_TRUE(debts.writeOff("100", DebtWriteOff::Payment::Deposit, "x", ""));
+    auto last = ledger.history(kCustomer).back();
+    EXPECT_EQ(last.je, "-100");
+    EXPECT_EQ(last.ye, "20.00");
+    EXPECT_EQ(last.lx, "欠款核销");
+    EXPECT_EQ(debts.balanceText(), "20.00");
+    EXPECT_EQ(xs("A"), "100.00");
+
+    debts.tickAll(false);
+    prompter.expectTell("提示", DebtWriteOff::kNothingTickedMessage);
+    EXPECT_FALSE(debts.writeOff("5", DebtWriteOff::Payment::Cash, "x", ""));
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+// Each of the three writes of a write-off failing in turn leaves all three undone.
+TEST_F(DepositsTest, WriteOffIsOneUnitOfWork) {
+    const char* triggers[] = {
+        "CREATE TRIGGER t BEFORE INSERT ON yck BEGIN SELECT RAISE(ABORT, 'blocked'); END;",
+        "CREATE TRIGGER t BEFORE UPDATE ON lsdj WHEN old.dh='B' "
+        "BEGIN SELECT RAISE(ABORT, 'blocked'); END;",
+        "CREATE TRIGGER t BEFORE INSERT ON hxjl BEGIN SELECT RAISE(ABORT, 'blocked'); END;",
+    };
+    addOrder("A", "2024-01-01 10:00:00", "30", "", "0");
+    addOrder("B", "2024-01-02 10:00:00", "50", "", "0");
+    DepositLedger(t.db()).book(kCustomer, kAt, "充值", "+200", "x", "");
+    for (const char* trigger : triggers) {
+        t.db().executeScript(trigger);
+        DebtWriteOff debts(t.db(), prompter, clock, kCustomer);
+        debts.open();
+        ScriptedPrompter::Step();
+        prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：80\n是否核销？", true);
+        EXPECT_FALSE(debts.writeOff("80", DebtWriteOff::Payment::Deposit, "x", ""));
+        EXPECT_NE(prompter.shown().back().find("blocked"), std::string::npos) << trigger;
+        EXPECT_EQ(xs("A"), "0") << trigger;
+        EXPECT_EQ(xs("B"), "0");
+        EXPECT_EQ(DepositLedger(t.db()).history(kCustomer).size(), 1u);
+        EXPECT_EQ(t.db().query("select * from hxjl").size(), 0u);
+        EXPECT_EQ(debts.debts()[0].owed, "-30.00");
+        EXPECT_EQ(debts.balanceText(), "200.00");
+        t.db().executeScript("DROP TRIGGER t;");
+    }
+}
+
+// Over random sequences of top-ups, refunds and write-offs paid from the deposit or in cash,
+// every balance is the previous one plus the signed amount, and a write-off of A over ticked
+// debts D lowers the ticked debts by min(A, D).
+TEST_F(DepositsTest, LedgerAndDebtInvariantsOverGeneratedSequences) {
+    std::mt19937 random(20240305);
+    auto cents = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random) / 100.0;
+    };
+    for (int order = 0; order < 40; ++order) {
+        char sj[32];
+        std::snprintf(sj, sizeof sj, "2024-02-%02d 1%d:00:00", 1 + order % 28, order % 10);
+        const double je = cents(100, 20000);
+        addOrder("D" + std::to_string(order), sj, FormatMoney(je).c_str(), "",
+                 FormatMoney(je - cents(0, 10000)).c_str());
+    }
+    PrepaidDeposits deposits(t.db(), prompter, kCustomer);
+    deposits.load();
+    for (int step = 0; step < 60; ++step) {
+        const int kind = std::uniform_int_distribution<int>(0, 3)(random);
+        const std::string amount = FormatMoney(cents(1, 30000));
+        if (kind < 2) {
+            prompter.expectTell("", PrepaidDeposits::kSavedMessage);
+            deposits.book(kind == 0 ? PrepaidDeposits::TopUp : PrepaidDeposits::Refund, amount, "x",
+                          "", kAt);
+            continue;
+        }
+        DebtWriteOff debts(t.db(), prompter, clock, kCustomer);
+        debts.open();
+        for (size_t row = 0; row < debts.debts().size(); ++row) {
+            if (random() % 3 == 0) {
+                debts.toggleTick(row);
+            }
+        }
+        const double before = ReadDouble(debts.totalText());
+        if (!(before < 0)) {
+            continue;
+        }
+        const bool fromDeposit = kind == 3;
+        std::string paid = amount;
+        if (fromDeposit) {
+            paid = FormatMoney(std::min(ReadDouble(amount), -before));
+            const double shortBy = ReadDouble(debts.balanceText()) + before;
+            if (shortBy < 0) {
+                prompter.expectTell("", PrepaidDeposits::kSavedMessage);
+                deposits.book(PrepaidDeposits::TopUp, FormatMoney(-shortBy), "x", "", kAt);
+            }
+        }
+        const double ticked = ReadDouble(debts.totalText());
+        prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：" + paid + "\n是否核销？",
+                           true);
+        prompter.expectTell("", DebtWriteOff::kDoneMessage);
+        ASSERT_TRUE(debts.writeOff(
+            paid, fromDeposit ? DebtWriteOff::Payment::Deposit : DebtWriteOff::Payment::Cash, "x",
+            ""));
+        const double after = ReadDouble(debts.totalText());
+        EXPECT_NEAR(after - ticked, std::min(ReadDouble(paid), -ticked), 0.011);
+        // The grid's amounts agree with the orders as stored.
+        DebtWriteOff reopened(t.db(), prompter, clock, kCustomer);
+        reopened.open();
+        std::map<std::string, std::string> stored;
+        for (const auto& row : reopened.debts()) {
+            stored[row.order] = row.owed;
+        }
+        for (const auto& row : debts.debts()) {
+            EXPECT_EQ(row.owed == "0" ? std::string() : row.owed, stored[row.order]) << row.order;
+        }
+        deposits.load();
+    }
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+    double balance = 0;
+    for (const auto& movement : DepositLedger(t.db()).history(kCustomer)) {
+        balance += ReadDouble(movement.je);
+        EXPECT_EQ(movement.ye, FormatMoney(balance)) << movement.bh;
+        balance = ReadDouble(movement.ye);
+    }
+    EXPECT_EQ(DepositLedger(t.db()).balanceText(kCustomer), FormatMoney(balance));
+}
+
+// A canvas that records what is drawn, with 40-pixel lines.
+class RecordingCanvas : public DepositReceiptCanvas {
+public:
+    int measureTextHeight(const std::string& font, const std::string&) override {
+        return font == DepositReceipt::kTitleFont ? 60 : 40;
+    }
+    void drawText(const std::string&, int x, int y, const std::string& text) override {
+        drawn.push_back(std::to_string(page) + "|" + std::to_string(x) + "," + std::to_string(y) +
+                        "|" + text);
+    }
+    void drawDottedLine(int, int, int, int) override {}
+    void newPage() override { ++page; }
+    int page = 1;
+    std::vector<std::string> drawn;
+};
+
+TEST(DepositReceiptTest, LaysOutTheTitleAndSevenLines) {
+    DepositReceiptData data{"O'Neil", "2024/03/05 09:07:01", "充值", "+100", "100.00", "店员", ""};
+    RecordingCanvas canvas;
+    EXPECT_EQ(DepositReceipt::draw(canvas, data, 30, 20, 2000, 0), 1);
+    EXPECT_EQ(canvas.drawn,
+              (std::vector<std::string>{"1|30,20|预存款交费/退费收据", "1|30,80|客户名称：O'Neil",
+                                        "1|30,120|时间：2024/03/05 09:07:01", "1|30,160|类型：充值",
+                                        "1|30,200|金额：+100", "1|30,240|预存款余额：100.00",
+                                        "1|30,280|经手人：店员", "1|30,320|备注："}));
+
+    // A short page moves the lines that do not fit onto the next one.
+    RecordingCanvas small;
+    EXPECT_EQ(DepositReceipt::draw(small, data, 0, 10, 260, 10), 2);
+    EXPECT_EQ(small.drawn[3], "1|0,180|类型：充值");
+    EXPECT_EQ(small.drawn[4], "2|0,10|金额：+100");
+    EXPECT_EQ(small.drawn[5], "2|0,60|预存款余额：100.00");
+}
+
+TEST(DepositReceiptTest, SettingsComeFromAnExistingFileOnly) {
+    fotodesk::testing::TempFolder folder;
+    DataFolder data(folder.path());
+    auto defaults = DepositReceiptSettings::load(data);
+    EXPECT_EQ(defaults.paperLeft, 20);
+    EXPECT_EQ(defaults.lineGap, 5);
+    EXPECT_FALSE(std::filesystem::exists(data.printSettings()));
+
+    ProfileFile file(data.printSettings());
+    file.writeString("Setting", "PaperLeft", "150");
+    file.writeString("Setting", "LinebyLine", "0");
+    auto read = DepositReceiptSettings::load(data);
+    EXPECT_EQ(read.paperLeft, 150);
+    EXPECT_EQ(read.lineGap, 0);
+    EXPECT_EQ(read.paperTop, 20);
+}
+
+}  // namespace

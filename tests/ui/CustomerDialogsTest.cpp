@@ -1,0 +1,289 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+#include "UiTestSupport.h"
+#include "common/Clock.h"
+#include "customer/CCustomerDlg.h"
+#include "customer/CCustomerPriceDlg.h"
+#include "customer/CDebtDlg.h"
+#include "customer/CFindCustomerDlg.h"
+#include "customer/CPrepayDlg.h"
+
+using namespace fotodesk;
+using namespace fotodesk::ui;
+
+namespace {
+
+const LocalDateTime kNow{2024, 3, 5, 9, 7, 1};
+
+void Click(QWidget* dialog, int id) {
+    auto* button = FindControl<QPushButton>(dialog, id);
+    QVERIFY(button);
+    button->click();
+}
+
+void Type(QWidget* dialog, int id, const QString& text) {
+    FindControl<QLineEdit>(dialog, id)->setText(text);
+}
+
+void ClickCell(QTableView* grid, int row, int column) {
+    const QRect rect = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+QString GridText(QTableView* grid, int row, int column) {
+    return grid->model()->index(row, column).data().toString();
+}
+
+}  // namespace
+
+class CustomerDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void customerRecordsAddFilterAndRights() {
+        testing::TestDatabase t;
+        testing::ScriptedPrompter prompter;
+        FixedClock clock(kNow);
+        CCustomerDlg dialog(t.db(), prompter, clock, RightsSet::all(), "管理员", {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("客户资料"));
+
+        Type(&dialog, CCustomerDlg::kName, QStringLiteral("O'Neil照相馆😀"));
+        Type(&dialog, CCustomerDlg::kTelephone, QStringLiteral("13800001111"));
+        Type(&dialog, CCustomerDlg::kAddress, QStringLiteral("人民路'88号"));
+        Click(&dialog, CCustomerDlg::kAdd);
+        Type(&dialog, CCustomerDlg::kName, QStringLiteral("张三"));
+        Type(&dialog, CCustomerDlg::kTelephone, QString());
+        Click(&dialog, CCustomerDlg::kAdd);
+        QCOMPARE(FindControl<QLineEdit>(&dialog, CCustomerDlg::kCode)->text(),
+                 QStringLiteral("zs"));
+        auto* grid = FindControl<QTableView>(&dialog, CCustomerDlg::kGrid);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(GridText(grid, 0, 0), QStringLiteral("1"));
+        QCOMPARE(GridText(grid, 0, 1), QStringLiteral("O'Neil照相馆😀"));
+        QCOMPARE(GridText(grid, 0, 6), QStringLiteral("zxg"));
+        QCOMPARE(grid->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("助记码"));
+
+        // A click copies the row into the boxes.
+        ClickCell(grid, 0, 2);
+        QCOMPARE(FindControl<QLineEdit>(&dialog, CCustomerDlg::kTelephone)->text(),
+                 QStringLiteral("13800001111"));
+        testing::SaveScreenshot(&dialog, QStringLiteral("customer-records"));
+
+        // The filter matches a '%' literally.
+        Type(&dialog, CCustomerDlg::kName, QStringLiteral("%"));
+        Type(&dialog, CCustomerDlg::kTelephone, QString());
+        Type(&dialog, CCustomerDlg::kAddress, QString());
+        Type(&dialog, CCustomerDlg::kCode, QString());
+        Click(&dialog, CCustomerDlg::kFilter);
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QVERIFY(prompter.finished());
+
+        // An operator who may only look is refused every command.
+        RightsSet viewOnly;
+        viewOnly.set(Right::CustomerRecords, 1);
+        CCustomerDlg guarded(t.db(), prompter, clock, viewOnly, "店员", {});
+        auto* guardedGrid = FindControl<QTableView>(&guarded, CCustomerDlg::kGrid);
+        guardedGrid->setCurrentIndex(guardedGrid->model()->index(0, 1));
+        for (int id : {CCustomerDlg::kAdd, CCustomerDlg::kDelete, CCustomerDlg::kChange,
+                       CCustomerDlg::kPrices, CCustomerDlg::kDeposit, CCustomerDlg::kDebts}) {
+            prompter.expectTell("提示", kNoRightMessage);
+            Click(&guarded, id);
+        }
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
+    void searchAsYouTypeReturnsTheName() {
+        testing::TestDatabase t;
+        testing::ScriptedPrompter prompter;
+        CustomerRecords records(t.db(), prompter, RightsSet::all());
+        for (const char* name : {"照相馆", "照片店", "张三"}) {
+            CustomerFields boxes{name, "", "", "", "", ""};
+            records.add(boxes);
+        }
+        CFindCustomerDlg dialog(t.db(), prompter);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* text = FindControl<QLineEdit>(&dialog, CFindCustomerDlg::kText);
+        auto* count = FindControl<QLabel>(&dialog, CFindCustomerDlg::kCount);
+        QCOMPARE(count->text(), QStringLiteral("共找到 0 个客户"));
+        QTest::keyClick(text, Qt::Key_Z);
+        QCOMPARE(count->text(), QStringLiteral("共找到 3 个客户"));
+        QTest::keyClick(text, Qt::Key_X);
+        QCOMPARE(count->text(), QStringLiteral("共找到 1 个客户"));
+        QTest::keyClick(text, Qt::Key_Apostrophe);  // searches safely, finds nothing
+        QCOMPARE(count->text(), QStringLiteral("共找到 0 个客户"));
+        QTest::keyClick(text, Qt::Key_Backspace);
+        auto* grid = FindControl<QTableView>(&dialog, CFindCustomerDlg::kGrid);
+        QVERIFY(grid->isColumnHidden(4));
+        testing::SaveScreenshot(&dialog, QStringLiteral("find-customer"));
+
+        FindControl<QCheckBox>(&dialog, CFindCustomerDlg::kShowAll)->click();
+        QCOMPARE(text->text(), QString());
+        QCOMPARE(count->text(), QStringLiteral("共找到 3 个客户"));
+        const QRect cell = grid->visualRect(grid->model()->index(2, 1));
+        // A double-click arrives after the press and release of its first click.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.customerName(), std::string("张三"));
+
+        CFindCustomerDlg nothing(t.db(), prompter);
+        Click(&nothing, CFindCustomerDlg::kChoose);
+        QVERIFY(nothing.customerName().empty());
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
+    void customerPricesTickAdjustAndType() {
+        testing::TestDatabase t;
+        testing::ScriptedPrompter prompter;
+        CustomerRecords records(t.db(), prompter, RightsSet::all());
+        CustomerFields boxes{"O'Neil", "", "", "", "", ""};
+        records.add(boxes);
+        CCustomerPriceDlg dialog(t.db(), prompter, "O'Neil");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* grid = FindControl<QTableWidget>(&dialog, CCustomerPriceDlg::kGrid);
+        QCOMPARE(grid->rowCount(), 10);
+        QCOMPARE(grid->horizontalHeaderItem(7)->text(), QStringLiteral("特殊价"));
+        QCOMPARE(FindControl<QComboBox>(&dialog, CCustomerPriceDlg::kCategory)->itemText(0),
+                 QStringLiteral("请选择..."));
+
+        ClickCell(grid, 1, 1);
+        QCOMPARE(grid->item(1, 1)->text(), QStringLiteral("√"));
+        Type(&dialog, CCustomerPriceDlg::kDiscount, QStringLiteral("abc"));
+        prompter.expectTell("提示", CustomerPrices::kBadDiscountMessage);
+        Click(&dialog, CCustomerPriceDlg::kBulkAdjust);
+        Type(&dialog, CCustomerPriceDlg::kDiscount, QStringLiteral("1"));
+        prompter.expectTell("", CustomerPrices::kAdjustedMessage);
+        Click(&dialog, CCustomerPriceDlg::kBulkAdjust);
+        QCOMPARE(grid->item(1, 7)->text(), QStringLiteral("1.48"));
+        QCOMPARE(grid->item(0, 7)->text(), QStringLiteral("1.00"));
+
+        // Typing into a special price cell and saving stores the text as typed.
+        ClickCell(grid, 0, 7);
+        auto* editor = FindControl<QLineEdit>(grid, 5001);
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("8.8"));
+        testing::SaveScreenshot(&dialog, QStringLiteral("customer-prices"));
+        ClickCell(grid, 2, 7);
+        prompter.expectTell("", CustomerPrices::kAdjustedMessage);
+        Click(&dialog, CCustomerPriceDlg::kSave);
+        auto stored =
+            t.db().query("select tsj from ywkd where kh=? and yw='5寸'", {std::string("O'Neil")});
+        QCOMPARE(QString::fromStdString(stored.front().text("tsj")), QStringLiteral("8.8"));
+
+        FindControl<QWidget>(&dialog, CCustomerPriceDlg::kAreaMode)
+            ->metaObject()
+            ->invokeMethod(FindControl<QWidget>(&dialog, CCustomerPriceDlg::kAreaMode), "click");
+        QCOMPARE(grid->columnCount(), 5);
+        QCOMPARE(grid->rowCount(), 7);
+        QVERIFY(!FindControl<QWidget>(&dialog, CCustomerPriceDlg::kCategory)->isEnabled());
+        testing::SaveScreenshot(&dialog, QStringLiteral("customer-prices-area"));
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
+    void prepayBooksAndPrintsTheCurrentRow() {
+        testing::TestDatabase t;
+        testing::ScriptedPrompter prompter;
+        FixedClock clock(kNow);
+        std::vector<DepositReceiptData> printed;
+        CPrepayDlg dialog(t.db(), prompter, clock, "O'Neil😀", "店员",
+                          [&](const DepositReceiptData& data) { printed.push_back(data); });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* balance = FindControl<QLabel>(&dialog, CPrepayDlg::kBalance);
+        QCOMPARE(balance->text(), QStringLiteral("0"));
+        QCOMPARE(FindControl<QLineEdit>(&dialog, CPrepayDlg::kHandler)->text(),
+                 QStringLiteral("店员"));
+
+        Type(&dialog, CPrepayDlg::kAmount, QStringLiteral("1e400"));
+        prompter.expectTell("提示", PrepaidDeposits::kBadAmountMessage);
+        Click(&dialog, CPrepayDlg::kSave);
+        Type(&dialog, CPrepayDlg::kAmount, QStringLiteral("100"));
+        prompter.expectTell("", PrepaidDeposits::kSavedMessage);
+        Click(&dialog, CPrepayDlg::kSave);
+        QCOMPARE(balance->text(), QStringLiteral("100.00"));
+
+        auto* kind = FindControl<QComboBox>(&dialog, CPrepayDlg::kKind);
+        kind->setCurrentIndex(1);
+        auto* caption = FindControl<QLabel>(&dialog, CPrepayDlg::kAmountCaption);
+        QCOMPARE(caption->text(), QStringLiteral("退还金额"));
+        QVERIFY(caption->styleSheet().contains(QStringLiteral("red")));
+        Type(&dialog, CPrepayDlg::kAmount, QStringLiteral("30.5"));
+        Type(&dialog, CPrepayDlg::kRemark, QStringLiteral("退'款😀"));
+        prompter.expectTell("", PrepaidDeposits::kSavedMessage);
+        Click(&dialog, CPrepayDlg::kSave);
+        QCOMPARE(balance->text(), QStringLiteral("69.50"));
+        auto* grid = FindControl<QTableWidget>(&dialog, CPrepayDlg::kGrid);
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->item(1, 4)->text(), QStringLiteral("-30.5"));
+        QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("2024/03/05 09:07:01"));
+        testing::SaveScreenshot(&dialog, QStringLiteral("prepay"));
+
+        grid->setCurrentCell(-1, -1);
+        prompter.expectTell("提示", DepositReceipt::kNoRowMessage);
+        Click(&dialog, CPrepayDlg::kPrint);
+        grid->setCurrentCell(1, 2);
+        Click(&dialog, CPrepayDlg::kPrint);
+        QCOMPARE(printed.size(), size_t(1));
+        QCOMPARE(printed[0].remark, std::string("退'款😀"));
+        QCOMPARE(printed[0].balance, std::string("69.50"));
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
+    void debtWriteOffInCash() {
+        testing::TestDatabase t;
+        testing::ScriptedPrompter prompter;
+        FixedClock clock(kNow);
+        auto order = [&](const char* dh, const char* sj, const char* je, const char* xs) {
+            t.db().insert("lsdj", {{"dh", std::string(dh)},
+                                   {"khmc", std::string("O'Neil")},
+                                   {"sj", std::string(sj)},
+                                   {"je", std::string(je)},
+                                   {"yh", std::string()},
+                                   {"xs", std::string(xs)}});
+        };
+        order("20240102100000", "2024-01-02 10:00:00", "50", "0");
+        order("20240101100000", "2024-01-01 10:00:00", "30", "0");
+        CDebtDlg dialog(t.db(), prompter, clock, "O'Neil", "店员");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* grid = FindControl<QTableWidget>(&dialog, CDebtDlg::kDebtGrid);
+        auto* total = FindControl<QLabel>(&dialog, CDebtDlg::kTotal);
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("20240101100000"));
+        QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("√"));
+        QCOMPARE(total->text(), QStringLiteral("-80.00"));
+
+        ClickCell(grid, 1, 1);
+        QCOMPARE(grid->item(1, 1)->text(), QString());
+        QCOMPARE(total->text(), QStringLiteral("-30.00"));
+        ClickCell(grid, 1, 1);
+
+        Type(&dialog, CDebtDlg::kAmount, QStringLiteral("60"));
+        prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：60\n是否核销？", true);
+        prompter.expectTell("", DebtWriteOff::kDoneMessage);
+        Click(&dialog, CDebtDlg::kWriteOff);
+        QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("0"));
+        QCOMPARE(grid->item(1, 4)->text(), QStringLiteral("-20.00"));
+        QCOMPARE(total->text(), QStringLiteral("-20.00"));
+        auto* history = FindControl<QTableWidget>(&dialog, CDebtDlg::kHistoryGrid);
+        QCOMPARE(history->rowCount(), 1);
+        QCOMPARE(history->item(0, 2)->text(), QStringLiteral("80.00"));
+        testing::SaveScreenshot(&dialog, QStringLiteral("debt-write-off"));
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+};
+
+QTEST_MAIN(CustomerDialogsTest)
+#include "CustomerDialogsTest.moc"
