@@ -10,20 +10,20 @@ namespace fotodesk {
 // length. The texts are the data: what the operator typed is kept as typed.
 struct OrderLine {
     enum Column {
-        kNumber,         // 序号: the row count before the line was added; never renumbered
-        kProcessingType, // 加工类型 (pmj.jglx of an area line)
-        kCategory,       // 业务类别
-        kService,        // 业务名称
-        kUnit,           // 单位
-        kLength,         // 长度, cm
-        kWidth,          // 宽度, cm
-        kUnitPrice,      // 单价, per piece or per square metre
-        kQuantity,       // 数量
-        kArea,           // 面积, square metres
-        kOutputFee,      // 输出费
-        kProductionFee,  // 制作费
-        kSubtotal,       // 小计
-        kRemark,         // 备注
+        kNumber,          // 序号: the row count before the line was added; never renumbered
+        kProcessingType,  // 加工类型 (pmj.jglx of an area line)
+        kCategory,        // 业务类别
+        kService,         // 业务名称
+        kUnit,            // 单位
+        kLength,          // 长度, cm
+        kWidth,           // 宽度, cm
+        kUnitPrice,       // 单价, per piece or per square metre
+        kQuantity,        // 数量
+        kArea,            // 面积, square metres
+        kOutputFee,       // 输出费
+        kProductionFee,   // 制作费
+        kSubtotal,        // 小计
+        kRemark,          // 备注
         kColumnCount
     };
 

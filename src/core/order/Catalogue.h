@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fotodesk {
+
+class Database;
+class Prompter;
+
+// The reserved customer whose price rows are the shop's template price lists.
+inline constexpr const char* kTemplateCustomer = "系统默认";
+// The walk-in customer, first in the customer box.
+inline constexpr const char* kWalkInCustomer = "guest";
+// First item of the category box; no category has this name.
+inline constexpr const char* kChooseCategory = "请选择...";
+// The four business types in the order of their radio buttons 1000 to 1003.
+inline constexpr std::array<const char*, 4> kBusinessTypes = {"数码", "照相", "零售", "制作"};
+
+// One row of the service list: 序号, 业务类别, 业务名称, 单位, 特殊价, 单价. NULL columns are
+// empty.
+struct ServiceRow {
+    std::string number;        // 序号: 1 for the first row
+    std::string category;      // ywlb
+    std::string service;       // yw
+    std::string unit;          // dw
+    std::string specialPrice;  // tsj: the price an order line is billed at
+    std::string doorPrice;     // dj: shown for reference only
+};
+
+// What RefreshCustomerPricing found for the customer.
+struct CustomerPricing {
+    bool customerHasOwnPrices = false;
+    // The telephone to put into the telephone box; none leaves the box as it is.
+    std::optional<std::string> telephone;
+};
+
+// The price catalogue of the order desk: which customer's price rows are used (its own or the
+// template's), the categories of one business type and the services listed.
+class Catalogue {
+public:
+    Catalogue(Database& db, Prompter& prompter) : db_(db), prompter_(prompter) {}
+
+    // The customer the catalogue is loaded for. Setting it does not recompute the price choice.
+    const std::string& currentCustomer() const { return currentCustomer_; }
+    void setCurrentCustomer(std::string customer) { currentCustomer_ = std::move(customer); }
+
+    // True when the current customer has service rows of its own; otherwise the template
+    // customer supplies prices, for services and area prices alike.
+    bool customerHasOwnPrices() const { return customerHasOwnPrices_; }
+
+    // Recomputes customerHasOwnPrices for the current customer and finds the telephone to
+    // show (only for a customer with own rows and a stored telephone). A database error
+    // shows its message text and leaves the flag false.
+    CustomerPricing RefreshCustomerPricing();
+
+    // Fills the categories ("请选择..." first) and the services of a business type, ordered by
+    // category and service. A database error shows its message text; what was read stays.
+    void LoadCatalogue(const std::string& type);
+
+    // Lists the services of one category name, in the database's order and across business
+    // types; "请选择..." lists nothing.
+    void FilterByCategory(const std::string& category);
+
+    const std::vector<std::string>& categories() const { return categories_; }
+    const std::vector<ServiceRow>& services() const { return services_; }
+
+private:
+    const std::string& priceOwner() const;
+    void appendServices(const char* sql, const std::string& key);
+
+    Database& db_;
+    Prompter& prompter_;
+    std::string currentCustomer_ = kWalkInCustomer;
+    bool customerHasOwnPrices_ = false;
+    std::vector<std::string> categories_{kChooseCategory};
+    std::vector<ServiceRow> services_;
+};
+
+}  // namespace fotodesk

@@ -1,0 +1,58 @@
+#include "CustomerPanel.h"
+
+#include "Catalogue.h"
+#include "common/NumberText.h"
+#include "common/Prompter.h"
+#include "data/Database.h"
+
+namespace fotodesk {
+
+std::vector<std::string> CustomerPanel::FillCustomerBox() {
+    std::vector<std::string> names{kWalkInCustomer};
+    try {
+        for (auto row : db_.query("select kh from custominfo")) {
+            if (const Cell& name = row.at(0)) {
+                names.push_back(*name);
+            }
+        }
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.messageText());
+    }
+    return names;
+}
+
+std::string CustomerPanel::ShowDepositBalance(const std::string& customer) {
+    try {
+        // The last movement carries the balance after it.
+        Rows rows = db_.query("select ye from yck where kh=? order by bh desc limit 1", {customer});
+        if (!rows.empty() && rows.front().at(0)) {
+            return *rows.front().at(0);
+        }
+    } catch (const DbError&) {
+        // The balance is only shown; a failed read shows none.
+    }
+    return "0";
+}
+
+std::string CustomerPanel::ShowTotalDebt(const std::string& customer) {
+    try {
+        Rows rows = db_.query("select xs,je,yh from lsdj where khmc=?", {customer});
+        if (rows.empty()) {
+            return "0";
+        }
+        double total = 0;
+        for (auto row : rows) {
+            double owed = ReadDouble(row.at(0).value_or("")) -
+                          (ReadDouble(row.at(1).value_or("")) - ReadDouble(row.at(2).value_or("")));
+            if (owed < 0) {
+                total += owed;
+            }
+        }
+        return FormatMoney(total);
+    } catch (const DbError&) {
+        prompter_.tell(kTitleApplication, kDebtFailedMessage);
+    }
+    return "0";
+}
+
+}  // namespace fotodesk

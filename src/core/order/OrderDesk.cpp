@@ -1,0 +1,121 @@
+#include "OrderDesk.h"
+
+#include <exception>
+
+#include "OrderReceipt.h"
+#include "ReceiptPrinter.h"
+#include "common/Prompter.h"
+
+namespace fotodesk {
+
+OrderDesk::OrderDesk(Database& db, Prompter& prompter, Clock& clock)
+    : prompter_(prompter),
+      catalogue_(db, prompter),
+      customerPanel_(db, prompter),
+      settlement_(db, prompter, clock, sheet_, counter_) {}
+
+void OrderDesk::Start() {
+    FillCustomerBox();
+    settlement_.NewOrderNumber();
+    counter_.customerText = kWalkInCustomer;
+    catalogue_.setCurrentCustomer(kWalkInCustomer);
+    currentBusinessType_ = kBusinessTypes[0];
+    if (auto telephone = catalogue_.RefreshCustomerPricing().telephone) {
+        counter_.telephone = *telephone;
+    }
+    catalogue_.LoadCatalogue(currentBusinessType_);
+}
+
+void OrderDesk::FillCustomerBox() {
+    customerNames_ = customerPanel_.FillCustomerBox();
+}
+
+void OrderDesk::ShowDepositBalance() {
+    counter_.depositBalance = customerPanel_.ShowDepositBalance(currentCustomer());
+}
+
+void OrderDesk::ShowTotalDebt() {
+    counter_.totalDebt = customerPanel_.ShowTotalDebt(currentCustomer());
+}
+
+void OrderDesk::ChangeCustomer(const std::string& name) {
+    sheet_.ClearOrder();
+    counter_.telephone.clear();
+    counter_.customerText = name;
+    catalogue_.setCurrentCustomer(name);
+    currentBusinessType_ = kBusinessTypes[0];
+    if (auto telephone = catalogue_.RefreshCustomerPricing().telephone) {
+        counter_.telephone = *telephone;
+    }
+    catalogue_.LoadCatalogue(currentBusinessType_);
+    ShowDepositBalance();
+    ShowTotalDebt();
+}
+
+void OrderDesk::SelectBusinessType(const std::string& type) {
+    catalogue_.setCurrentCustomer(counter_.customerText);
+    currentBusinessType_ = type;
+    catalogue_.LoadCatalogue(type);
+}
+
+bool OrderDesk::AddService(size_t serviceRow) {
+    if (serviceRow >= catalogue_.services().size()) {
+        return false;
+    }
+    sheet_.AddCatalogueLine(catalogue_.services()[serviceRow]);
+    return true;
+}
+
+void OrderDesk::AfterServicePrices() {
+    catalogue_.setCurrentCustomer(counter_.customerText);
+    catalogue_.LoadCatalogue(currentBusinessType_);
+}
+
+void OrderDesk::AfterCustomerRecords() {
+    // The name stays even when the customer was renamed there.
+    std::string name = counter_.customerText;
+    FillCustomerBox();
+    catalogue_.setCurrentCustomer(name);
+    if (auto telephone = catalogue_.RefreshCustomerPricing().telephone) {
+        counter_.telephone = *telephone;
+    }
+    catalogue_.LoadCatalogue(currentBusinessType_);
+    ShowDepositBalance();
+    ShowTotalDebt();
+}
+
+bool OrderDesk::SaveOrder(const RightsSet& rights, ReceiptPrinter* printer) {
+    if (!settlement_.SaveOrder(rights, currentCustomer())) {
+        return false;
+    }
+    ShowTotalDebt();
+    if (counter_.printReceipt && printer) {
+        printReceipt(*printer);
+    }
+    sheet_.ClearOrder();
+    settlement_.NewOrderNumber();
+    return true;
+}
+
+bool OrderDesk::PrintOnly(const RightsSet& rights, ReceiptPrinter& printer) {
+    if (!settlement_.PrintOnly(rights)) {
+        return false;
+    }
+    printReceipt(printer);
+    return true;
+}
+
+ReceiptData OrderDesk::MakeReceipt() const {
+    return MakeOrderReceipt(sheet_, counter_, settlement_.orderTime());
+}
+
+void OrderDesk::printReceipt(ReceiptPrinter& printer) {
+    try {
+        printer.print(MakeReceipt());
+    } catch (const std::exception& e) {
+        // The order is stored before printing; the operator reprints it from the history.
+        prompter_.tell(kTitleHint, std::string(kPrintFailedMessage) + e.what());
+    }
+}
+
+}  // namespace fotodesk

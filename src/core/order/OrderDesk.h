@@ -1,0 +1,102 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Catalogue.h"
+#include "CounterFields.h"
+#include "CustomerPanel.h"
+#include "OrderSheet.h"
+#include "Settlement.h"
+#include "print/ReceiptData.h"
+
+namespace fotodesk {
+
+class Clock;
+class Database;
+class Prompter;
+class ReceiptPrinter;
+class RightsSet;
+
+// Everything the main window's order taking holds and does, without widgets: the catalogue,
+// the order sheet, the cash desk fields, the customer panel and settlement. The window shows
+// this state and forwards each event to one call here.
+class OrderDesk {
+public:
+    static constexpr const char* kPrintFailedMessage = "小票打印失败：";
+
+    OrderDesk(Database& db, Prompter& prompter, Clock& clock);
+
+    Catalogue& catalogue() { return catalogue_; }
+    const Catalogue& catalogue() const { return catalogue_; }
+    OrderSheet& sheet() { return sheet_; }
+    const OrderSheet& sheet() const { return sheet_; }
+    CounterFields& counter() { return counter_; }
+    const CounterFields& counter() const { return counter_; }
+    Settlement& settlement() { return settlement_; }
+
+    const std::string& currentCustomer() const { return catalogue_.currentCustomer(); }
+    bool customerHasOwnPrices() const { return catalogue_.customerHasOwnPrices(); }
+    const std::string& currentBusinessType() const { return currentBusinessType_; }
+    // Names of the customer box 1040: "guest" first.
+    const std::vector<std::string>& customerNames() const { return customerNames_; }
+
+    // Start of the window before the login: customer box, order number, "guest", "数码",
+    // price choice and catalogue. The balance follows the login with ShowDepositBalance.
+    void Start();
+
+    // Customer panel.
+    void FillCustomerBox();
+    void ShowDepositBalance();
+    void ShowTotalDebt();
+
+    // Selection of a customer in the box, or the name returned by "查找": clears the order,
+    // resets the business type to "数码", empties the telephone, reloads prices and
+    // catalogue and shows the balance and debt of that customer.
+    void ChangeCustomer(const std::string& name);
+
+    // Typing into the customer box: used as the customer name by the business type buttons
+    // and by saving; nothing is reloaded.
+    void SetCustomerText(std::string text) { counter_.customerText = std::move(text); }
+
+    // Business type buttons: the customer box's text becomes the current customer (without a
+    // new price choice) and the type's catalogue is loaded.
+    void SelectBusinessType(const std::string& type);
+    void SelectCategory(const std::string& category) { catalogue_.FilterByCategory(category); }
+
+    // Double-click on a service row; false when the row does not exist.
+    bool AddService(size_t serviceRow);
+
+    // After the service price list dialog: the catalogue of the current type again.
+    void AfterServicePrices();
+    // After the customer records dialog: the box refilled with its text kept, prices,
+    // catalogue, balance and debt of that name; the order stays.
+    void AfterCustomerRecords();
+
+    // Payment box change.
+    void SetPaymentMethod(PaymentMethod method) { settlement_.SetPaymentMethod(method); }
+
+    // "保存": settlement; after a commit the debt is refreshed, the receipt printed when asked
+    // (printer may be null), the order cleared and a new number taken. True when stored.
+    bool SaveOrder(const RightsSet& rights, ReceiptPrinter* printer);
+
+    // "只打印小票": prints the order on screen; nothing is stored or cleared.
+    bool PrintOnly(const RightsSet& rights, ReceiptPrinter& printer);
+
+    // The receipt of the order on screen as of the last save or print-only time.
+    ReceiptData MakeReceipt() const;
+
+private:
+    void printReceipt(ReceiptPrinter& printer);
+
+    Prompter& prompter_;
+    Catalogue catalogue_;
+    OrderSheet sheet_;
+    CounterFields counter_;
+    CustomerPanel customerPanel_;
+    Settlement settlement_;
+    std::string currentBusinessType_ = kBusinessTypes[0];
+    std::vector<std::string> customerNames_;
+};
+
+}  // namespace fotodesk

@@ -1,0 +1,32 @@
+#include "OrderReceipt.h"
+
+#include "CounterFields.h"
+#include "OrderSheet.h"
+#include "common/NumberText.h"
+
+namespace fotodesk {
+ReceiptData MakeOrderReceipt(const OrderSheet& sheet, const CounterFields& counter,
+                             const LocalDateTime& at) {
+    const CashierTexts& c = sheet.cashier();
+    ReceiptData r;
+    r.orderNumber = counter.orderNumber;
+    r.customer = counter.customerText;
+    r.lines.reserve(sheet.lineCount());
+    for (const OrderLine& l : sheet.lines()) {
+        r.lines.push_back({l[OrderLine::kProcessingType], l[OrderLine::kCategory],
+                           l[OrderLine::kService], l[OrderLine::kLength], l[OrderLine::kWidth],
+                           l[OrderLine::kUnitPrice], l[OrderLine::kQuantity], l[OrderLine::kArea],
+                           l[OrderLine::kOutputFee], l[OrderLine::kProductionFee],
+                           l[OrderLine::kSubtotal], l[OrderLine::kRemark]});
+    }
+    r.countAndAreaLine = "总数:" + c.totalQuantity + "   总面积:" + c.totalArea;
+    r.amountsLine = "金额:" + c.totalAmount + "  优惠:" + c.discount + "  应收:" + c.receivable;
+    r.cashLine = ReadDouble(c.change) >= 0 ? "收现:" + c.received + "  找零：" + c.change
+                                           : "收现:" + c.received + "  本单欠款：" + c.change;
+    r.balanceLine = "预存款余额:" + counter.depositBalance + "  欠款总额:" + counter.totalDebt;
+    r.timeLine = "时间:" + at.isoText();  // "%Y-%m-%d %H:%M:%S"
+    r.remarkLine = "备注:";
+    return r;
+}
+
+}  // namespace fotodesk

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "common/Clock.h"
+#include "print/ReceiptData.h"
+
+namespace fotodesk {
+
+class OrderSheet;
+struct CounterFields;
+
+// The receipt of the order on screen: the lines and the texts of the cash desk as they
+// stand, with the given time stamp.
+ReceiptData MakeOrderReceipt(const OrderSheet& sheet, const CounterFields& counter,
+                             const LocalDateTime& at);
+
+}  // namespace fotodesk

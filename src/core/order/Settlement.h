@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+
+#include "CounterFields.h"
+#include "common/Clock.h"
+
+namespace fotodesk {
+
+class Database;
+class OrderSheet;
+class Prompter;
+class RightsSet;
+
+// Settlement of the order on screen: the payment method, the checks and questions before
+// saving, and storing the deposit payment, the order header and its lines as one unit.
+class Settlement {
+public:
+    static constexpr const char* kConfirmTitle = "结算确认";
+    static constexpr const char* kCustomerMissingMessage = "客户名称不能为空！";
+    static constexpr const char* kReceivedMissingMessage = "现收金额不能为空。";
+    static constexpr const char* kDepositShortMessage =
+        "客户[%s] 的预存款不足，无法完成支付，请充值后再操作或选择其他方式支付。";
+    static constexpr const char* kDepositFailedMessage = "保存失败!没有操作成功！";
+    static constexpr const char* kNumberMissingMessage = "单号不能为空！";
+    static constexpr const char* kAmountMissingMessage = "金额不能为空！";
+    static constexpr const char* kDuplicateNumberMessage =
+        "已有重复的单号，请检查当前电脑的日期是否正确？";
+    // Who a deposit payment of an order is booked to.
+    static constexpr const char* kDepositHandler = "管理员";
+
+    Settlement(Database& db, Prompter& prompter, Clock& clock, OrderSheet& sheet,
+               CounterFields& counter)
+        : db_(db), prompter_(prompter), clock_(clock), sheet_(sheet), counter_(counter) {}
+
+    // "%d%02d%02d%02d%02d%02d" of the clock's local time: 14 digits.
+    static std::string MakeOrderNumber(const LocalDateTime& at);
+    // Puts a number from the clock into the order number field.
+    void NewOrderNumber();
+
+    // Payment box change: credit sets 现收 to "0" and locks it, deposit sets it to 应收,
+    // cash unlocks it; the change is recomputed for credit and deposit.
+    void SetPaymentMethod(PaymentMethod method);
+
+    // "保存" up to the commit: rights, checks, confirmation, deposit check, then the deposit
+    // movement, the header and the lines in one transaction. True when the order is stored;
+    // then the balance field shows the new balance. Any stop leaves the order on screen,
+    // the database and the balance as they were.
+    bool SaveOrder(const RightsSet& rights, const std::string& currentCustomer);
+
+    // Stores the header and the lines of the order on screen at the given time; throws
+    // nothing. Shows the message of a failed check or database error and returns false.
+    // Runs inside the caller's transaction when there is one.
+    bool WriteOrder(const LocalDateTime& orderTime);
+
+    // "只打印小票" up to the print: rights, then the order time := now. True when the receipt
+    // may be printed.
+    bool PrintOnly(const RightsSet& rights);
+
+    // Time of the last save or print-only, for the receipt.
+    const LocalDateTime& orderTime() const { return orderTime_; }
+
+private:
+    Database& db_;
+    Prompter& prompter_;
+    Clock& clock_;
+    OrderSheet& sheet_;
+    CounterFields& counter_;
+    LocalDateTime orderTime_;
+};
+
+}  // namespace fotodesk

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+#include "order/Catalogue.h"
+
+namespace fotodesk {
+namespace {
+
+class CatalogueTest : public ::testing::Test {
+protected:
+    void addService(const std::string& kh, const std::string& type, const std::string& category,
+                    const std::string& service, const SqlValue& price) {
+        t.db().insert("ywkd", {{"kh", kh},
+                               {"ywlx", type},
+                               {"ywlb", category},
+                               {"yw", service},
+                               {"dw", std::string("张")},
+                               {"dj", std::string("9.00")},
+                               {"tsj", price}});
+    }
+    CustomerPricing select(const std::string& customer) {
+        catalogue.setCurrentCustomer(customer);
+        return catalogue.RefreshCustomerPricing();
+    }
+    std::vector<std::string> servicesListed() const {
+        std::vector<std::string> out;
+        for (const ServiceRow& row : catalogue.services()) {
+            out.push_back(row.number + " " + row.category + "/" + row.service + " " +
+                          row.specialPrice);
+        }
+        return out;
+    }
+
+    testing::TestDatabase t;
+    testing::ScriptedPrompter prompter;
+    Catalogue catalogue{t.db(), prompter};
+};
+
+struct PricingCase {
+    const char* name;
+    const char* customer;
+    bool ownPrices;
+    std::optional<std::string> telephone;
+    const char* priceOf5Inch;
+};
+
+class CataloguePricingTest : public CatalogueTest,
+                             public ::testing::WithParamInterface<PricingCase> {};
+
+// "有价" has its own rows and a telephone; "无价" is on file with a telephone but has no rows;
+// "无电话" has rows but no telephone; "路人" is not on file at all.
+TEST_P(CataloguePricingTest, OwnRowsDecidePricesAndTelephone) {
+    t.db().execute(
+        "insert into custominfo(kh,tel) values('有价','138'),('无价','139'),('无电话',NULL)");
+    addService("有价", "数码", "数码冲印", "5寸", std::string("0.80"));
+    addService("无电话", "数码", "数码冲印", "5寸", std::string("0.90"));
+
+    const PricingCase& c = GetParam();
+    CustomerPricing pricing = select(c.customer);
+    EXPECT_EQ(pricing.customerHasOwnPrices, c.ownPrices);
+    EXPECT_EQ(catalogue.customerHasOwnPrices(), c.ownPrices);
+    EXPECT_EQ(pricing.telephone, c.telephone);
+
+    catalogue.LoadCatalogue("数码");
+    // The template lists 5寸 at 1.00; own rows list their own special price.
+    auto it = std::find_if(catalogue.services().begin(), catalogue.services().end(),
+                           [](const ServiceRow& r) { return r.service == "5寸"; });
+    ASSERT_NE(it, catalogue.services().end());
+    EXPECT_EQ(it->specialPrice, c.priceOf5Inch);
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Customers, CataloguePricingTest,
+    ::testing::Values(PricingCase{"guest", "guest", false, std::nullopt, "1.00"},
+                      PricingCase{"unknown", "路人", false, std::nullopt, "1.00"},
+                      PricingCase{"onFileWithoutRows", "无价", false, std::nullopt, "1.00"},
+                      PricingCase{"ownRows", "有价", true, std::string("138"), "0.80"},
+                      PricingCase{"ownRowsNoTelephone", "无电话", true, std::nullopt, "0.90"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CatalogueTest, TemplateCatalogueIsNumberedInCategoryAndServiceOrder) {
+    select("guest");
+    catalogue.LoadCatalogue("零售");
+    EXPECT_EQ(catalogue.categories(),
+              (std::vector<std::string>{"请选择...", "相框", "相册", "存储"}));
+    EXPECT_EQ(servicesListed(),
+              (std::vector<std::string>{"1 存储/U盘16G 50.00", "2 相册/插页相册 45.00",
+                                        "3 相框/10寸相框 35.00", "4 相框/6寸相框 15.00",
+                                        "5 相框/7寸相框 20.00"}));
+}
+
+TEST_F(CatalogueTest, ChangedSpecialPricesOfOwnRowsAreListed) {
+    t.db().execute(
+        "insert into ywkd(kh,ywlx,ywlb,yw,dw,dj,tsj) select 'O''Brien',ywlx,ywlb,yw,dw,dj,tsj "
+        "from ywkd where kh='系统默认'");
+    t.db().execute("update ywkd set tsj='0.50' where kh='O''Brien' and yw='5寸'");
+    EXPECT_TRUE(select("O'Brien").customerHasOwnPrices);
+    catalogue.LoadCatalogue("数码");
+    auto it = std::find_if(catalogue.services().begin(), catalogue.services().end(),
+                           [](const ServiceRow& r) { return r.service == "5寸"; });
+    ASSERT_NE(it, catalogue.services().end());
+    EXPECT_EQ(it->specialPrice, "0.50");
+    EXPECT_EQ(it->doorPrice, "1.00");
+}
+
+TEST_F(CatalogueTest, TypeWithoutServicesOffersOnlyThePrompt) {
+    select("guest");
+    catalogue.LoadCatalogue("没有的类型");
+    EXPECT_EQ(catalogue.categories(), std::vector<std::string>{"请选择..."});
+    EXPECT_TRUE(catalogue.services().empty());
+}
+
+TEST_F(CatalogueTest, CategoryFilterMatchesTheNameAcrossTypesAndNumbersAgain) {
+    addService("系统默认", "制作", "数码冲印", "放大", SqlValue{});  // NULL special price
+    select("guest");
+    catalogue.LoadCatalogue("数码");
+    catalogue.FilterByCategory("数码冲印");
+    ASSERT_EQ(catalogue.services().size(), 7u);
+    EXPECT_EQ(catalogue.services().front().number, "1");
+    EXPECT_EQ(catalogue.services().back().number, "7");
+    EXPECT_EQ(catalogue.services().back().service, "放大");
+    EXPECT_EQ(catalogue.services().back().specialPrice, "");
+
+    catalogue.FilterByCategory("请选择...");
+    EXPECT_TRUE(catalogue.services().empty());
+}
+
+TEST_F(CatalogueTest, DatabaseErrorIsShownAndLeavesAnEmptyList) {
+    t.db().execute("drop table ywkd");
+    select("guest");
+    catalogue.LoadCatalogue("数码");
+    EXPECT_FALSE(catalogue.customerHasOwnPrices());
+    EXPECT_EQ(catalogue.categories(), std::vector<std::string>{"请选择..."});
+    EXPECT_TRUE(catalogue.services().empty());
+    // Each failing statement shows its error's message text once, with no title of its own.
+    EXPECT_EQ(prompter.shown().size(), 3u);
+}
+
+}  // namespace
+}  // namespace fotodesk
