@@ -1,6 +1,7 @@
 #include "CashierPanel.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -88,6 +90,7 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     customer_->setMaxVisibleItems(20);
     customer_->lineEdit()->installEventFilter(this);
     customerCaption->setBuddy(customer_);
+    connect(customer_, &QComboBox::editTextChanged, this, &CashierPanel::customerTextEdited);
     connect(customer_, &QComboBox::activated, this,
             [this](int index) { emit customerChosen(customer_->itemText(index)); });
 
@@ -121,10 +124,8 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     SetControlId(discount_, kDiscount, QStringLiteral("discountEdit"), QStringLiteral("优惠"));
     discount_->setEnabled(false);
     discount_->setAlignment(Qt::AlignRight);
-    connect(discountCheck_, &QCheckBox::toggled, this, [this](bool checked) {
-        discount_->setEnabled(checked);
-        emit discountToggled(checked);
-    });
+    connect(discountCheck_, &QCheckBox::toggled, discount_, &QLineEdit::setEnabled);
+    connect(discountCheck_, &QCheckBox::clicked, this, &CashierPanel::discountToggled);
     connect(discount_, &QLineEdit::textEdited, this, &CashierPanel::discountEdited);
 
     auto* balanceCaption = Caption(this, "预存款余额：");
@@ -160,6 +161,7 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     SetControlId(printReceipt_, kPrintReceipt, QStringLiteral("printReceiptCheck"),
                  printReceipt_->text());
     printReceipt_->setChecked(true);
+    connect(printReceipt_, &QCheckBox::clicked, this, &CashierPanel::printReceiptToggled);
 
     auto* save = MakeButton(this, kSave, "保存", "saveButton", "document-save");
     save->setMinimumHeight(44);
@@ -219,7 +221,7 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     layout->addLayout(buttons);
 }
 
-void CashierPanel::applyDisplayStyle() {
+void CashierPanel::applyAmountFonts() {
     QFont big = font();
     big.setPixelSize(kAmountPixelSize);
     big.setBold(true);
@@ -238,6 +240,9 @@ void CashierPanel::applyDisplayStyle() {
     received_->setFont(cash);
     received_->setMinimumHeight(32);
 
+}
+
+void CashierPanel::applyItemHeights() {
     SetItemHeight(customer_, kComboItemHeight);
     SetItemHeight(paymentMethod_, kComboItemHeight);
 }
@@ -259,6 +264,7 @@ void CashierPanel::setCustomers(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         items << ToQt(name);
     }
+    const QSignalBlocker quiet(customer_);
     customer_->clear();
     customer_->addItems(items);
     customer_->setCurrentIndex(-1);
@@ -267,16 +273,22 @@ QString CashierPanel::customerText() const {
     return customer_->currentText();
 }
 void CashierPanel::setCustomerText(const QString& name) {
-    customer_->setEditText(name);
+    if (customer_->currentText() != name) {
+        const QSignalBlocker quiet(customer_);
+        customer_->setEditText(name);
+    }
 }
 void CashierPanel::selectCustomer(int index) {
+    const QSignalBlocker quiet(customer_);
     customer_->setCurrentIndex(index);
 }
 QString CashierPanel::phone() const {
     return phone_->text();
 }
 void CashierPanel::setPhone(const QString& phone) {
-    phone_->setText(phone);
+    if (phone_->text() != phone) {
+        phone_->setText(phone);
+    }
 }
 
 void CashierPanel::setTotals(const QString& quantity, const QString& area,
@@ -301,8 +313,13 @@ bool CashierPanel::discountChecked() const {
 QString CashierPanel::discount() const {
     return discount_->text();
 }
+void CashierPanel::setDiscountChecked(bool checked) {
+    discountCheck_->setChecked(checked);
+}
 void CashierPanel::setDiscount(const QString& discount) {
-    discount_->setText(discount);
+    if (discount_->text() != discount) {
+        discount_->setText(discount);
+    }
 }
 void CashierPanel::setDepositBalance(const QString& balance) {
     depositBalance_->setText(balance);
@@ -327,7 +344,10 @@ QString CashierPanel::received() const {
     return received_->text();
 }
 void CashierPanel::setReceived(const QString& amount) {
-    received_->setText(amount);
+    // Unchanged text is not set again, so the cursor stays where the operator types.
+    if (received_->text() != amount) {
+        received_->setText(amount);
+    }
 }
 void CashierPanel::setReceivedEnabled(bool enabled) {
     received_->setEnabled(enabled);

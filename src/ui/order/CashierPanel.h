@@ -14,7 +14,8 @@ namespace fotodesk::ui {
 
 // The group "收银台" at the right edge of the desk: order number, customer, totals,
 // discount, deposit balance and debt, amount to receive, cash received, change, payment
-// method and the save and print buttons. It shows texts and reports the operator's actions.
+// method and the save and print buttons. It shows texts and reports the operator's actions;
+// texts set by the program report nothing.
 class CashierPanel : public QGroupBox {
     Q_OBJECT
 public:
@@ -63,6 +64,7 @@ public:
     QString totalAmount() const;
 
     bool discountChecked() const;
+    void setDiscountChecked(bool checked);
     QString discount() const;
     void setDiscount(const QString& discount);
     void setDepositBalance(const QString& balance);
@@ -83,8 +85,10 @@ public:
     bool printReceipt() const;
     void setPrintReceipt(bool print);
 
-    // The large bold fonts of the amounts and the item heights of the two combo boxes.
-    void applyDisplayStyle();
+    // The large bold fonts and colours of 总金额, 应收 and 找零.
+    void applyAmountFonts();
+    // Items 18 pixels high in the customer and payment boxes.
+    void applyItemHeights();
 
     // Gives the cash box the focus, as the operator's click does.
     void focusReceived();
@@ -99,6 +103,8 @@ signals:
     void receivedFocusOut();
     void phoneEdited(const QString& text);
     void paymentMethodChosen(int index);
+    void printReceiptToggled(bool checked);
+    void customerTextEdited(const QString& text);
     void saveRequested();
     void printOnlyRequested();
 

@@ -15,6 +15,7 @@
 #include "common/ControlId.h"
 #include "common/QtText.h"
 #include "order/DeskGrid.h"
+#include "order/OrderSheet.h"
 
 namespace fotodesk::ui {
 namespace {
@@ -66,6 +67,12 @@ OrderListPanel::OrderListPanel(QWidget* parent) : QWidget(parent) {
     SetControlId(list_, kOrderList, QStringLiteral("orderList"), caption->text());
     caption->setBuddy(list_);
     connect(list_, &QTableWidget::cellClicked, this, [this] { showCurrentLine(); });
+    connect(list_, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previousRow) {
+                if (row != previousRow) {
+                    emit currentRowChanged(row);
+                }
+            });
 
     // The in-place editor lives over the list's cells and is shown only while a cell is
     // being edited.
@@ -155,20 +162,6 @@ OrderListPanel::OrderListPanel(QWidget* parent) : QWidget(parent) {
     layout->addLayout(bottomRow);
 }
 
-bool OrderListPanel::isEditableColumn(int column) {
-    switch (column) {
-        case OrderLine::kUnitPrice:
-        case OrderLine::kQuantity:
-        case OrderLine::kArea:
-        case OrderLine::kOutputFee:
-        case OrderLine::kProductionFee:
-        case OrderLine::kRemark:
-            return true;
-        default:
-            return false;
-    }
-}
-
 void OrderListPanel::showLines(const std::vector<OrderLine>& lines) {
     std::vector<std::vector<std::string>> rows;
     rows.reserve(lines.size());
@@ -206,7 +199,7 @@ void OrderListPanel::showCurrentLine() {
     if (!current.isValid()) {
         return;
     }
-    if (isEditableColumn(current.column())) {
+    if (OrderSheet::IsEditableColumn(current.column())) {
         commitCellEdit();
         editorRow_ = current.row();
         editorColumn_ = current.column();

@@ -56,13 +56,12 @@ public:
     void commitCellEdit();
     bool editorVisible() const;
 
-    // Whether the in-place editor may open over a column.
-    static bool isEditableColumn(int column);
-
     DeskGrid* list() const { return list_; }
     QLineEdit* cellEditor() const { return editor_; }
 
 signals:
+    // The focus cell moved to another row (-1: none).
+    void currentRowChanged(int row);
     // The editor's text goes into a cell; the owner stores it and recomputes the line.
     void cellEdited(int row, int column, const QString& text);
     // "修改": the three edit boxes go into the line.
