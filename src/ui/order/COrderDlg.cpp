@@ -164,16 +164,15 @@ void COrderDlg::connectPanels() {
                     showOrder();
                 }
             });
-    connect(orderList_, &OrderListPanel::modifyRequested, this,
-            [this](int row, const QString& price, const QString& quantity,
-                   const QString& remark) {
-                if (desk_) {
-                    desk_->sheet().setCurrentLine(size_t(row));
-                    desk_->sheet().ModifyCurrentLine(
-                        {FromQt(price), FromQt(quantity), FromQt(remark)});
-                    showOrder();
-                }
-            });
+    connect(
+        orderList_, &OrderListPanel::modifyRequested, this,
+        [this](int row, const QString& price, const QString& quantity, const QString& remark) {
+            if (desk_) {
+                desk_->sheet().setCurrentLine(size_t(row));
+                desk_->sheet().ModifyCurrentLine({FromQt(price), FromQt(quantity), FromQt(remark)});
+                showOrder();
+            }
+        });
     connect(orderList_, &OrderListPanel::deleteRequested, this, [this](int row) {
         if (desk_) {
             desk_->sheet().setCurrentLine(size_t(row));
@@ -389,7 +388,7 @@ void COrderDlg::addService(int row) {
     // The line just added or raised becomes the current line, so that the edit boxes,
     // "修改" and "删除" act on the line the operator sees highlighted.
     orderList_->setCurrentRow(int(line));
-    orderList_->list()->scrollTo(orderList_->list()->model()->index(int(line), 0));
+    orderList_->list()->scrollToRow(int(line));
 }
 
 void COrderDlg::appendOrderLines(const std::vector<OrderLine>& lines) {

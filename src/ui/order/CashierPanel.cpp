@@ -1,7 +1,7 @@
 #include "CashierPanel.h"
 
-#include <QCheckBox>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -108,11 +108,11 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     phoneRow->addWidget(find);
 
     auto* quantityCaption = Caption(this, "总数量");
-    totalQuantity_ = ValueLabel(this, kTotalQuantity, "totalQuantityLabel",
-                                quantityCaption->text(), QStringLiteral("0"));
+    totalQuantity_ = ValueLabel(this, kTotalQuantity, "totalQuantityLabel", quantityCaption->text(),
+                                QStringLiteral("0"));
     auto* areaCaption = Caption(this, "总面积");
-    totalArea_ = ValueLabel(this, kTotalArea, "totalAreaLabel", areaCaption->text(),
-                            QStringLiteral("0"));
+    totalArea_ =
+        ValueLabel(this, kTotalArea, "totalAreaLabel", areaCaption->text(), QStringLiteral("0"));
     auto* amountCaption = Caption(this, "总金额");
     totalAmount_ = ValueLabel(this, kTotalAmount, "totalAmountLabel", amountCaption->text(),
                               QStringLiteral("0"));
@@ -132,8 +132,8 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     depositBalance_ = ValueLabel(this, kDepositBalance, "depositBalanceLabel",
                                  balanceCaption->text(), QStringLiteral("0"));
     auto* debtCaption = Caption(this, "欠款总额：");
-    totalDebt_ = ValueLabel(this, kTotalDebt, "totalDebtLabel", debtCaption->text(),
-                            QStringLiteral("0"));
+    totalDebt_ =
+        ValueLabel(this, kTotalDebt, "totalDebtLabel", debtCaption->text(), QStringLiteral("0"));
 
     auto* receivableCaption = Caption(this, "应收");
     receivable_ = ValueLabel(this, kReceivable, "receivableLabel", receivableCaption->text(),
@@ -172,8 +172,8 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     save->setIconSize(QSize(22, 22));
     save->setToolTip(QStringLiteral("结算并保存本单"));
     connect(save, &QPushButton::clicked, this, &CashierPanel::saveRequested);
-    auto* printOnly = MakeButton(this, kPrintOnly, "只打印小票", "printOnlyButton",
-                                 "document-print");
+    auto* printOnly =
+        MakeButton(this, kPrintOnly, "只打印小票", "printOnlyButton", "document-print");
     printOnly->setMinimumHeight(44);
     printOnly->setToolTip(QStringLiteral("打印本单的小票，不保存"));
     connect(printOnly, &QPushButton::clicked, this, &CashierPanel::printOnlyRequested);
@@ -239,7 +239,6 @@ void CashierPanel::applyAmountFonts() {
     cash.setBold(true);
     received_->setFont(cash);
     received_->setMinimumHeight(32);
-
 }
 
 void CashierPanel::applyItemHeights() {
@@ -291,8 +290,7 @@ void CashierPanel::setPhone(const QString& phone) {
     }
 }
 
-void CashierPanel::setTotals(const QString& quantity, const QString& area,
-                             const QString& amount) {
+void CashierPanel::setTotals(const QString& quantity, const QString& area, const QString& amount) {
     totalQuantity_->setText(quantity);
     totalArea_->setText(area);
     totalAmount_->setText(amount);

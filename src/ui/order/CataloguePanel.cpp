@@ -9,6 +9,7 @@
 
 #include "common/ControlId.h"
 #include "common/QtText.h"
+#include "order/Catalogue.h"
 #include "order/DeskGrid.h"
 
 namespace fotodesk::ui {
@@ -48,8 +49,7 @@ CataloguePanel::CataloguePanel(QWidget* parent) : QWidget(parent) {
 
     filterRow->addSpacing(18);
     auto* caption = new QLabel(QStringLiteral("业务类别"), this);
-    SetControlId(caption, kCategoryCaption, QStringLiteral("categoryCaption"),
-                 caption->text());
+    SetControlId(caption, kCategoryCaption, QStringLiteral("categoryCaption"), caption->text());
     filterRow->addWidget(caption);
 
     category_ = new QComboBox(this);
@@ -71,9 +71,9 @@ CataloguePanel::CataloguePanel(QWidget* parent) : QWidget(parent) {
                                  {"业务类别", 145},
                                  {"业务名称", 145},
                                  {"单位", 30},
-                                 {"特殊价", 65},
-                                 {"单价", 65}},
-                                0, this);
+                                 {"特殊价", 65, true},
+                                 {"单价", 65, true}},
+                                0, false, this);
     SetControlId(serviceList_, kServiceList, QStringLiteral("serviceList"),
                  QStringLiteral("业务列表"));
     connect(serviceList_, &QTableWidget::cellDoubleClicked, this,
@@ -85,7 +85,7 @@ CataloguePanel::CataloguePanel(QWidget* parent) : QWidget(parent) {
     layout->addLayout(filterRow);
     layout->addWidget(serviceList_, 1);
 
-    setCategories({});
+    setCategories({kChooseCategory});
     checkBusinessType("数码");
 }
 
@@ -99,7 +99,6 @@ void CataloguePanel::checkBusinessType(const std::string& type) {
 
 void CataloguePanel::setCategories(const std::vector<std::string>& categories) {
     category_->clear();
-    category_->addItem(QString::fromUtf8(kChooseCategory));
     for (const std::string& name : categories) {
         category_->addItem(ToQt(name));
     }

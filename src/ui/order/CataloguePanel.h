@@ -28,15 +28,13 @@ public:
         kCategoryCaption = 1083,
     };
 
-    static constexpr const char* kChooseCategory = "请选择...";
-
     explicit CataloguePanel(QWidget* parent = nullptr);
 
     // Checks the radio of the business type ("数码", "照相", "零售", "制作") and unchecks
     // the others.
     void checkBusinessType(const std::string& type);
 
-    // Fills the category box: "请选择..." first, then the categories; item 0 selected.
+    // Fills the category box ("请选择..." and the categories); item 0 selected.
     void setCategories(const std::vector<std::string>& categories);
 
     // Replaces the rows of the service list: 序号, 业务类别, 业务名称, 单位, 特殊价, 单价.

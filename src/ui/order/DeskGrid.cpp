@@ -6,16 +6,18 @@
 
 namespace fotodesk::ui {
 
-DeskGrid::DeskGrid(const std::vector<Column>& columns, int headerHeight, QWidget* parent)
+DeskGrid::DeskGrid(const std::vector<Column>& columns, int headerHeight, bool stretchLast,
+                   QWidget* parent)
     : QTableWidget(0, int(columns.size()), parent) {
     QStringList headers;
     for (const Column& column : columns) {
         headers << QString::fromUtf8(column.header);
+        numberColumns_.push_back(column.number);
     }
     setHorizontalHeaderLabels(headers);
     for (int c = 0; c < int(columns.size()); ++c) {
-        setColumnWidth(c, columns[size_t(c)].width > 0 ? columns[size_t(c)].width
-                                                       : kDefaultColumnWidth);
+        setColumnWidth(
+            c, columns[size_t(c)].width > 0 ? columns[size_t(c)].width : kDefaultColumnWidth);
     }
 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -35,7 +37,7 @@ DeskGrid::DeskGrid(const std::vector<Column>& columns, int headerHeight, QWidget
     QHeaderView* header = horizontalHeader();
     header->setHighlightSections(false);
     header->setSectionsClickable(false);
-    header->setStretchLastSection(true);
+    header->setStretchLastSection(stretchLast);
     header->setDefaultAlignment(Qt::AlignCenter);
     if (headerHeight > 0) {
         header->setFixedHeight(headerHeight);
@@ -75,6 +77,8 @@ void DeskGrid::setRowTexts(int row, const std::vector<std::string>& texts) {
             if (c == 0) {
                 cell->setBackground(fixedColour());
                 cell->setTextAlignment(Qt::AlignCenter);
+            } else if (numberColumns_[size_t(c)]) {
+                cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             }
             setItem(row, c, cell);
         }
@@ -84,10 +88,18 @@ void DeskGrid::setRowTexts(int row, const std::vector<std::string>& texts) {
     }
 }
 
-void DeskGrid::scrollToLastRow() {
-    if (rowCount() > 0) {
-        scrollTo(model()->index(rowCount() - 1, 0));
+void DeskGrid::scrollToRow(int row) {
+    if (row < 0 || row >= rowCount()) {
+        return;
     }
+    // The scroll range follows new rows only at the next layout pass; bring it up to date
+    // first so that a row just appended can be reached.
+    updateGeometries();
+    scrollTo(model()->index(row, 0));
+}
+
+void DeskGrid::scrollToLastRow() {
+    scrollToRow(rowCount() - 1);
 }
 
 }  // namespace fotodesk::ui

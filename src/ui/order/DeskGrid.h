@@ -13,14 +13,17 @@ class DeskGrid : public QTableWidget {
 public:
     struct Column {
         const char* header;
-        int width;  // 0: the default width
+        int width;            // 0: the default width
+        bool number = false;  // numbers are right-aligned, as on a till roll
     };
 
     static constexpr int kRowHeight = 18;
     static constexpr int kDefaultColumnWidth = 64;
 
-    // headerHeight 0 keeps the style's own header height.
-    DeskGrid(const std::vector<Column>& columns, int headerHeight, QWidget* parent = nullptr);
+    // headerHeight 0 keeps the style's own header height; the last column fills the width
+    // when stretchLast is set.
+    DeskGrid(const std::vector<Column>& columns, int headerHeight, bool stretchLast,
+             QWidget* parent = nullptr);
 
     // Replaces all data rows with the given texts, one vector per row.
     void setRows(const std::vector<std::vector<std::string>>& rows);
@@ -28,11 +31,15 @@ public:
     // Writes the texts of one row; the row is added when it is one past the last.
     void setRowTexts(int row, const std::vector<std::string>& texts);
 
-    // Scrolls the last row into view.
+    // Scrolls a row, or the last row, into view, also right after rows were added.
+    void scrollToRow(int row);
     void scrollToLastRow();
 
     // The fixed cells' colour, RGB(220,216,201).
     static QColor fixedColour();
+
+private:
+    std::vector<bool> numberColumns_;
 };
 
 }  // namespace fotodesk::ui

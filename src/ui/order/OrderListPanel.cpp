@@ -31,8 +31,7 @@ QPushButton* MakeButton(QWidget* parent, int id, const char* text, const char* o
     return button;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, QLabel* caption, int id, const char* objectName,
-                    int width) {
+QLineEdit* MakeEdit(QWidget* parent, QLabel* caption, int id, const char* objectName, int width) {
     auto* edit = new QLineEdit(parent);
     SetControlId(edit, id, QString::fromUtf8(objectName), caption->text());
     caption->setBuddy(edit);
@@ -54,25 +53,24 @@ OrderListPanel::OrderListPanel(QWidget* parent) : QWidget(parent) {
                           {"业务类别", 140},
                           {"业务名称", 140},
                           {"单位", 45},
-                          {"长度", 0},
-                          {"宽度", 0},
-                          {"单价", 0},
-                          {"数量", 45},
-                          {"面积", 0},
-                          {"输出费", 0},
-                          {"制作费", 0},
-                          {"小计", 0},
+                          {"长度", 0, true},
+                          {"宽度", 0, true},
+                          {"单价", 0, true},
+                          {"数量", 45, true},
+                          {"面积", 0, true},
+                          {"输出费", 0, true},
+                          {"制作费", 0, true},
+                          {"小计", 0, true},
                           {"备注", 0}},
-                         22, this);
+                         22, true, this);
     SetControlId(list_, kOrderList, QStringLiteral("orderList"), caption->text());
     caption->setBuddy(list_);
     connect(list_, &QTableWidget::cellClicked, this, [this] { showCurrentLine(); });
-    connect(list_, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previousRow) {
-                if (row != previousRow) {
-                    emit currentRowChanged(row);
-                }
-            });
+    connect(list_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow) {
+        if (row != previousRow) {
+            emit currentRowChanged(row);
+        }
+    });
 
     // The in-place editor lives over the list's cells and is shown only while a cell is
     // being edited.
