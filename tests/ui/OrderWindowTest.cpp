@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "ScriptedPrompter.h"
@@ -143,6 +145,11 @@ private slots:
         QCOMPARE(customers->count(), 2);
         QVERIFY(customers->isEditable());
         QCOMPARE(customers->itemText(1), QStringLiteral("张三"));
+        QCOMPARE(customers->view()->sizeHintForRow(0), 18);
+        QCOMPARE(FindControl<QComboBox>(&window, CashierPanel::kPaymentMethod)
+                     ->view()
+                     ->sizeHintForRow(0),
+                 18);
         QVERIFY(FindControl<QRadioButton>(&window, CataloguePanel::kDigital)->isChecked());
         QCOMPARE(Text(&window, CashierPanel::kOrderNumber), QStringLiteral("20261212093000"));
         QVERIFY(FindControl<QLineEdit>(&window, CashierPanel::kOrderNumber)->isReadOnly());
@@ -237,6 +244,17 @@ private slots:
         QCOMPARE(GridText(orders, 1, 8), QStringLiteral("2"));
         QCOMPARE(Text(&window, CashierPanel::kTotalAmount), QStringLiteral("32.00"));
 
+        // The mouse wheel over the list writes the cell back before the list scrolls.
+        ClickCell(&window, 1, OrderLine::kRemark);
+        QVERIFY(editor->isVisible());
+        TypeChinese(editor, QStringLiteral("加急's 😀"));
+        QWheelEvent wheel(QPointF(10, 10), orders->viewport()->mapToGlobal(QPointF(10, 10)),
+                          QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(orders->viewport(), &wheel);
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(GridText(orders, 1, OrderLine::kRemark), QStringLiteral("加急's 😀"));
+
         // The discount counts when the cash box gets the focus; leaving it gives the change.
         FindControl<QCheckBox>(&window, CashierPanel::kDiscountCheck)->click();
         auto* discount = FindControl<QLineEdit>(&window, CashierPanel::kDiscount);
@@ -260,13 +278,14 @@ private slots:
         QCOMPARE(header[0].text("je"), std::string("32.00"));
         QCOMPARE(header[0].text("yh"), std::string("2"));
         QCOMPARE(header[0].text("xs"), std::string("50"));
-        Rows lines =
-            db->query("select ywmc, sl, dj, xj from djmx where dh='20261212093000' order by rowid");
+        Rows lines = db->query(
+            "select ywmc, sl, dj, xj, bz from djmx where dh='20261212093000' order by rowid");
         QCOMPARE(lines.size(), size_t(2));
         QCOMPARE(lines[0].text("ywmc"), std::string("10寸"));
         QCOMPARE(lines[0].text("sl"), std::string("3"));
         QCOMPARE(lines[0].text("xj"), std::string("30.00"));
         QCOMPARE(lines[1].text("sl"), std::string("2"));
+        QCOMPARE(lines[1].text("bz"), std::string("加急's 😀"));
 
         // The receipt went to the print job with the order as saved.
         QCOMPARE(printed.size(), size_t(1));

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -90,6 +91,8 @@ OrderListPanel::OrderListPanel(QWidget* parent) : QWidget(parent) {
             &OrderListPanel::commitCellEdit);
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &OrderListPanel::commitCellEdit);
+    connect(list_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &OrderListPanel::placeEditor);
 
     auto* editGroup = new QGroupBox(this);
     SetControlId(editGroup, kEditGroup, QStringLiteral("lineEditGroup"));
