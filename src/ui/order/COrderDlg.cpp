@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QShortcut>
@@ -13,17 +14,33 @@
 #include "common/AppSettings.h"
 #include "common/ControlId.h"
 #include "common/Prompter.h"
-#include "common/QtPrompter.h"
+#include "common/QtText.h"
 #include "data/Database.h"
 #include "data/SchemaUpgrade.h"
+#include "order/CallbackReceiptPrinter.h"
+#include "order/CashierPanel.h"
+#include "order/CataloguePanel.h"
+#include "order/ConsolePanel.h"
+#include "order/DeskGrid.h"
 #include "order/MainToolBar.h"
+#include "order/OrderDesk.h"
+#include "order/OrderListPanel.h"
 #include "users/CChangePswDlg.h"
 #include "users/CLoginDlg.h"
 
 namespace fotodesk::ui {
 namespace {
 
-constexpr int kSeparatorId = 1088;
+// Separator lines: under the tool bar, around the console, and left of the cashier panel.
+constexpr int kToolBarSeparator = 1088;
+constexpr int kCatalogueSeparator = 1086;
+constexpr int kConsoleSeparator = 1078;
+constexpr int kCashierSeparator = 1087;
+
+constexpr int kCashierWidth = 300;
+// Ten services fit the list without scrolling; growing windows give their height to the
+// order list.
+constexpr int kServiceListHeight = 22 + 10 * DeskGrid::kRowHeight + 4;
 
 // The right that each guarded tool bar command tests.
 std::optional<Right> RightOfCommand(int id) {
@@ -47,32 +64,37 @@ std::optional<Right> RightOfCommand(int id) {
     }
 }
 
+QFrame* SeparatorLine(QWidget* parent, QFrame::Shape shape, int id, const char* objectName) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(shape);
+    line->setFrameShadow(QFrame::Sunken);
+    SetControlId(line, id, QString::fromUtf8(objectName));
+    return line;
+}
+
 }  // namespace
 
 COrderDlg::COrderDlg(DataFolder dataFolder, Prompter& prompter, Clock& clock, QWidget* parent)
-    : QDialog(parent), dataFolder_(std::move(dataFolder)), prompter_(prompter), clock_(clock) {
+    : QDialog(parent),
+      dataFolder_(std::move(dataFolder)),
+      prompter_(prompter),
+      clock_(clock),
+      receiptPrinter_(std::make_unique<CallbackReceiptPrinter>(receiptPrintJob_)) {
     setObjectName(QStringLiteral("COrderDlg"));
     setWindowTitle(QString::fromUtf8(kTitle));
     setWindowIcon(QIcon(QStringLiteral(":/icons/fotodesk.png")));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
-    resize(1180, 720);
 
     toolBar_ = new MainToolBar(this);
-    connect(toolBar_, &MainToolBar::commandTriggered, this, &COrderDlg::runCommand);
-
-    auto* separator = new QFrame(this);
-    separator->setFrameShape(QFrame::HLine);
-    separator->setFrameShadow(QFrame::Sunken);
-    SetControlId(separator, kSeparatorId, QStringLiteral("toolBarSeparator"));
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(toolBar_);
-    layout->addWidget(separator);
-    layout->addStretch(1);
+    catalogue_ = new CataloguePanel(this);
+    console_ = new ConsolePanel(this);
+    orderList_ = new OrderListPanel(this);
+    cashier_ = new CashierPanel(this);
+    buildLayout();
+    connectPanels();
+    resize(kDesignedWidth, kDesignedHeight);
 
     auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(about, &QShortcut::activated, this, &COrderDlg::showAbout);
@@ -80,16 +102,180 @@ COrderDlg::COrderDlg(DataFolder dataFolder, Prompter& prompter, Clock& clock, QW
 
 COrderDlg::~COrderDlg() = default;
 
-bool COrderDlg::initialise() {
-    if (connectDatabase()) {
-        SchemaUpgrade::run(*db_, prompter_,
-                           AppSettings(dataFolder_.appSettings()).adminInitialPassword());
-        if (!login()) {
-            closeWithoutQuestion_ = true;
-            return false;
+void COrderDlg::buildLayout() {
+    catalogue_->serviceList()->setFixedHeight(kServiceListHeight);
+    cashier_->setFixedWidth(kCashierWidth);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(6);
+    left->addWidget(catalogue_);
+    left->addWidget(SeparatorLine(this, QFrame::HLine, kCatalogueSeparator, "catalogueSeparator"));
+    left->addWidget(console_);
+    left->addWidget(SeparatorLine(this, QFrame::HLine, kConsoleSeparator, "consoleSeparator"));
+    left->addWidget(orderList_, 1);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(10, 8, 10, 10);
+    body->setSpacing(10);
+    body->addLayout(left, 1);
+    body->addWidget(SeparatorLine(this, QFrame::VLine, kCashierSeparator, "cashierSeparator"));
+    body->addWidget(cashier_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar_);
+    layout->addWidget(SeparatorLine(this, QFrame::HLine, kToolBarSeparator, "toolBarSeparator"));
+    layout->addLayout(body, 1);
+}
+
+void COrderDlg::connectPanels() {
+    connect(toolBar_, &MainToolBar::commandTriggered, this, &COrderDlg::runCommand);
+
+    connect(catalogue_, &CataloguePanel::businessTypeClicked, this, [this](const QString& type) {
+        if (desk_) {
+            desk_->SelectBusinessType(FromQt(type));
+            showCatalogue();
         }
+    });
+    connect(catalogue_, &CataloguePanel::categoryChosen, this, [this](const QString& category) {
+        if (desk_) {
+            desk_->SelectCategory(FromQt(category));
+            showServices();
+        }
+    });
+    connect(catalogue_, &CataloguePanel::serviceActivated, this, &COrderDlg::addService);
+
+    connect(console_, &ConsolePanel::scanAreaRequested, this, &COrderDlg::scanAreaRequested);
+    connect(console_, &ConsolePanel::photoPickRequested, this, &COrderDlg::photoPickRequested);
+    connect(console_, &ConsolePanel::irregularAreaRequested, this,
+            &COrderDlg::irregularAreaRequested);
+
+    connect(orderList_, &OrderListPanel::currentRowChanged, this, [this](int row) {
+        if (desk_) {
+            desk_->sheet().setCurrentLine(row < 0 ? std::nullopt
+                                                  : std::optional<size_t>(size_t(row)));
+        }
+    });
+    connect(orderList_, &OrderListPanel::cellEdited, this,
+            [this](int row, int column, const QString& text) {
+                if (desk_) {
+                    desk_->sheet().CommitCellEdit(size_t(row), column, FromQt(text));
+                    showOrder();
+                }
+            });
+    connect(
+        orderList_, &OrderListPanel::modifyRequested, this,
+        [this](int row, const QString& price, const QString& quantity, const QString& remark) {
+            if (desk_) {
+                desk_->sheet().setCurrentLine(size_t(row));
+                desk_->sheet().ModifyCurrentLine({FromQt(price), FromQt(quantity), FromQt(remark)});
+                showOrder();
+            }
+        });
+    connect(orderList_, &OrderListPanel::deleteRequested, this, [this](int row) {
+        if (desk_) {
+            desk_->sheet().setCurrentLine(size_t(row));
+            desk_->sheet().DeleteCurrentLine();
+            showOrder();
+        }
+    });
+    connect(orderList_, &OrderListPanel::clearRequested, this, [this] {
+        if (desk_) {
+            desk_->sheet().ClearOrder();
+            showOrder();
+        }
+    });
+    connect(orderList_, &OrderListPanel::exportRequested, this,
+            &COrderDlg::exportOrderListRequested);
+
+    connect(cashier_, &CashierPanel::customerChosen, this, &COrderDlg::changeCustomer);
+    connect(cashier_, &CashierPanel::customerTextEdited, this, [this](const QString& text) {
+        if (desk_) {
+            desk_->SetCustomerText(FromQt(text));
+        }
+    });
+    connect(cashier_, &CashierPanel::phoneEdited, this, [this](const QString& text) {
+        if (desk_) {
+            desk_->counter().telephone = FromQt(text);
+        }
+    });
+    connect(cashier_, &CashierPanel::findCustomerRequested, this,
+            &COrderDlg::findCustomerRequested);
+    connect(cashier_, &CashierPanel::discountToggled, this, [this](bool checked) {
+        if (desk_) {
+            desk_->sheet().setDiscountChecked(checked);
+            showCashier();
+        }
+    });
+    connect(cashier_, &CashierPanel::discountEdited, this, [this](const QString& text) {
+        if (desk_) {
+            desk_->sheet().setDiscount(FromQt(text));
+        }
+    });
+    connect(cashier_, &CashierPanel::receivedEdited, this, [this](const QString& text) {
+        if (desk_) {
+            desk_->sheet().setReceived(FromQt(text));
+        }
+    });
+    connect(cashier_, &CashierPanel::receivedFocusIn, this, [this] {
+        if (desk_) {
+            desk_->sheet().ApplyDiscount();
+            showCashier();
+        }
+    });
+    connect(cashier_, &CashierPanel::receivedFocusOut, this, [this] {
+        if (desk_) {
+            desk_->sheet().ComputeChange();
+            showCashier();
+        }
+    });
+    connect(cashier_, &CashierPanel::paymentMethodChosen, this, [this](int index) {
+        if (desk_) {
+            desk_->SetPaymentMethod(static_cast<PaymentMethod>(index));
+            showCashier();
+            showCounter();
+        }
+    });
+    connect(cashier_, &CashierPanel::printReceiptToggled, this, [this](bool checked) {
+        if (desk_) {
+            desk_->counter().printReceipt = checked;
+        }
+    });
+    connect(cashier_, &CashierPanel::saveRequested, this, &COrderDlg::saveOrder);
+    connect(cashier_, &CashierPanel::printOnlyRequested, this, &COrderDlg::printOnly);
+}
+
+bool COrderDlg::initialise() {
+    if (!connectDatabase()) {
+        toolBar_->loadIcons();
+        showMaximized();
+        return true;
     }
+    SchemaUpgrade::run(*db_, prompter_,
+                       AppSettings(dataFolder_.appSettings()).adminInitialPassword());
+    // Customer box, order number, "guest", "数码", price choice and catalogue.
+    desk_ = std::make_unique<OrderDesk>(*db_, prompter_, clock_);
+    desk_->Start();
+    cashier_->setCustomers(desk_->customerNames());
+    cashier_->selectCustomer(0);
+    showCatalogue();
+
+    cashier_->applyAmountFonts();
+    desk_->counter().printReceipt = true;
+    desk_->settlement().NewOrderNumber();
+    showDesk();
+
+    if (!login()) {
+        closeWithoutQuestion_ = true;
+        return false;
+    }
+
     toolBar_->loadIcons();
+    cashier_->applyItemHeights();
+    desk_->SetPaymentMethod(PaymentMethod::Cash);
+    desk_->ShowDepositBalance();
+    showDesk();
     showMaximized();
     return true;
 }
@@ -115,6 +301,14 @@ bool COrderDlg::login() {
     }
     operator_ = std::move(*op);
     return true;
+}
+
+std::string COrderDlg::currentCustomer() const {
+    return desk_ ? desk_->currentCustomer() : std::string();
+}
+
+bool COrderDlg::customerHasOwnPrices() const {
+    return desk_ && desk_->customerHasOwnPrices();
 }
 
 bool COrderDlg::checkRight(Right right) {
@@ -149,6 +343,144 @@ void COrderDlg::changePassword() {
     OperatorLogin accounts(*db_, prompter_);
     CChangePswDlg dialog(accounts, operator_.loginName, this);
     dialog.exec();
+}
+
+void COrderDlg::changeCustomer(const QString& name) {
+    if (!desk_) {
+        return;
+    }
+    desk_->ChangeCustomer(FromQt(name));
+    showDesk();
+}
+
+void COrderDlg::selectFoundCustomer(const std::string& name) {
+    if (!desk_ || name.empty()) {
+        return;
+    }
+    cashier_->setCustomerText(ToQt(name));
+    desk_->ChangeCustomer(name);
+    showDesk();
+}
+
+void COrderDlg::afterCustomerRecords() {
+    if (!desk_) {
+        return;
+    }
+    desk_->AfterCustomerRecords();
+    cashier_->setCustomers(desk_->customerNames());
+    showDesk();
+}
+
+void COrderDlg::afterServicePrices() {
+    if (!desk_) {
+        return;
+    }
+    desk_->AfterServicePrices();
+    showCatalogue();
+}
+
+void COrderDlg::addService(int row) {
+    if (!desk_ || row < 0 || size_t(row) >= desk_->catalogue().services().size()) {
+        return;
+    }
+    size_t line = desk_->sheet().AddCatalogueLine(desk_->catalogue().services()[size_t(row)]);
+    showOrder();
+    // The line just added or raised becomes the current line, so that the edit boxes,
+    // "修改" and "删除" act on the line the operator sees highlighted.
+    orderList_->setCurrentRow(int(line));
+    orderList_->list()->scrollToRow(int(line));
+}
+
+void COrderDlg::appendOrderLines(const std::vector<OrderLine>& lines) {
+    if (!desk_) {
+        return;
+    }
+    orderList_->commitCellEdit();
+    for (const OrderLine& line : lines) {
+        desk_->sheet().AppendLine(line);
+    }
+    desk_->sheet().RecomputeTotals();
+    showOrder();
+    orderList_->scrollToLastRow();
+}
+
+void COrderDlg::saveOrder() {
+    orderList_->commitCellEdit();
+    if (!desk_) {
+        checkRight(Right::TakeOrders);
+        return;
+    }
+    if (desk_->SaveOrder(operator_.rights, receiptPrinter_.get())) {
+        orderList_->setCurrentRow(-1);
+    }
+    showDesk();
+}
+
+void COrderDlg::printOnly() {
+    orderList_->commitCellEdit();
+    if (!desk_) {
+        checkRight(Right::TakeOrders);
+        return;
+    }
+    desk_->PrintOnly(operator_.rights, *receiptPrinter_);
+    showDesk();
+}
+
+void COrderDlg::showDesk() {
+    showCatalogue();
+    showOrder();
+    showCounter();
+}
+
+void COrderDlg::showCatalogue() {
+    if (!desk_) {
+        return;
+    }
+    catalogue_->checkBusinessType(desk_->currentBusinessType());
+    catalogue_->setCategories(desk_->catalogue().categories());
+    showServices();
+}
+
+void COrderDlg::showServices() {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(desk_->catalogue().services().size());
+    for (const ServiceRow& s : desk_->catalogue().services()) {
+        rows.push_back({s.number, s.category, s.service, s.unit, s.specialPrice, s.doorPrice});
+    }
+    catalogue_->setServices(rows);
+}
+
+void COrderDlg::showOrder() {
+    if (!desk_) {
+        return;
+    }
+    orderList_->showLines(desk_->sheet().lines());
+    if (!desk_->sheet().currentLine() && orderList_->currentRow() >= 0) {
+        orderList_->setCurrentRow(-1);
+    }
+    showCashier();
+}
+
+void COrderDlg::showCashier() {
+    const CashierTexts& c = desk_->sheet().cashier();
+    cashier_->setTotals(ToQt(c.totalQuantity), ToQt(c.totalArea), ToQt(c.totalAmount));
+    cashier_->setDiscountChecked(c.discountChecked);
+    cashier_->setDiscount(ToQt(c.discount));
+    cashier_->setReceivable(ToQt(c.receivable));
+    cashier_->setReceived(ToQt(c.received));
+    cashier_->setChange(ToQt(c.change));
+}
+
+void COrderDlg::showCounter() {
+    const CounterFields& f = desk_->counter();
+    cashier_->setOrderNumber(ToQt(f.orderNumber));
+    cashier_->setCustomerText(ToQt(f.customerText));
+    cashier_->setPhone(ToQt(f.telephone));
+    cashier_->setDepositBalance(ToQt(f.depositBalance));
+    cashier_->setTotalDebt(ToQt(f.totalDebt));
+    cashier_->setPaymentMethod(static_cast<int>(f.paymentMethod));
+    cashier_->setReceivedEnabled(f.receivedEnabled);
+    cashier_->setPrintReceipt(f.printReceipt);
 }
 
 void COrderDlg::showAbout() {

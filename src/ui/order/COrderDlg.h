@@ -1,38 +1,54 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/DataFolder.h"
+#include "order/OrderLine.h"
+#include "print/ReceiptData.h"
 #include "users/OperatorLogin.h"
 #include "users/RightsSet.h"
 
 namespace fotodesk {
 class Clock;
 class Database;
+class OrderDesk;
 class Prompter;
 }  // namespace fotodesk
 
 namespace fotodesk::ui {
 
+class CallbackReceiptPrinter;
+class CashierPanel;
+class CataloguePanel;
+class ConsolePanel;
 class MainToolBar;
+class OrderListPanel;
 
 // The main window: the counter and cash desk, open for the whole run. It owns the database
-// connection and the logged-in operator; every other window opens from it.
+// connection, the logged-in operator and the order desk; every other window opens from it.
 class COrderDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr const char* kTitle = "明图影楼冲印开单软件 V2.81";
     static constexpr const char* kExitQuestion = "是否退出本软件？";
     static constexpr const char* kAboutEntry = "关于 fotodesk(&A)...";
+    // The size the window's layout is designed around; it is shown maximised.
+    static constexpr int kDesignedWidth = 1180;
+    static constexpr int kDesignedHeight = 720;
+
+    using ReceiptPrintJob = std::function<void(const ReceiptData&)>;
 
     COrderDlg(DataFolder dataFolder, Prompter& prompter, Clock& clock, QWidget* parent = nullptr);
     ~COrderDlg() override;
 
-    // Connects, upgrades the schema, asks the operator to log in and shows the window
-    // maximised. False when the login failed or was cancelled: the program then ends
-    // without the exit question.
+    // Connects, upgrades the schema, loads the customers and the catalogue, asks the operator
+    // to log in and shows the window maximised. False when the login failed or was cancelled:
+    // the program then ends without the exit question.
     bool initialise();
 
     // The open database, or nothing when the connection failed.
@@ -41,14 +57,53 @@ public:
     Clock& clock() const { return clock_; }
     const DataFolder& dataFolder() const { return dataFolder_; }
     const Operator& currentOperator() const { return operator_; }
+    // The order taking state (catalogue, order lines, cash desk, customer), or nothing when
+    // the connection failed.
+    OrderDesk* desk() const { return desk_.get(); }
+
+    // The customer the catalogue and the balance belong to, and whether that customer has
+    // prices of its own (the area dialogs choose their per-square-metre prices by it).
+    std::string currentCustomer() const;
+    bool customerHasOwnPrices() const;
 
     // Tests a right of the logged-in operator; without it, tells the operator so.
     bool checkRight(Right right);
 
     MainToolBar* toolBar() const { return toolBar_; }
+    CataloguePanel* cataloguePanel() const { return catalogue_; }
+    ConsolePanel* consolePanel() const { return console_; }
+    OrderListPanel* orderListPanel() const { return orderList_; }
+    CashierPanel* cashierPanel() const { return cashier_; }
 
     // Runs the command of a tool bar button, as a click does.
     void runCommand(int id);
+
+    // Appends lines made by another dialog (area scan, measured pieces, photo selection) to
+    // the order; they are never merged. Shows the last line and recomputes the totals.
+    void appendOrderLines(const std::vector<OrderLine>& lines);
+
+    // After the customer records dialog: the customer box is refilled with its text kept,
+    // and the prices, catalogue, balance and debt of that name are shown; the order stays.
+    void afterCustomerRecords();
+    // After the service price list dialog: the catalogue of the current business type again.
+    void afterServicePrices();
+    // After the customer search: a found name becomes the customer (the order is cleared);
+    // an empty name changes nothing.
+    void selectFoundCustomer(const std::string& name);
+
+    // The print job that the receipts after "保存" and "只打印小票" go to.
+    void setReceiptPrintJob(ReceiptPrintJob job) { receiptPrintJob_ = std::move(job); }
+
+    // Shows the whole state of the order desk in the panels.
+    void showDesk();
+
+signals:
+    // Buttons whose dialogs are opened by their own features.
+    void scanAreaRequested();
+    void photoPickRequested();
+    void irregularAreaRequested();
+    void findCustomerRequested();
+    void exportOrderListRequested();
 
 public slots:
     void showAbout();
@@ -59,17 +114,38 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void buildLayout();
+    void connectPanels();
     bool connectDatabase();
     bool login();
     void changePassword();
+
+    void changeCustomer(const QString& name);
+    void addService(int row);
+    void saveOrder();
+    void printOnly();
+
+    void showCatalogue();
+    void showServices();
+    void showOrder();
+    void showCashier();
+    void showCounter();
 
     DataFolder dataFolder_;
     Prompter& prompter_;
     Clock& clock_;
     std::unique_ptr<Database> db_;
+    std::unique_ptr<OrderDesk> desk_;
     Operator operator_;
     bool closeWithoutQuestion_ = false;
+    ReceiptPrintJob receiptPrintJob_;
+    std::unique_ptr<CallbackReceiptPrinter> receiptPrinter_;
+
     MainToolBar* toolBar_;
+    CataloguePanel* catalogue_;
+    ConsolePanel* console_;
+    OrderListPanel* orderList_;
+    CashierPanel* cashier_;
 };
 
 }  // namespace fotodesk::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+#include "order/ReceiptPrinter.h"
+
+namespace fotodesk::ui {
+
+// The receipt printer that the order desk calls: hands the receipt to the print job that
+// the main window holds; prints nothing while no job is set.
+class CallbackReceiptPrinter final : public ReceiptPrinter {
+public:
+    using PrintJob = std::function<void(const ReceiptData&)>;
+
+    explicit CallbackReceiptPrinter(const PrintJob& job) : job_(job) {}
+
+    void print(const ReceiptData& receipt) override {
+        if (job_) {
+            job_(receipt);
+        }
+    }
+
+private:
+    const PrintJob& job_;
+};
+
+}  // namespace fotodesk::ui

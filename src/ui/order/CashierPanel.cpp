@@ -1,0 +1,390 @@
+#include "CashierPanel.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include "common/ControlId.h"
+#include "common/QtText.h"
+
+namespace fotodesk::ui {
+namespace {
+
+constexpr int kAmountPixelSize = 24;
+
+QLabel* Caption(QWidget* parent, const char* text) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+// A value shown as text: right-aligned in a light box, as on a till display.
+QLabel* ValueLabel(QWidget* parent, int id, const char* objectName, const QString& caption,
+                   const QString& text) {
+    auto* label = new QLabel(text, parent);
+    SetControlId(label, id, QString::fromUtf8(objectName), caption);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setMinimumWidth(80);
+    label->setStyleSheet(
+        QStringLiteral("QLabel { background: #f7f6f1; border: 1px solid #d6d2c2; "
+                       "border-radius: 2px; padding: 1px 6px; }"));
+    return label;
+}
+
+QFrame* Separator(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QPushButton* MakeButton(QWidget* parent, int id, const char* text, const char* objectName,
+                        const char* themeIcon) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    SetControlId(button, id, QString::fromUtf8(objectName), QString::fromUtf8(text));
+    button->setIcon(QIcon::fromTheme(QString::fromUtf8(themeIcon)));
+    // Enter never presses a button in this window.
+    button->setAutoDefault(false);
+    return button;
+}
+
+void SetItemHeight(QComboBox* box, int height) {
+    // The style's own menu delegate ignores item sizes; a plain delegate keeps them.
+    box->setItemDelegate(new QStyledItemDelegate(box));
+    box->view()->setStyleSheet(
+        QStringLiteral("QAbstractItemView::item { height: %1px; }").arg(height));
+}
+
+}  // namespace
+
+CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银台"), parent) {
+    setObjectName(QStringLiteral("cashierGroup"));
+    setAccessibleName(title());
+
+    auto* numberCaption = Caption(this, "单号");
+    orderNumber_ = new QLineEdit(this);
+    SetControlId(orderNumber_, kOrderNumber, QStringLiteral("orderNumberEdit"),
+                 numberCaption->text());
+    orderNumber_->setReadOnly(true);
+    orderNumber_->setFocusPolicy(Qt::ClickFocus);
+    numberCaption->setBuddy(orderNumber_);
+
+    auto* customerCaption = Caption(this, "客户名称");
+    customer_ = new QComboBox(this);
+    SetControlId(customer_, kCustomer, QStringLiteral("customerBox"), customerCaption->text());
+    customer_->setEditable(true);
+    customer_->setInsertPolicy(QComboBox::NoInsert);
+    customer_->setMaxVisibleItems(20);
+    customer_->lineEdit()->installEventFilter(this);
+    customerCaption->setBuddy(customer_);
+    connect(customer_, &QComboBox::editTextChanged, this, &CashierPanel::customerTextEdited);
+    connect(customer_, &QComboBox::activated, this,
+            [this](int index) { emit customerChosen(customer_->itemText(index)); });
+
+    auto* phoneCaption = Caption(this, "联系电话");
+    phone_ = new QLineEdit(this);
+    SetControlId(phone_, kPhone, QStringLiteral("phoneEdit"), phoneCaption->text());
+    phoneCaption->setBuddy(phone_);
+    connect(phone_, &QLineEdit::textEdited, this, &CashierPanel::phoneEdited);
+    auto* find = MakeButton(this, kFindCustomer, "查找", "findCustomerButton", "edit-find");
+    find->setToolTip(QStringLiteral("按名称、电话或助记码查找客户"));
+    connect(find, &QPushButton::clicked, this, &CashierPanel::findCustomerRequested);
+    auto* phoneRow = new QHBoxLayout;
+    phoneRow->setSpacing(4);
+    phoneRow->addWidget(phone_, 1);
+    phoneRow->addWidget(find);
+
+    auto* quantityCaption = Caption(this, "总数量");
+    totalQuantity_ = ValueLabel(this, kTotalQuantity, "totalQuantityLabel", quantityCaption->text(),
+                                QStringLiteral("0"));
+    auto* areaCaption = Caption(this, "总面积");
+    totalArea_ =
+        ValueLabel(this, kTotalArea, "totalAreaLabel", areaCaption->text(), QStringLiteral("0"));
+    auto* amountCaption = Caption(this, "总金额");
+    totalAmount_ = ValueLabel(this, kTotalAmount, "totalAmountLabel", amountCaption->text(),
+                              QStringLiteral("0"));
+
+    discountCheck_ = new QCheckBox(QStringLiteral("输入优惠"), this);
+    SetControlId(discountCheck_, kDiscountCheck, QStringLiteral("discountCheck"),
+                 discountCheck_->text());
+    discount_ = new QLineEdit(this);
+    SetControlId(discount_, kDiscount, QStringLiteral("discountEdit"), QStringLiteral("优惠"));
+    discount_->setEnabled(false);
+    discount_->setAlignment(Qt::AlignRight);
+    connect(discountCheck_, &QCheckBox::toggled, discount_, &QLineEdit::setEnabled);
+    connect(discountCheck_, &QCheckBox::clicked, this, &CashierPanel::discountToggled);
+    connect(discount_, &QLineEdit::textEdited, this, &CashierPanel::discountEdited);
+
+    auto* balanceCaption = Caption(this, "预存款余额：");
+    depositBalance_ = ValueLabel(this, kDepositBalance, "depositBalanceLabel",
+                                 balanceCaption->text(), QStringLiteral("0"));
+    auto* debtCaption = Caption(this, "欠款总额：");
+    totalDebt_ =
+        ValueLabel(this, kTotalDebt, "totalDebtLabel", debtCaption->text(), QStringLiteral("0"));
+
+    auto* receivableCaption = Caption(this, "应收");
+    receivable_ = ValueLabel(this, kReceivable, "receivableLabel", receivableCaption->text(),
+                             QStringLiteral("0"));
+    auto* receivedCaption = Caption(this, "现收");
+    received_ = new QLineEdit(this);
+    SetControlId(received_, kReceived, QStringLiteral("receivedEdit"), receivedCaption->text());
+    received_->setAlignment(Qt::AlignRight);
+    received_->installEventFilter(this);
+    receivedCaption->setBuddy(received_);
+    connect(received_, &QLineEdit::textEdited, this, &CashierPanel::receivedEdited);
+    auto* changeCaption = Caption(this, "找零");
+    change_ = ValueLabel(this, kChange, "changeLabel", changeCaption->text(), QString());
+
+    auto* methodCaption = Caption(this, "支付方式：");
+    paymentMethod_ = new QComboBox(this);
+    SetControlId(paymentMethod_, kPaymentMethod, QStringLiteral("paymentMethodBox"),
+                 methodCaption->text());
+    paymentMethod_->addItems(
+        {QStringLiteral("现金结算"), QStringLiteral("预存款结算"), QStringLiteral("欠款待销")});
+    methodCaption->setBuddy(paymentMethod_);
+    connect(paymentMethod_, &QComboBox::activated, this, &CashierPanel::paymentMethodChosen);
+
+    printReceipt_ = new QCheckBox(QStringLiteral("打印小票"), this);
+    SetControlId(printReceipt_, kPrintReceipt, QStringLiteral("printReceiptCheck"),
+                 printReceipt_->text());
+    printReceipt_->setChecked(true);
+    connect(printReceipt_, &QCheckBox::clicked, this, &CashierPanel::printReceiptToggled);
+
+    auto* save = MakeButton(this, kSave, "保存", "saveButton", "document-save");
+    save->setMinimumHeight(44);
+    QFont saveFont = save->font();
+    saveFont.setPixelSize(18);
+    saveFont.setBold(true);
+    save->setFont(saveFont);
+    save->setIconSize(QSize(22, 22));
+    save->setToolTip(QStringLiteral("结算并保存本单"));
+    connect(save, &QPushButton::clicked, this, &CashierPanel::saveRequested);
+    auto* printOnly =
+        MakeButton(this, kPrintOnly, "只打印小票", "printOnlyButton", "document-print");
+    printOnly->setMinimumHeight(44);
+    printOnly->setToolTip(QStringLiteral("打印本单的小票，不保存"));
+    connect(printOnly, &QPushButton::clicked, this, &CashierPanel::printOnlyRequested);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(7);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    auto addRow = [&](QWidget* caption, QWidget* field) {
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(field, row, 1);
+        ++row;
+    };
+    addRow(numberCaption, orderNumber_);
+    addRow(customerCaption, customer_);
+    grid->addWidget(phoneCaption, row, 0);
+    grid->addLayout(phoneRow, row, 1);
+    ++row;
+    grid->addWidget(Separator(this), row++, 0, 1, 2);
+    addRow(quantityCaption, totalQuantity_);
+    addRow(areaCaption, totalArea_);
+    addRow(amountCaption, totalAmount_);
+    addRow(discountCheck_, discount_);
+    addRow(balanceCaption, depositBalance_);
+    addRow(debtCaption, totalDebt_);
+    grid->addWidget(Separator(this), row++, 0, 1, 2);
+    addRow(receivableCaption, receivable_);
+    addRow(receivedCaption, received_);
+    addRow(changeCaption, change_);
+    grid->addWidget(Separator(this), row++, 0, 1, 2);
+    addRow(methodCaption, paymentMethod_);
+    grid->addWidget(printReceipt_, row++, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(save, 3);
+    buttons->addWidget(printOnly, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+}
+
+void CashierPanel::applyAmountFonts() {
+    QFont big = font();
+    big.setPixelSize(kAmountPixelSize);
+    big.setBold(true);
+    for (QLabel* amount : {totalAmount_, receivable_, change_}) {
+        amount->setFont(big);
+        amount->setMinimumHeight(kAmountPixelSize + 12);
+    }
+    totalAmount_->setStyleSheet(totalAmount_->styleSheet() +
+                                QStringLiteral("QLabel { color: blue; }"));
+    receivable_->setStyleSheet(receivable_->styleSheet() +
+                               QStringLiteral("QLabel { color: blue; }"));
+    change_->setStyleSheet(change_->styleSheet() + QStringLiteral("QLabel { color: red; }"));
+    QFont cash = font();
+    cash.setPixelSize(20);
+    cash.setBold(true);
+    received_->setFont(cash);
+    received_->setMinimumHeight(32);
+}
+
+void CashierPanel::applyItemHeights() {
+    SetItemHeight(customer_, kComboItemHeight);
+    SetItemHeight(paymentMethod_, kComboItemHeight);
+}
+
+void CashierPanel::focusReceived() {
+    received_->setFocus(Qt::MouseFocusReason);
+}
+
+QString CashierPanel::orderNumber() const {
+    return orderNumber_->text();
+}
+void CashierPanel::setOrderNumber(const QString& number) {
+    orderNumber_->setText(number);
+}
+
+void CashierPanel::setCustomers(const std::vector<std::string>& names) {
+    QStringList items;
+    items.reserve(qsizetype(names.size()));
+    for (const std::string& name : names) {
+        items << ToQt(name);
+    }
+    const QSignalBlocker quiet(customer_);
+    customer_->clear();
+    customer_->addItems(items);
+    customer_->setCurrentIndex(-1);
+}
+QString CashierPanel::customerText() const {
+    return customer_->currentText();
+}
+void CashierPanel::setCustomerText(const QString& name) {
+    if (customer_->currentText() != name) {
+        const QSignalBlocker quiet(customer_);
+        customer_->setEditText(name);
+    }
+}
+void CashierPanel::selectCustomer(int index) {
+    const QSignalBlocker quiet(customer_);
+    customer_->setCurrentIndex(index);
+}
+QString CashierPanel::phone() const {
+    return phone_->text();
+}
+void CashierPanel::setPhone(const QString& phone) {
+    if (phone_->text() != phone) {
+        phone_->setText(phone);
+    }
+}
+
+void CashierPanel::setTotals(const QString& quantity, const QString& area, const QString& amount) {
+    totalQuantity_->setText(quantity);
+    totalArea_->setText(area);
+    totalAmount_->setText(amount);
+}
+QString CashierPanel::totalQuantity() const {
+    return totalQuantity_->text();
+}
+QString CashierPanel::totalArea() const {
+    return totalArea_->text();
+}
+QString CashierPanel::totalAmount() const {
+    return totalAmount_->text();
+}
+
+bool CashierPanel::discountChecked() const {
+    return discountCheck_->isChecked();
+}
+QString CashierPanel::discount() const {
+    return discount_->text();
+}
+void CashierPanel::setDiscountChecked(bool checked) {
+    discountCheck_->setChecked(checked);
+}
+void CashierPanel::setDiscount(const QString& discount) {
+    if (discount_->text() != discount) {
+        discount_->setText(discount);
+    }
+}
+void CashierPanel::setDepositBalance(const QString& balance) {
+    depositBalance_->setText(balance);
+}
+QString CashierPanel::depositBalance() const {
+    return depositBalance_->text();
+}
+void CashierPanel::setTotalDebt(const QString& debt) {
+    totalDebt_->setText(debt);
+}
+QString CashierPanel::totalDebt() const {
+    return totalDebt_->text();
+}
+
+QString CashierPanel::receivable() const {
+    return receivable_->text();
+}
+void CashierPanel::setReceivable(const QString& amount) {
+    receivable_->setText(amount);
+}
+QString CashierPanel::received() const {
+    return received_->text();
+}
+void CashierPanel::setReceived(const QString& amount) {
+    // Unchanged text is not set again, so the cursor stays where the operator types.
+    if (received_->text() != amount) {
+        received_->setText(amount);
+    }
+}
+void CashierPanel::setReceivedEnabled(bool enabled) {
+    received_->setEnabled(enabled);
+}
+QString CashierPanel::change() const {
+    return change_->text();
+}
+void CashierPanel::setChange(const QString& change) {
+    change_->setText(change);
+}
+
+int CashierPanel::paymentMethod() const {
+    return paymentMethod_->currentIndex();
+}
+void CashierPanel::setPaymentMethod(int index) {
+    paymentMethod_->setCurrentIndex(index);
+}
+bool CashierPanel::printReceipt() const {
+    return printReceipt_->isChecked();
+}
+void CashierPanel::setPrintReceipt(bool print) {
+    printReceipt_->setChecked(print);
+}
+
+bool CashierPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == received_) {
+        if (event->type() == QEvent::FocusIn) {
+            emit receivedFocusIn();
+        } else if (event->type() == QEvent::FocusOut) {
+            emit receivedFocusOut();
+        }
+    } else if (watched == customer_->lineEdit() && event->type() == QEvent::KeyPress) {
+        // Enter in the customer box would pick the matching item: Enter does nothing here.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            return true;
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+}  // namespace fotodesk::ui

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QGroupBox>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace fotodesk::ui {
+
+// The group "收银台" at the right edge of the desk: order number, customer, totals,
+// discount, deposit balance and debt, amount to receive, cash received, change, payment
+// method and the save and print buttons. It shows texts and reports the operator's actions;
+// texts set by the program report nothing.
+class CashierPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    enum ControlIds {
+        kOrderNumber = 1010,
+        kReceived = 1014,
+        kDiscountCheck = 1018,
+        kPrintOnly = 1029,
+        kTotalQuantity = 1030,
+        kTotalArea = 1031,
+        kTotalAmount = 1032,
+        kReceivable = 1033,
+        kChange = 1034,
+        kDiscount = 1036,
+        kPhone = 1037,
+        kDepositBalance = 1038,
+        kTotalDebt = 1039,
+        kCustomer = 1040,
+        kSave = 1041,
+        kPaymentMethod = 1042,
+        kPrintReceipt = 1043,
+        kFindCustomer = 1099,
+    };
+
+    // Payment methods in the order of the box.
+    enum PaymentMethod { kCash = 0, kDeposit = 1, kCredit = 2 };
+
+    static constexpr int kComboItemHeight = 18;
+
+    explicit CashierPanel(QWidget* parent = nullptr);
+
+    QString orderNumber() const;
+    void setOrderNumber(const QString& number);
+
+    // The customer box: its items, its text (typed or chosen) and its selection.
+    void setCustomers(const std::vector<std::string>& names);
+    QString customerText() const;
+    void setCustomerText(const QString& name);
+    void selectCustomer(int index);
+    QString phone() const;
+    void setPhone(const QString& phone);
+
+    void setTotals(const QString& quantity, const QString& area, const QString& amount);
+    QString totalQuantity() const;
+    QString totalArea() const;
+    QString totalAmount() const;
+
+    bool discountChecked() const;
+    void setDiscountChecked(bool checked);
+    QString discount() const;
+    void setDiscount(const QString& discount);
+    void setDepositBalance(const QString& balance);
+    QString depositBalance() const;
+    void setTotalDebt(const QString& debt);
+    QString totalDebt() const;
+
+    QString receivable() const;
+    void setReceivable(const QString& amount);
+    QString received() const;
+    void setReceived(const QString& amount);
+    void setReceivedEnabled(bool enabled);
+    QString change() const;
+    void setChange(const QString& change);
+
+    int paymentMethod() const;
+    void setPaymentMethod(int index);
+    bool printReceipt() const;
+    void setPrintReceipt(bool print);
+
+    // The large bold fonts and colours of 总金额, 应收 and 找零.
+    void applyAmountFonts();
+    // Items 18 pixels high in the customer and payment boxes.
+    void applyItemHeights();
+
+    // Gives the cash box the focus, as the operator's click does.
+    void focusReceived();
+
+signals:
+    void customerChosen(const QString& name);
+    void findCustomerRequested();
+    void discountToggled(bool checked);
+    void discountEdited(const QString& text);
+    void receivedEdited(const QString& text);
+    void receivedFocusIn();
+    void receivedFocusOut();
+    void phoneEdited(const QString& text);
+    void paymentMethodChosen(int index);
+    void printReceiptToggled(bool checked);
+    void customerTextEdited(const QString& text);
+    void saveRequested();
+    void printOnlyRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* orderNumber_;
+    QComboBox* customer_;
+    QLineEdit* phone_;
+    QLabel* totalQuantity_;
+    QLabel* totalArea_;
+    QLabel* totalAmount_;
+    QCheckBox* discountCheck_;
+    QLineEdit* discount_;
+    QLabel* depositBalance_;
+    QLabel* totalDebt_;
+    QLabel* receivable_;
+    QLineEdit* received_;
+    QLabel* change_;
+    QComboBox* paymentMethod_;
+    QCheckBox* printReceipt_;
+};
+
+}  // namespace fotodesk::ui

@@ -1,0 +1,274 @@
+#include "OrderListPanel.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "common/ControlId.h"
+#include "common/QtText.h"
+#include "order/DeskGrid.h"
+#include "order/OrderSheet.h"
+
+namespace fotodesk::ui {
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, int id, const char* text, const char* objectName,
+                        const char* themeIcon) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    SetControlId(button, id, QString::fromUtf8(objectName), QString::fromUtf8(text));
+    button->setIcon(QIcon::fromTheme(QString::fromUtf8(themeIcon)));
+    // Enter never presses a button in this window.
+    button->setAutoDefault(false);
+    button->setMinimumHeight(28);
+    return button;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, QLabel* caption, int id, const char* objectName, int width) {
+    auto* edit = new QLineEdit(parent);
+    SetControlId(edit, id, QString::fromUtf8(objectName), caption->text());
+    caption->setBuddy(edit);
+    edit->setMinimumWidth(width);
+    return edit;
+}
+
+}  // namespace
+
+OrderListPanel::OrderListPanel(QWidget* parent) : QWidget(parent) {
+    auto* caption = new QLabel(QStringLiteral("业务清单列表："), this);
+    SetControlId(caption, kCaption, QStringLiteral("orderListCaption"), caption->text());
+    QFont captionFont = caption->font();
+    captionFont.setBold(true);
+    caption->setFont(captionFont);
+
+    list_ = new DeskGrid({{"序号", 40},
+                          {"加工类型", 140},
+                          {"业务类别", 140},
+                          {"业务名称", 140},
+                          {"单位", 45},
+                          {"长度", 0, true},
+                          {"宽度", 0, true},
+                          {"单价", 0, true},
+                          {"数量", 45, true},
+                          {"面积", 0, true},
+                          {"输出费", 0, true},
+                          {"制作费", 0, true},
+                          {"小计", 0, true},
+                          {"备注", 0}},
+                         22, true, this);
+    SetControlId(list_, kOrderList, QStringLiteral("orderList"), caption->text());
+    caption->setBuddy(list_);
+    connect(list_, &QTableWidget::cellClicked, this, [this] { showCurrentLine(); });
+    connect(list_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow) {
+        if (row != previousRow) {
+            emit currentRowChanged(row);
+        }
+    });
+
+    // The in-place editor lives over the list's cells and is shown only while a cell is
+    // being edited.
+    editor_ = new QLineEdit(list_->viewport());
+    SetControlId(editor_, kCellEditor, QStringLiteral("cellEditor"), QStringLiteral("单元格"));
+    editor_->setFrame(false);
+    editor_->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid #2f6fce; background: #fffbe6; "
+                       "padding: 0 2px; }"));
+    editor_->hide();
+    editor_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
+    list_->installEventFilter(this);
+    connect(editor_, &QLineEdit::returnPressed, this, &OrderListPanel::commitCellEdit);
+    // A scrolled list would leave the editor over another cell: write it back first.
+    connect(list_->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &OrderListPanel::commitCellEdit);
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &OrderListPanel::commitCellEdit);
+    connect(list_->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &OrderListPanel::placeEditor);
+
+    auto* editGroup = new QGroupBox(this);
+    SetControlId(editGroup, kEditGroup, QStringLiteral("lineEditGroup"));
+    auto* priceCaption = new QLabel(QStringLiteral("单价"), editGroup);
+    SetControlId(priceCaption, kUnitPriceCaption, QStringLiteral("unitPriceCaption"),
+                 priceCaption->text());
+    unitPrice_ = MakeEdit(editGroup, priceCaption, kUnitPrice, "unitPriceEdit", 70);
+    auto* quantityCaption = new QLabel(QStringLiteral("数量"), editGroup);
+    SetControlId(quantityCaption, kQuantityCaption, QStringLiteral("quantityCaption"),
+                 quantityCaption->text());
+    quantity_ = MakeEdit(editGroup, quantityCaption, kQuantity, "quantityEdit", 50);
+    auto* remarkCaption = new QLabel(QStringLiteral("备注"), editGroup);
+    SetControlId(remarkCaption, kRemarkCaption, QStringLiteral("remarkCaption"),
+                 remarkCaption->text());
+    remark_ = MakeEdit(editGroup, remarkCaption, kRemark, "remarkEdit", 140);
+    auto* modify = MakeButton(editGroup, kModify, "修改", "modifyButton", "document-edit");
+
+    auto* editRow = new QHBoxLayout(editGroup);
+    editRow->setContentsMargins(8, 4, 8, 4);
+    editRow->setSpacing(6);
+    editRow->addWidget(priceCaption);
+    editRow->addWidget(unitPrice_);
+    editRow->addSpacing(8);
+    editRow->addWidget(quantityCaption);
+    editRow->addWidget(quantity_);
+    editRow->addSpacing(8);
+    editRow->addWidget(remarkCaption);
+    editRow->addWidget(remark_, 1);
+    editRow->addSpacing(4);
+    editRow->addWidget(modify);
+
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    SetControlId(separator, kSeparator, QStringLiteral("orderButtonsSeparator"));
+
+    auto* remove = MakeButton(this, kDelete, "删除", "deleteButton", "edit-delete");
+    auto* clear = MakeButton(this, kClear, "清空", "clearButton", "edit-clear");
+    auto* exportButton =
+        MakeButton(this, kExport, "导出Excel", "exportButton", "x-office-spreadsheet");
+
+    connect(modify, &QPushButton::clicked, this, [this] {
+        if (int row = currentRow(); row >= 0) {
+            emit modifyRequested(row, unitPrice_->text(), quantity_->text(), remark_->text());
+        }
+    });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        if (int row = currentRow(); row >= 0) {
+            emit deleteRequested(row);
+        }
+    });
+    connect(clear, &QPushButton::clicked, this, &OrderListPanel::clearRequested);
+    connect(exportButton, &QPushButton::clicked, this, &OrderListPanel::exportRequested);
+
+    auto* bottomRow = new QHBoxLayout;
+    bottomRow->setSpacing(8);
+    bottomRow->addWidget(editGroup, 1);
+    bottomRow->addWidget(separator);
+    bottomRow->addWidget(remove);
+    bottomRow->addWidget(clear);
+    bottomRow->addWidget(exportButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(caption);
+    layout->addWidget(list_, 1);
+    layout->addLayout(bottomRow);
+}
+
+void OrderListPanel::showLines(const std::vector<OrderLine>& lines) {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(lines.size());
+    for (const OrderLine& line : lines) {
+        rows.emplace_back(line.cells.begin(), line.cells.end());
+    }
+    list_->setRows(rows);
+    if (editorRow_ >= list_->rowCount()) {
+        editor_->hide();
+        editorRow_ = editorColumn_ = -1;
+    }
+}
+
+int OrderListPanel::currentRow() const {
+    QModelIndex current = list_->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void OrderListPanel::setCurrentRow(int row) {
+    if (row < 0 || row >= list_->rowCount()) {
+        list_->setCurrentIndex(QModelIndex());
+        list_->clearSelection();
+        return;
+    }
+    list_->setCurrentCell(row, 0);
+    fillEditBoxes(row);
+}
+
+void OrderListPanel::scrollToLastRow() {
+    list_->scrollToLastRow();
+}
+
+void OrderListPanel::showCurrentLine() {
+    QModelIndex current = list_->currentIndex();
+    if (!current.isValid()) {
+        return;
+    }
+    if (OrderSheet::IsEditableColumn(current.column())) {
+        commitCellEdit();
+        editorRow_ = current.row();
+        editorColumn_ = current.column();
+        editor_->setText(cellText(editorRow_, editorColumn_));
+        placeEditor();
+        editor_->show();
+        editor_->setFocus(Qt::MouseFocusReason);
+        editor_->selectAll();
+    }
+    fillEditBoxes(current.row());
+}
+
+void OrderListPanel::commitCellEdit() {
+    if (!editor_->isVisible() || editorRow_ < 0) {
+        return;
+    }
+    // Cleared before hiding: hiding the focused editor reports its focus leaving again.
+    int row = editorRow_;
+    int column = editorColumn_;
+    editorRow_ = editorColumn_ = -1;
+    QString text = editor_->text();
+    editor_->hide();
+    emit cellEdited(row, column, text);
+}
+
+bool OrderListPanel::editorVisible() const {
+    return editor_->isVisible();
+}
+
+void OrderListPanel::placeEditor() {
+    if (editorRow_ < 0) {
+        return;
+    }
+    QRect cell = list_->visualRect(list_->model()->index(editorRow_, editorColumn_));
+    editor_->setGeometry(cell.adjusted(0, 0, 1, 1));
+}
+
+void OrderListPanel::fillEditBoxes(int row) {
+    quantity_->setText(cellText(row, OrderLine::kQuantity));
+    remark_->setText(cellText(row, OrderLine::kRemark));
+    unitPrice_->setText(cellText(row, OrderLine::kUnitPrice));
+}
+
+QString OrderListPanel::cellText(int row, int column) const {
+    QTableWidgetItem* cell = list_->item(row, column);
+    return cell ? cell->text() : QString();
+}
+
+bool OrderListPanel::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::FocusOut:
+            if (watched == editor_) {
+                commitCellEdit();
+            }
+            break;
+        case QEvent::Wheel:
+            // The wheel scrolls the list away from the edited cell: write the cell first.
+            commitCellEdit();
+            break;
+        case QEvent::Resize:
+            if (watched == list_->viewport()) {
+                placeEditor();
+            }
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace fotodesk::ui
