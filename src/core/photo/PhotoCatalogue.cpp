@@ -1,0 +1,57 @@
+#include "PhotoCatalogue.h"
+
+#include "data/Database.h"
+
+namespace fotodesk {
+
+namespace {
+
+std::vector<std::string> FirstColumn(const Rows& rows) {
+    std::vector<std::string> values;
+    for (const Rows::Row row : rows) {
+        if (const Cell& cell = row.at(0)) {
+            values.push_back(*cell);
+        }
+    }
+    return values;
+}
+
+}  // namespace
+
+PhotoCatalogue::PhotoCatalogue(Database& db, const std::string& customer, bool customerHasOwnPrices)
+    : db_(db), priceCustomer_(customerHasOwnPrices ? customer : kTemplateCustomer) {}
+
+std::vector<std::string> PhotoCatalogue::types() {
+    return FirstColumn(db_.query("select distinct ywlx from ywkd where kh=?", {priceCustomer_}));
+}
+
+std::vector<std::string> PhotoCatalogue::categories(const std::string& type) {
+    return FirstColumn(
+        db_.query("select distinct ywlb from ywkd where ywlx=? and kh=?", {type, priceCustomer_}));
+}
+
+std::vector<PhotoCatalogue::Service> PhotoCatalogue::services(const std::string& type,
+                                                              const std::string& category) {
+    const Rows rows =
+        db_.query("select distinct yw,dw,dj,tsj from ywkd where ywlx=? and ywlb=? and kh=?",
+                  {type, category, priceCustomer_});
+    std::vector<Service> services;
+    for (const Rows::Row row : rows) {
+        services.push_back({row.text("yw"), row.text("dw"), row.text("tsj")});
+    }
+    return services;
+}
+
+std::optional<PhotoCatalogue::Service> PhotoCatalogue::service(const std::string& type,
+                                                               const std::string& category,
+                                                               const std::string& name) {
+    const Rows rows = db_.query("select * from ywkd where ywlx=? and ywlb=? and yw=? and kh=?",
+                                {type, category, name, priceCustomer_});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    const Rows::Row row = rows.front();
+    return Service{row.text("yw"), row.text("dw"), row.text("tsj")};
+}
+
+}  // namespace fotodesk

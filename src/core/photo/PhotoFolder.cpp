@@ -1,0 +1,62 @@
+#include "PhotoFolder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+#include <utility>
+
+#include "ImageTypes.h"
+#include "common/Gbk.h"
+
+namespace fotodesk {
+
+namespace {
+
+std::string SortKey(const std::string& name) {
+    std::string lower = name;
+    for (char& c : lower) {
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return Utf8ToGbk(lower);
+}
+
+}  // namespace
+
+bool PhotoFolder::comesBefore(const std::string& a, const std::string& b) {
+    const std::string keyA = SortKey(a);
+    const std::string keyB = SortKey(b);
+    return keyA != keyB ? keyA < keyB : a < b;
+}
+
+PhotoFolder::Listing PhotoFolder::list(const std::filesystem::path& folder) {
+    Listing listing;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error) {
+        listing.readable = false;
+        return listing;
+    }
+    std::vector<std::pair<std::string, std::string>> keyed;
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
+        if (error) {
+            break;
+        }
+        std::error_code typeError;
+        if (it->is_directory(typeError)) {
+            continue;
+        }
+        std::string name = it->path().filename().string();
+        if (IsImageFileName(name)) {
+            std::string key = SortKey(name);
+            keyed.emplace_back(std::move(key), std::move(name));
+        }
+    }
+    std::sort(keyed.begin(), keyed.end());
+    listing.names.reserve(keyed.size());
+    for (auto& entry : keyed) {
+        listing.names.push_back(std::move(entry.second));
+    }
+    return listing;
+}
+
+}  // namespace fotodesk

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fotodesk {
+
+// The image files of one folder, as the thumbnail list shows them.
+class PhotoFolder {
+public:
+    struct Listing {
+        bool readable = true;            // false when the folder could not be read
+        std::vector<std::string> names;  // file names as they are on disk
+    };
+
+    // The folder's entries that are not folders and whose names are of an image type, sorted
+    // by their lower-case GBK bytes (ties by the name itself, so the order is stable).
+    static Listing list(const std::filesystem::path& folder);
+
+    // The order of the list: whether name a comes before name b.
+    static bool comesBefore(const std::string& a, const std::string& b);
+};
+
+}  // namespace fotodesk

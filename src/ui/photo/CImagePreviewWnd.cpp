@@ -1,0 +1,146 @@
+#include "CImagePreviewWnd.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+#include <QThread>
+
+#include "PreviewCanvas.h"
+#include "QtRgbImage.h"
+#include "common/ControlId.h"
+#include "common/QtText.h"
+#include "photo/PhotoDecoder.h"
+#include "photo/ThumbnailGeometry.h"
+
+namespace fotodesk::ui {
+
+CImagePreviewWnd::CImagePreviewWnd(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("CImagePreviewWnd"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+    canvas_ = new PreviewCanvas(this);
+    SetControlId(canvas_, kCanvas, QStringLiteral("previewCanvas"),
+                 QStringLiteral("Image Preview Canvas"));
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor(96, 96, 96));
+    setPalette(background);
+    setAutoFillBackground(true);
+    resize(640, 480);
+    setMinimumSize(200, 150);
+
+    // A window made larger than the decoded picture gets a sharper one after the drag ends.
+    redecode_.setSingleShot(true);
+    redecode_.setInterval(200);
+    connect(&redecode_, &QTimer::timeout, this, &CImagePreviewWnd::decode);
+}
+
+CImagePreviewWnd::~CImagePreviewWnd() {
+    // The decode threads call back into this window, so none may outlive it.
+    for (const Job& job : jobs_) {
+        job.stop->store(true);
+    }
+    for (const Job& job : jobs_) {
+        job.thread->wait();
+        delete job.thread;
+    }
+}
+
+void CImagePreviewWnd::showPhoto(const QString& title, const QString& file) {
+    setWindowTitle(title);
+    file_ = file;
+    image_ = QImage();
+    decodedFor_ = QSize();
+    canvas_->setImage(image_);
+    layoutCanvas();
+    decode();
+}
+
+QRect CImagePreviewWnd::canvasRect() const {
+    return canvas_->geometry();
+}
+
+bool CImagePreviewWnd::decoding() const {
+    for (const Job& job : jobs_) {
+        if (!job.thread->isFinished()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QSize CImagePreviewWnd::decodeBox() const {
+    // At the window's size in device pixels, never beyond the screen.
+    const qreal ratio = devicePixelRatioF();
+    QSize box = QSize(qMax(width(), 320), qMax(height(), 240)) * ratio;
+    if (const QScreen* s = screen()) {
+        box = box.boundedTo(s->geometry().size() * ratio);
+    }
+    return box;
+}
+
+void CImagePreviewWnd::decode() {
+    const int generation = ++generation_;
+    for (const Job& job : jobs_) {
+        job.stop->store(true);
+    }
+    if (file_.isEmpty()) {
+        return;
+    }
+    const QSize box = decodeBox();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    const std::string file = FromQt(file_);
+    QThread* thread = QThread::create([this, generation, stop, file, box] {
+        std::optional<RgbImage> decoded =
+            PhotoDecoder::decodeToFit(file, box.width(), box.height(), stop.get());
+        const QImage image = decoded ? ToQImage(*decoded) : QImage();
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, stop, image, box] {
+                if (stop->load() || generation != generation_) {
+                    return;
+                }
+                image_ = image;
+                decodedFor_ = box;
+                canvas_->setImage(image_);
+                layoutCanvas();
+            },
+            Qt::QueuedConnection);
+    });
+    connect(thread, &QThread::finished, this, [this, thread] {
+        for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
+            if (it->thread == thread) {
+                jobs_.erase(it);
+                thread->deleteLater();
+                return;
+            }
+        }
+    });
+    jobs_.push_back({thread, stop});
+    thread->start();
+}
+
+void CImagePreviewWnd::layoutCanvas() {
+    const PixelRect rect =
+        image_.isNull() ? PixelRect{}
+                        : PreviewCanvasRect(width(), height(), image_.width(), image_.height());
+    canvas_->setGeometry(rect.left, rect.top, rect.width, rect.height);
+    canvas_->setVisible(!rect.empty());
+    canvas_->update();
+}
+
+void CImagePreviewWnd::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutCanvas();
+    const QSize box = decodeBox();
+    if (!file_.isEmpty() && decodedFor_.isValid() &&
+        (box.width() > decodedFor_.width() * 11 / 10 ||
+         box.height() > decodedFor_.height() * 11 / 10)) {
+        redecode_.start();
+    }
+}
+
+void CImagePreviewWnd::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+    emit closedByOperator();
+}
+
+}  // namespace fotodesk::ui

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class QThread;
+
+namespace fotodesk::ui {
+
+class PreviewCanvas;
+
+// The resizable preview window of the photo selection: the current photo as large as the
+// window allows, decoded in the background at the window's size. Its title is the current
+// photo's file name. Closing it only hides it.
+class CImagePreviewWnd : public QWidget {
+    Q_OBJECT
+public:
+    enum ControlIds { kCanvas = 42771 };
+
+    explicit CImagePreviewWnd(QWidget* parent = nullptr);
+    ~CImagePreviewWnd() override;
+
+    // The photo to show: its name as the title and, when file is not empty, its picture.
+    // An empty file releases the picture.
+    void showPhoto(const QString& title, const QString& file);
+
+    bool hasImage() const { return !image_.isNull(); }
+    QSize imageSize() const { return image_.size(); }
+    QRect canvasRect() const;
+    // True while a decode is still under way.
+    bool decoding() const;
+
+signals:
+    // The operator closed the window with its close button.
+    void closedByOperator();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void decode();
+    void layoutCanvas();
+    QSize decodeBox() const;
+
+    PreviewCanvas* canvas_;
+    QString file_;
+    QImage image_;
+    QSize decodedFor_;
+    QTimer redecode_;
+    int generation_ = 0;
+    struct Job {
+        QThread* thread;
+        std::shared_ptr<std::atomic<bool>> stop;
+    };
+    std::vector<Job> jobs_;
+};
+
+}  // namespace fotodesk::ui

@@ -1,0 +1,450 @@
+#include "CPhotoPickDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "CImagePreviewWnd.h"
+#include "PhotoBrowserPanel.h"
+#include "common/Clock.h"
+#include "common/ControlId.h"
+#include "common/Prompter.h"
+#include "common/QtText.h"
+#include "data/DbError.h"
+#include "photo/ProductionCopier.h"
+
+namespace fotodesk::ui {
+
+namespace {
+
+constexpr int kRowHeight = 18;
+constexpr int kHeaderHeight = 22;
+
+// Copies with a progress window only when there are enough photos to make it worth one.
+constexpr int kProgressFromRows = 20;
+
+QPushButton* MakeButton(QWidget* parent, int id, const QString& text, const QString& name) {
+    auto* button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    SetControlId(button, id, name, text);
+    return button;
+}
+
+}  // namespace
+
+CPhotoPickDlg::CPhotoPickDlg(Database& db, Prompter& prompter, Clock& clock, DataFolder dataFolder,
+                             const std::string& customer, bool customerHasOwnPrices,
+                             QWidget* parent)
+    : QDialog(parent),
+      prompter_(prompter),
+      catalogue_(db, customer, customerHasOwnPrices),
+      settings_(dataFolder.backupSettings()) {
+    setWindowTitle(QStringLiteral("选片开单"));
+    setObjectName(QStringLiteral("CPhotoPickDlg"));
+    setSizeGripEnabled(true);
+
+    browser_ = new PhotoBrowserPanel(prompter_, this);
+    preview_ = new CImagePreviewWnd(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(browser_, 3);
+    layout->addWidget(buildServicePanel());
+    layout->addWidget(buildSelectionGrid(), 2);
+    layout->addWidget(buildDestinationPanel());
+
+    connect(browser_, &PhotoBrowserPanel::currentPhotoChanged, this, &CPhotoPickDlg::photoChanged);
+    connect(preview_, &CImagePreviewWnd::closedByOperator, this,
+            [this] { showPreview_->setChecked(false); });
+
+    fillTypes();
+    destination_->setText(
+        ToQt(ProductionCopier::defaultDestination(FromQt(QDir::homePath()), clock.now()).string()));
+    copyAfterSubmit_->setChecked(settings_.copyAfterSelect());
+    // Connected after the initial state, so that opening the dialog writes nothing.
+    connect(copyAfterSubmit_, &QCheckBox::toggled, this, &CPhotoPickDlg::copySettingChanged);
+
+    resize(1060, 780);
+}
+
+CPhotoPickDlg::~CPhotoPickDlg() = default;
+
+QWidget* CPhotoPickDlg::buildServicePanel() {
+    auto* panel = new QWidget(this);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    auto makeCombo = [&](int id, const QString& label, const QString& name, int width) {
+        auto* box = new QComboBox(panel);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setMinimumWidth(width);
+        SetControlId(box, id, name, label);
+        row->addWidget(new QLabel(label, panel));
+        row->addWidget(box);
+        return box;
+    };
+    typeBox_ = makeCombo(kServiceType, QStringLiteral("业务类型"), QStringLiteral("typeBox"), 80);
+    categoryBox_ =
+        makeCombo(kCategory, QStringLiteral("业务类别"), QStringLiteral("categoryBox"), 110);
+    serviceBox_ = makeCombo(kService, QStringLiteral("业务"), QStringLiteral("serviceBox"), 110);
+    connect(typeBox_, &QComboBox::activated, this, &CPhotoPickDlg::typeChosen);
+    connect(categoryBox_, &QComboBox::activated, this, &CPhotoPickDlg::categoryChosen);
+    connect(serviceBox_, &QComboBox::activated, this, &CPhotoPickDlg::serviceChosen);
+
+    quantity_ = new QSpinBox(panel);
+    quantity_->setRange(1, 3000);
+    quantity_->setValue(1);
+    SetControlId(quantity_, kQuantitySpin, QStringLiteral("quantitySpin"), QStringLiteral("数量"));
+    if (auto* edit = quantity_->findChild<QLineEdit*>()) {
+        SetControlId(edit, kQuantity, QStringLiteral("quantityEdit"), QStringLiteral("数量"));
+    }
+    row->addWidget(new QLabel(QStringLiteral("数量"), panel));
+    row->addWidget(quantity_);
+
+    wholeFolder_ = new QCheckBox(QStringLiteral("添加整个文件夹"), panel);
+    SetControlId(wholeFolder_, kWholeFolder, QStringLiteral("wholeFolderCheck"),
+                 wholeFolder_->text());
+    showPreview_ = new QCheckBox(QStringLiteral("选片时显示大图"), panel);
+    SetControlId(showPreview_, kShowPreview, QStringLiteral("showPreviewCheck"),
+                 showPreview_->text());
+    connect(showPreview_, &QCheckBox::toggled, this, &CPhotoPickDlg::previewSwitched);
+    row->addWidget(wholeFolder_);
+    row->addWidget(showPreview_);
+    row->addStretch();
+
+    auto* add = MakeButton(panel, kAdd, QStringLiteral("增加"), QStringLiteral("addButton"));
+    auto* modify =
+        MakeButton(panel, kModify, QStringLiteral("修改"), QStringLiteral("modifyButton"));
+    auto* remove =
+        MakeButton(panel, kDelete, QStringLiteral("删除"), QStringLiteral("deleteButton"));
+    auto* clear = MakeButton(panel, kClear, QStringLiteral("清空"), QStringLiteral("clearButton"));
+    connect(add, &QPushButton::clicked, this, &CPhotoPickDlg::addClicked);
+    connect(modify, &QPushButton::clicked, this, &CPhotoPickDlg::modifyClicked);
+    connect(remove, &QPushButton::clicked, this, &CPhotoPickDlg::deleteClicked);
+    connect(clear, &QPushButton::clicked, this, &CPhotoPickDlg::clearClicked);
+    for (QPushButton* button : {add, modify, remove, clear}) {
+        row->addWidget(button);
+    }
+    return panel;
+}
+
+QWidget* CPhotoPickDlg::buildSelectionGrid() {
+    grid_ = new QTableWidget(0, 9, this);
+    grid_->setHorizontalHeaderLabels(
+        {QStringLiteral("序号"), QStringLiteral("文件名"), QStringLiteral("业务类别"),
+         QStringLiteral("业务名称"), QStringLiteral("单位"), QStringLiteral("单价"),
+         QStringLiteral("数量"), QStringLiteral("小计"), QStringLiteral("路径")});
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    grid_->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    grid_->horizontalHeader()->setFixedHeight(kHeaderHeight);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->setColumnWidth(0, 40);
+    grid_->setColumnWidth(1, 145);
+    grid_->setColumnWidth(4, 45);
+    grid_->setColumnWidth(6, 45);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows change through 修改 only, so that a subtotal always matches its quantity and price.
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setStyleSheet(QStringLiteral("QTableWidget { background: white; }"));
+    SetControlId(grid_, kSelectionGrid, QStringLiteral("selectionGrid"),
+                 QStringLiteral("选片列表"));
+    return grid_;
+}
+
+QWidget* CPhotoPickDlg::buildDestinationPanel() {
+    auto* panel = new QWidget(this);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    totalQuantity_ = new QLabel(QStringLiteral("0"), panel);
+    SetControlId(totalQuantity_, kTotalQuantity, QStringLiteral("totalQuantityLabel"),
+                 QStringLiteral("数量："));
+    totalAmount_ = new QLabel(QStringLiteral("0"), panel);
+    SetControlId(totalAmount_, kTotalAmount, QStringLiteral("totalAmountLabel"),
+                 QStringLiteral("金额："));
+    for (QLabel* total : {totalQuantity_, totalAmount_}) {
+        total->setMinimumWidth(60);
+        total->setStyleSheet(QStringLiteral("color: #0000c0; font-weight: bold;"));
+    }
+    row->addWidget(new QLabel(QStringLiteral("数量："), panel));
+    row->addWidget(totalQuantity_);
+    row->addWidget(new QLabel(QStringLiteral("金额："), panel));
+    row->addWidget(totalAmount_);
+    row->addSpacing(16);
+
+    destination_ = new QLineEdit(panel);
+    destination_->setMinimumWidth(260);
+    SetControlId(destination_, kDestination, QStringLiteral("destinationEdit"),
+                 QStringLiteral("选好的图片的存放位置："));
+    row->addWidget(new QLabel(QStringLiteral("选好的图片的存放位置："), panel));
+    row->addWidget(destination_, 1);
+    auto* change = MakeButton(panel, kChangeDestination, QStringLiteral("更改目录"),
+                              QStringLiteral("changeDestinationButton"));
+    connect(change, &QPushButton::clicked, this, &CPhotoPickDlg::changeDestinationClicked);
+    row->addWidget(change);
+
+    copyAfterSubmit_ = new QCheckBox(QStringLiteral("选片完成复制文件到指定位置"), panel);
+    SetControlId(copyAfterSubmit_, kCopyAfterSubmit, QStringLiteral("copyAfterSubmitCheck"),
+                 copyAfterSubmit_->text());
+    row->addWidget(copyAfterSubmit_);
+
+    auto* submit = new QPushButton(QStringLiteral("确认提交"), panel);
+    submit->setDefault(true);
+    SetControlId(submit, kSubmit, QStringLiteral("submitButton"), submit->text());
+    connect(submit, &QPushButton::clicked, this, &CPhotoPickDlg::submitClicked);
+    row->addWidget(submit);
+    return panel;
+}
+
+void CPhotoPickDlg::showDbError(const std::exception& error) {
+    const auto* dbError = dynamic_cast<const DbError*>(&error);
+    prompter_.tell(kTitleHint, dbError ? dbError->description() : std::string(error.what()));
+}
+
+void CPhotoPickDlg::fillTypes() {
+    typeBox_->clear();
+    try {
+        for (const std::string& type : catalogue_.types()) {
+            typeBox_->addItem(ToQt(type));
+        }
+    } catch (const DbError& error) {
+        showDbError(error);
+    }
+    if (typeBox_->count() > 0) {
+        typeBox_->setCurrentIndex(0);
+    }
+    typeChosen();
+}
+
+void CPhotoPickDlg::typeChosen() {
+    categoryBox_->clear();
+    try {
+        for (const std::string& category : catalogue_.categories(FromQt(typeBox_->currentText()))) {
+            categoryBox_->addItem(ToQt(category));
+        }
+    } catch (const DbError& error) {
+        showDbError(error);
+    }
+    if (categoryBox_->count() > 0) {
+        categoryBox_->setCurrentIndex(0);
+    }
+    categoryChosen();
+}
+
+void CPhotoPickDlg::categoryChosen() {
+    serviceBox_->clear();
+    try {
+        const auto services = catalogue_.services(FromQt(typeBox_->currentText()),
+                                                  FromQt(categoryBox_->currentText()));
+        if (!services.empty()) {
+            currentUnit_ = services.front().unit;
+            currentPrice_ = services.front().price;
+        }
+        for (const auto& service : services) {
+            serviceBox_->addItem(ToQt(service.name));
+        }
+    } catch (const DbError& error) {
+        showDbError(error);
+    }
+    if (serviceBox_->count() > 0) {
+        serviceBox_->setCurrentIndex(0);
+        serviceChosen();
+    }
+}
+
+void CPhotoPickDlg::serviceChosen() {
+    try {
+        if (const auto service = catalogue_.service(FromQt(typeBox_->currentText()),
+                                                    FromQt(categoryBox_->currentText()),
+                                                    FromQt(serviceBox_->currentText()))) {
+            currentUnit_ = service->unit;
+            currentPrice_ = service->price;
+        }
+    } catch (const DbError& error) {
+        showDbError(error);
+    }
+}
+
+PhotoSelection::Service CPhotoPickDlg::chosenService() const {
+    return {FromQt(categoryBox_->currentText()), FromQt(serviceBox_->currentText()), currentUnit_,
+            currentPrice_};
+}
+
+void CPhotoPickDlg::photoChanged(const QString& name) {
+    if (name == currentPhoto_) {
+        return;
+    }
+    currentPhoto_ = name;
+    const bool showImage = showPreview_->isChecked() && !name.isEmpty();
+    preview_->showPhoto(name, showImage ? QDir(browser_->folder()).filePath(name) : QString());
+}
+
+void CPhotoPickDlg::previewSwitched(bool on) {
+    if (on) {
+        preview_->show();
+        preview_->raise();
+    } else {
+        preview_->hide();
+    }
+    browser_->thumbnailList()->setFocus();
+}
+
+void CPhotoPickDlg::addClicked() {
+    const std::string folder = FromQt(browser_->folder());
+    const std::string quantity = FromQt(quantity_->text());
+    int scrollTo = -1;
+    if (wholeFolder_->isChecked()) {
+        std::vector<std::string> names;
+        for (const QString& name : browser_->names()) {
+            names.push_back(FromQt(name));
+        }
+        selection_.addAll(names, folder, chosenService(), quantity);
+    } else {
+        if (currentPhoto_.isEmpty()) {
+            prompter_.tell(kTitleHint, kNoPhotoMessage);
+            return;
+        }
+        scrollTo = int(selection_.add(FromQt(currentPhoto_), folder, chosenService(), quantity));
+    }
+    showSelection(scrollTo);
+    browser_->thumbnailList()->setFocus();
+}
+
+int CPhotoPickDlg::currentRow() const {
+    const int row = grid_->currentRow();
+    return row >= 0 && size_t(row) < selection_.rows().size() ? row : -1;
+}
+
+void CPhotoPickDlg::modifyClicked() {
+    const int row = currentRow();
+    if (row < 0) {
+        return;
+    }
+    selection_.modify(size_t(row), FromQt(categoryBox_->currentText()),
+                      FromQt(serviceBox_->currentText()), FromQt(quantity_->text()));
+    showSelection(row);
+}
+
+void CPhotoPickDlg::deleteClicked() {
+    const int row = currentRow();
+    if (row < 0) {
+        return;
+    }
+    selection_.remove(size_t(row));
+    showSelection();
+}
+
+void CPhotoPickDlg::clearClicked() {
+    selection_.clear();
+    currentPhoto_.clear();
+    browser_->thumbnailList()->clearSelection();
+    preview_->showPhoto(QString(), QString());
+    showSelection();
+    totalQuantity_->setText(QStringLiteral("0"));
+    totalAmount_->setText(QStringLiteral("0"));
+}
+
+void CPhotoPickDlg::showSelection(int scrollTo) {
+    const int keepRow = scrollTo >= 0 ? scrollTo : currentRow();
+    const auto& rows = selection_.rows();
+    grid_->setRowCount(int(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const PhotoSelection::Row& r = rows[i];
+        const std::string* cells[] = {&r.number, &r.fileName, &r.category, &r.service, &r.unit,
+                                      &r.price,  &r.quantity, &r.subtotal, &r.folder};
+        for (int column = 0; column < 9; ++column) {
+            QTableWidgetItem* item = grid_->item(int(i), column);
+            if (item == nullptr) {
+                item = new QTableWidgetItem;
+                grid_->setItem(int(i), column, item);
+            }
+            item->setText(ToQt(*cells[column]));
+        }
+        grid_->item(int(i), 0)->setBackground(QColor(220, 216, 201));
+    }
+    if (keepRow >= 0 && keepRow < grid_->rowCount()) {
+        grid_->setCurrentCell(keepRow, 0);
+        grid_->scrollToItem(grid_->item(keepRow, 0));
+    }
+    totalQuantity_->setText(ToQt(selection_.totalQuantityText()));
+    totalAmount_->setText(ToQt(selection_.totalAmountText()));
+}
+
+void CPhotoPickDlg::changeDestinationClicked() {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("选择一个文件夹"), destination_->text(), QFileDialog::ShowDirsOnly);
+    if (!chosen.isEmpty()) {
+        destination_->setText(chosen);
+    }
+}
+
+void CPhotoPickDlg::copySettingChanged(bool on) {
+    if (!settings_.setCopyAfterSelect(on)) {
+        prompter_.tell(kTitleHint, kSettingNotSavedMessage);
+    }
+}
+
+void CPhotoPickDlg::submitClicked() {
+    std::optional<std::filesystem::path> destination;
+    const bool copy = copyAfterSubmit_->isChecked() && !selection_.empty();
+    if (copy) {
+        destination = ProductionCopier::destinationFromText(FromQt(destination_->text()),
+                                                            FromQt(QDir::homePath()));
+        if (!destination) {
+            prompter_.tell(kTitleHint, ProductionCopier::kNoDestinationMessage);
+            destination_->setFocus();
+            return;
+        }
+    }
+    browser_->stopThumbnails();
+    lines_ = selection_.orderLines();
+    if (copy) {
+        const int total = int(selection_.rows().size());
+        std::optional<QProgressDialog> progress;
+        if (total >= kProgressFromRows) {
+            progress.emplace(QStringLiteral("正在复制图片……"), QString(), 0, total, this);
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(300);
+        }
+        const auto result =
+            ProductionCopier::copy(selection_.rows(), *destination, [&](size_t done, size_t) {
+                if (progress) {
+                    progress->setValue(int(done));
+                }
+            });
+        if (progress) {
+            progress->reset();
+        }
+        if (ProductionCopier::report(result, *destination, prompter_)) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(ToQt(destination->string())));
+        }
+    }
+    accept();
+}
+
+void CPhotoPickDlg::done(int result) {
+    // The worker and the preview end with the dialog, whatever closes it.
+    browser_->stopThumbnails();
+    preview_->hide();
+    if (result != QDialog::Accepted) {
+        lines_.clear();
+    }
+    QDialog::done(result);
+}
+
+}  // namespace fotodesk::ui

@@ -1,0 +1,143 @@
+#include "PhotoBrowserPanel.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QListView>
+#include <QSplitter>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "ThumbnailListModel.h"
+#include "ThumbnailLoader.h"
+#include "common/ControlId.h"
+#include "common/Prompter.h"
+#include "common/QtText.h"
+#include "photo/PhotoFolder.h"
+#include "photo/ThumbnailGeometry.h"
+
+namespace fotodesk::ui {
+
+PhotoBrowserPanel::PhotoBrowserPanel(Prompter& prompter, QWidget* parent)
+    : QWidget(parent), prompter_(prompter) {
+    folders_ = new QFileSystemModel(this);
+    folders_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
+    folders_->setReadOnly(true);
+    folders_->setRootPath(QDir::rootPath());
+
+    tree_ = new QTreeView(this);
+    tree_->setModel(folders_);
+    for (int column = 1; column < folders_->columnCount(); ++column) {
+        tree_->hideColumn(column);
+    }
+    tree_->header()->hide();
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetControlId(tree_, kFolderTree, QStringLiteral("folderTree"), QStringLiteral("文件夹"));
+    // The shop's photos are usually under the home folder, so the tree opens there.
+    const QModelIndex home = folders_->index(QDir::homePath());
+    tree_->expand(home);
+    for (QModelIndex above = home.parent(); above.isValid(); above = above.parent()) {
+        tree_->expand(above);
+    }
+    tree_->scrollTo(home, QAbstractItemView::PositionAtTop);
+
+    model_ = new ThumbnailListModel(this);
+    list_ = new QListView(this);
+    list_->setModel(model_);
+    list_->setViewMode(QListView::IconMode);
+    list_->setIconSize(QSize(kThumbnailWidth, kThumbnailHeight));
+    list_->setGridSize(QSize(kThumbnailWidth + 16, kThumbnailHeight + 28));
+    list_->setUniformItemSizes(true);
+    list_->setMovement(QListView::Static);
+    list_->setResizeMode(QListView::Adjust);
+    list_->setWrapping(true);
+    list_->setWordWrap(false);
+    list_->setTextElideMode(Qt::ElideMiddle);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setStyleSheet(QStringLiteral("QListView { background: white; }"));
+    SetControlId(list_, kThumbnailList, QStringLiteral("thumbnailList"), QStringLiteral("照片"));
+
+    loader_ = new ThumbnailLoader(this);
+    connect(loader_, &ThumbnailLoader::thumbnailReady, this,
+            [this](int run, int index, const QImage& thumbnail) {
+                if (run == loader_->currentRun() && !thumbnail.isNull()) {
+                    model_->setThumbnail(index, thumbnail);
+                }
+            });
+
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { folderSelected(current); });
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                emit currentPhotoChanged(current.isValid() ? model_->names()[current.row()]
+                                                           : QString());
+            });
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(tree_);
+    splitter->addWidget(list_);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 3);
+    splitter->setSizes({230, 690});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+}
+
+void PhotoBrowserPanel::chooseFolder(const QString& folder) {
+    const QModelIndex index = folders_->index(folder);
+    if (index.isValid()) {
+        tree_->setCurrentIndex(index);
+        tree_->scrollTo(index);
+    }
+    if (folder_ != folder) {
+        listFolder(folder);
+    }
+}
+
+QStringList PhotoBrowserPanel::names() const {
+    return model_->names();
+}
+
+void PhotoBrowserPanel::stopThumbnails() {
+    loader_->stopAndWait();
+}
+
+bool PhotoBrowserPanel::makingThumbnails() const {
+    return loader_->running();
+}
+
+void PhotoBrowserPanel::folderSelected(const QModelIndex& index) {
+    const QString path = index.isValid() ? folders_->filePath(index) : QString();
+    if (!path.isEmpty() && path != folder_) {
+        listFolder(path);
+    }
+}
+
+void PhotoBrowserPanel::listFolder(const QString& folder) {
+    // The old folder's worker is told to stop before anything of the new folder shows; its
+    // late results are dropped by their run number.
+    loader_->stop();
+    folder_ = folder;
+    const PhotoFolder::Listing listing = PhotoFolder::list(FromQt(folder));
+    QStringList names;
+    names.reserve(qsizetype(listing.names.size()));
+    for (const std::string& name : listing.names) {
+        names.push_back(ToQt(name));
+    }
+    model_->setNames(names);
+    emit folderChanged(folder_);
+    emit currentPhotoChanged(QString());
+    if (!listing.readable) {
+        QString message = ToQt(kUnreadableFolderMessage);
+        prompter_.tell(kTitleHint, FromQt(message.replace(QStringLiteral("%1"), folder)));
+        return;
+    }
+    if (!names.isEmpty()) {
+        loader_->start(folder_, names);
+    }
+}
+
+}  // namespace fotodesk::ui

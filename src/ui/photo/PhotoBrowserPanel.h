@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QFileSystemModel;
+class QListView;
+class QModelIndex;
+class QTreeView;
+
+namespace fotodesk {
+class Prompter;
+}
+
+namespace fotodesk::ui {
+
+class ThumbnailListModel;
+class ThumbnailLoader;
+
+// The browsing half of the photo selection: the folder tree and the chosen folder's image
+// files as thumbnails. The names show at once; the pictures follow from a worker thread.
+class PhotoBrowserPanel : public QWidget {
+    Q_OBJECT
+public:
+    enum ControlIds { kFolderTree = 1037, kThumbnailList = 1038 };
+
+    static constexpr const char* kUnreadableFolderMessage =
+        "无法读取文件夹“%1”，请确认它存在并且有读取权限。";
+
+    PhotoBrowserPanel(Prompter& prompter, QWidget* parent = nullptr);
+
+    // Selects the folder in the tree, which lists it.
+    void chooseFolder(const QString& folder);
+
+    const QString& folder() const { return folder_; }
+    QStringList names() const;
+    QListView* thumbnailList() const { return list_; }
+    const ThumbnailListModel& thumbnails() const { return *model_; }
+
+    // Stops the thumbnail worker and waits for it while the window keeps repainting.
+    void stopThumbnails();
+    bool makingThumbnails() const;
+
+signals:
+    // The folder of the list changed (the current photo is then none).
+    void folderChanged(const QString& folder);
+    // The operator moved to another thumbnail; name is empty when there is none.
+    void currentPhotoChanged(const QString& name);
+
+private:
+    void folderSelected(const QModelIndex& index);
+    void listFolder(const QString& folder);
+
+    Prompter& prompter_;
+    QFileSystemModel* folders_;
+    QTreeView* tree_;
+    ThumbnailListModel* model_;
+    QListView* list_;
+    ThumbnailLoader* loader_;
+    QString folder_;
+};
+
+}  // namespace fotodesk::ui

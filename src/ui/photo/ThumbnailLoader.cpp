@@ -1,0 +1,108 @@
+#include "ThumbnailLoader.h"
+
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <filesystem>
+
+#include "QtRgbImage.h"
+#include "common/QtText.h"
+#include "photo/ThumbnailWorker.h"
+
+namespace fotodesk::ui {
+
+ThumbnailLoader::ThumbnailLoader(QObject* parent) : QObject(parent) {}
+
+ThumbnailLoader::~ThumbnailLoader() {
+    // The threads call back into this object, so none may outlive it.
+    stop();
+    for (const Job& job : jobs_) {
+        job.thread->wait();
+        delete job.thread;
+    }
+}
+
+int ThumbnailLoader::start(const QString& folder, const QStringList& names) {
+    stop();
+    const int run = ++run_;
+    std::vector<std::filesystem::path> files;
+    files.reserve(size_t(names.size()));
+    const std::filesystem::path base(FromQt(folder));
+    for (const QString& name : names) {
+        files.push_back(base / FromQt(name));
+    }
+    auto stopFlag = std::make_shared<std::atomic<bool>>(false);
+    QThread* thread = QThread::create([this, run, stopFlag, files = std::move(files)]() mutable {
+        ThumbnailWorker worker(std::move(files),
+                               [this, run, stopFlag](size_t index, std::optional<RgbImage> thumb) {
+                                   const QImage image = thumb ? ToQImage(*thumb) : QImage();
+                                   QMetaObject::invokeMethod(
+                                       this,
+                                       [this, run, stopFlag, index, image] {
+                                           // A folder change may have come while this was queued.
+                                           if (!stopFlag->load() && run == run_) {
+                                               emit thumbnailReady(run, int(index), image);
+                                           }
+                                       },
+                                       Qt::QueuedConnection);
+                               });
+        worker.run(*stopFlag);
+        QMetaObject::invokeMethod(
+            this,
+            [this, run, stopFlag] {
+                if (!stopFlag->load() && run == run_) {
+                    emit runFinished(run);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    thread->setObjectName(QStringLiteral("thumbnails"));
+    connect(thread, &QThread::finished, this, [this, thread] { forget(thread); });
+    jobs_.push_back({thread, stopFlag});
+    thread->start(QThread::LowPriority);
+    return run;
+}
+
+void ThumbnailLoader::stop() {
+    for (const Job& job : jobs_) {
+        job.stop->store(true);
+    }
+}
+
+void ThumbnailLoader::stopAndWait() {
+    stop();
+    if (!running()) {
+        return;
+    }
+    // Polled rather than signalled: a thread may end between the check and a connect.
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+        if (!running()) {
+            loop.quit();
+        }
+    });
+    poll.start(10);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool ThumbnailLoader::running() const {
+    for (const Job& job : jobs_) {
+        if (!job.thread->isFinished()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ThumbnailLoader::forget(QThread* thread) {
+    for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
+        if (it->thread == thread) {
+            jobs_.erase(it);
+            thread->deleteLater();
+            return;
+        }
+    }
+}
+
+}  // namespace fotodesk::ui

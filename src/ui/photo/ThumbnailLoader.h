@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class QThread;
+
+namespace fotodesk::ui {
+
+// Runs the thumbnail worker of one folder at a time on a thread of its own and hands each
+// thumbnail to the GUI thread as a queued signal, tagged with the run it belongs to. A new
+// run stops the one before; results of a stopped run are never delivered.
+class ThumbnailLoader : public QObject {
+    Q_OBJECT
+public:
+    explicit ThumbnailLoader(QObject* parent = nullptr);
+    ~ThumbnailLoader() override;
+
+    // Stops the running worker and starts one for the files; returns the new run's number.
+    int start(const QString& folder, const QStringList& names);
+
+    // Asks every running worker to stop; returns at once.
+    void stop();
+
+    // stop(), then waits until every worker thread has ended while the window keeps
+    // repainting (user input is held back meanwhile).
+    void stopAndWait();
+
+    bool running() const;
+    int currentRun() const { return run_; }
+
+signals:
+    // A thumbnail of the current run; a null image when the file gave no picture.
+    void thumbnailReady(int run, int index, const QImage& thumbnail);
+    // Every thumbnail of the run was delivered.
+    void runFinished(int run);
+
+private:
+    struct Job {
+        QThread* thread;
+        std::shared_ptr<std::atomic<bool>> stop;
+    };
+
+    void forget(QThread* thread);
+
+    std::vector<Job> jobs_;
+    int run_ = 0;
+};
+
+}  // namespace fotodesk::ui

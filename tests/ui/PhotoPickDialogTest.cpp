@@ -1,0 +1,270 @@
+// libvips brings in glib, whose headers use "signals" as a name: they come before Qt's.
+#include "TestImages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "ScriptedPrompter.h"
+#include "TestDatabase.h"
+#include "UiTestSupport.h"
+#include "common/Clock.h"
+#include "photo/CImagePreviewWnd.h"
+#include "photo/CPhotoPickDlg.h"
+#include "photo/PhotoBrowserPanel.h"
+#include "photo/ProductionCopier.h"
+#include "photo/ThumbnailListModel.h"
+
+using namespace fotodesk;
+using namespace fotodesk::ui;
+
+namespace {
+
+const char* kGood[] = {"a.jpg", "B 照片 'x\".png", "c.jpg", "d.tif", "e.jpg", "f.jpg"};
+
+// A customer's folder: six photos of different shapes and colours, one cut short, one empty
+// and one file that is not an image.
+void MakeShoot(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const int sizes[][2] = {{640, 480}, {480, 640}, {600, 600}, {800, 300}, {300, 800}, {640, 427}};
+    for (int i = 0; i < 6; ++i) {
+        QVERIFY(testing::WriteTestImage(folder / kGood[i], sizes[i][0], sizes[i][1],
+                                        std::uint8_t(40 * i), std::uint8_t(200 - 30 * i),
+                                        std::uint8_t(90 + 25 * i)));
+    }
+    QVERIFY(testing::WriteTestImage(folder / "g_damaged.jpg", 640, 480, 10, 10, 10));
+    testing::TruncateToHalf(folder / "g_damaged.jpg");
+    testing::WriteBytes(folder / "h_empty.jpg", "");
+    testing::WriteBytes(folder / "notes.txt", "x");
+}
+
+template <typename T>
+T* Control(QWidget* root, int id) {
+    T* control = FindControl<T>(root, id);
+    if (control == nullptr) {
+        qFatal("control %d missing", id);
+    }
+    return control;
+}
+
+void SelectPhoto(CPhotoPickDlg& dialog, int row) {
+    QListView* list = dialog.browser()->thumbnailList();
+    list->setCurrentIndex(list->model()->index(row, 0));
+}
+
+}  // namespace
+
+class PhotoPickDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void browsesSelectsAndSubmitsWithCopies() {
+        testing::TestDatabase t;
+        testing::ScriptedPrompter prompter;
+        FixedClock clock({2013, 5, 6, 14, 3, 22});
+        const auto shoot = t.folder() / "客户" / "王五";
+        MakeShoot(shoot);
+
+        CPhotoPickDlg dialog(t.db(), prompter, clock, DataFolder(t.folder().path()), "guest",
+                             false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("选片开单"));
+
+        // The opening state.
+        QCOMPARE(Control<QComboBox>(&dialog, CPhotoPickDlg::kServiceType)->currentText(),
+                 QStringLiteral("数码"));
+        QCOMPARE(Control<QComboBox>(&dialog, CPhotoPickDlg::kCategory)->currentText(),
+                 QStringLiteral("数码冲印"));
+        QCOMPARE(Control<QComboBox>(&dialog, CPhotoPickDlg::kService)->currentText(),
+                 QStringLiteral("5寸"));
+        QCOMPARE(Control<QLineEdit>(&dialog, CPhotoPickDlg::kQuantity)->text(),
+                 QStringLiteral("1"));
+        QCOMPARE(Control<QSpinBox>(&dialog, CPhotoPickDlg::kQuantitySpin)->maximum(), 3000);
+        QCOMPARE(Control<QLabel>(&dialog, CPhotoPickDlg::kTotalQuantity)->text(),
+                 QStringLiteral("0"));
+        QVERIFY(Control<QLineEdit>(&dialog, CPhotoPickDlg::kDestination)
+                    ->text()
+                    .endsWith(QStringLiteral("/2013-5-6选片/14-3-22")));
+        QVERIFY(!Control<QCheckBox>(&dialog, CPhotoPickDlg::kCopyAfterSubmit)->isChecked());
+        for (int id : {1037, 1038, 1009, 1018, 1019, 1005, 1006, 1007, 1008, 1016, 1}) {
+            QVERIFY2(FindControl(&dialog, id), qPrintable(QString::number(id)));
+        }
+        QCOMPARE(Control<QPushButton>(&dialog, CPhotoPickDlg::kSubmit)->text(),
+                 QStringLiteral("确认提交"));
+
+        // The folder lists its images at once; the pictures fill in.
+        dialog.browser()->chooseFolder(QString::fromStdString(shoot.string()));
+        QStringList expected;
+        for (const char* name : kGood) {
+            expected << QString::fromUtf8(name);
+        }
+        expected << QStringLiteral("g_damaged.jpg") << QStringLiteral("h_empty.jpg");
+        QCOMPARE(dialog.browser()->names(), expected);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.browser()->makingThumbnails(), 20000);
+        const ThumbnailListModel& thumbnails = dialog.browser()->thumbnails();
+        QTRY_VERIFY(thumbnails.hasThumbnail(5));
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY2(thumbnails.hasThumbnail(i), qPrintable(expected[i]));
+        }
+        QVERIFY(!thumbnails.hasThumbnail(6));
+        QVERIFY(!thumbnails.hasThumbnail(7));
+
+        // Without a current photo "增加" says so and adds nothing.
+        prompter.expectTell("提示", CPhotoPickDlg::kNoPhotoMessage);
+        Control<QPushButton>(&dialog, CPhotoPickDlg::kAdd)->click();
+        QVERIFY(dialog.selection().empty());
+
+        // The whole folder at quantity 2, then one photo again, then 6寸 for one row.
+        Control<QSpinBox>(&dialog, CPhotoPickDlg::kQuantitySpin)->setValue(2);
+        Control<QCheckBox>(&dialog, CPhotoPickDlg::kWholeFolder)->setChecked(true);
+        Control<QPushButton>(&dialog, CPhotoPickDlg::kAdd)->click();
+        QCOMPARE(dialog.selection().rows().size(), size_t(8));
+        Control<QCheckBox>(&dialog, CPhotoPickDlg::kWholeFolder)->setChecked(false);
+        SelectPhoto(dialog, 1);
+        QCOMPARE(dialog.currentPhoto(), expected[1]);
+        Control<QPushButton>(&dialog, CPhotoPickDlg::kAdd)->click();
+        QCOMPARE(dialog.selection().rows()[1].quantity, std::string("3"));
+
+        auto* grid = Control<QTableWidget>(&dialog, CPhotoPickDlg::kSelectionGrid);
+        QCOMPARE(grid->rowCount(), 8);
+        QCOMPARE(grid->horizontalHeaderItem(8)->text(), QStringLiteral("路径"));
+        auto* service = Control<QComboBox>(&dialog, CPhotoPickDlg::kService);
+        service->setCurrentIndex(service->findText(QStringLiteral("6寸")));
+        Control<QSpinBox>(&dialog, CPhotoPickDlg::kQuantitySpin)->setValue(1);
+        grid->setCurrentCell(2, 3);
+        Control<QPushButton>(&dialog, CPhotoPickDlg::kModify)->click();
+        QCOMPARE(grid->item(2, 3)->text(), QStringLiteral("6寸"));
+        QCOMPARE(grid->item(2, 5)->text(), QStringLiteral("1.00"));  // the 5寸 price stays
+        grid->setCurrentCell(7, 0);
+        Control<QPushButton>(&dialog, CPhotoPickDlg::kDelete)->click();  // the empty file
+        grid->setCurrentCell(6, 0);
+        Control<QPushButton>(&dialog, CPhotoPickDlg::kDelete)->click();  // the damaged one
+        QCOMPARE(Control<QLabel>(&dialog, CPhotoPickDlg::kTotalQuantity)->text(),
+                 QStringLiteral("12"));
+        QCOMPARE(Control<QLabel>(&dialog, CPhotoPickDlg::kTotalAmount)->text(),
+                 QStringLiteral("12.00"));
+        dialog.resize(1060, 780);
+        SelectPhoto(dialog, 0);
+        QTest::qWait(50);
+        testing::SaveScreenshot(&dialog, QStringLiteral("photo-pick-dialog"));
+
+        // Submit with copying on: the lines come back and the copies carry their services.
+        const auto destination = t.folder() / "出片";
+        Control<QLineEdit>(&dialog, CPhotoPickDlg::kDestination)
+            ->setText(QString::fromStdString(destination.string()));
+        Control<QCheckBox>(&dialog, CPhotoPickDlg::kCopyAfterSubmit)->setChecked(true);
+        QVERIFY(PhotoSettings(t.folder() / "Bak.ini").copyAfterSelect());
+        prompter.expectAsk("提示", ProductionCopier::kDoneQuestion, false);
+        Control<QPushButton>(&dialog, CPhotoPickDlg::kSubmit)->click();
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const auto& lines = dialog.orderLines();
+        QCOMPARE(lines.size(), size_t(6));
+        QCOMPARE(lines[1][OrderLine::kRemark], std::string("王五/B 照片 'x\".png"));
+        QCOMPARE(lines[1][OrderLine::kQuantity], std::string("3"));
+        QCOMPARE(lines[1][OrderLine::kSubtotal], std::string("3.00"));
+        QCOMPARE(lines[2][OrderLine::kService], std::string("6寸"));
+        QVERIFY(std::filesystem::exists(destination / "a(数码冲印5寸2张).jpg"));
+        QVERIFY(std::filesystem::exists(destination / "B 照片 'x\"(数码冲印5寸3张).png"));
+        QVERIFY(std::filesystem::exists(destination / "c(数码冲印6寸1张).jpg"));
+    }
+
+    void previewFollowsTheCurrentPhotoAndItsCloseClearsTheSwitch() {
+        testing::TestDatabase t;
+        testing::ScriptedPrompter prompter;
+        FixedClock clock({2013, 5, 6, 14, 3, 22});
+        const auto shoot = t.folder() / "shoot";
+        MakeShoot(shoot);
+        CPhotoPickDlg dialog(t.db(), prompter, clock, DataFolder(t.folder().path()), "guest",
+                             false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.browser()->chooseFolder(QString::fromStdString(shoot.string()));
+
+        auto* showPreview = Control<QCheckBox>(&dialog, CPhotoPickDlg::kShowPreview);
+        showPreview->setChecked(true);
+        CImagePreviewWnd* preview = dialog.preview();
+        QVERIFY(preview->isVisible());
+        QVERIFY(!preview->hasImage());  // switching on loads nothing by itself
+        SelectPhoto(dialog, 1);         // 480 x 640, taller than the window
+        QCOMPARE(preview->windowTitle(), QString::fromUtf8(kGood[1]));
+        QTRY_VERIFY_WITH_TIMEOUT(preview->hasImage(), 10000);
+        preview->resize(640, 480);
+        QTRY_VERIFY(!preview->decoding());
+        QCOMPARE(preview->canvasRect(), QRect(140, 0, 360, 480));
+        QVERIFY(FindControl(preview, CImagePreviewWnd::kCanvas));
+        testing::SaveScreenshot(preview, QStringLiteral("photo-preview"));
+
+        // A damaged photo shows no picture, never the one before.
+        SelectPhoto(dialog, 6);
+        QTRY_VERIFY(!preview->decoding());
+        QVERIFY(!preview->hasImage());
+
+        preview->close();
+        QVERIFY(!preview->isVisible());
+        QVERIFY(!showPreview->isChecked());
+
+        // Esc gives no lines and copies nothing.
+        SelectPhoto(dialog, 0);
+        Control<QPushButton>(&dialog, CPhotoPickDlg::kAdd)->click();
+        dialog.reject();
+        QVERIFY(dialog.orderLines().empty());
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
+    void folderChangeWhileThumbnailsAreMadeAndBadFolders() {
+        testing::TestDatabase t;
+        testing::ScriptedPrompter prompter;
+        FixedClock clock({2013, 5, 6, 14, 3, 22});
+        const auto big = t.folder() / "big";
+        std::filesystem::create_directories(big);
+        for (int i = 0; i < 40; ++i) {
+            QVERIFY(testing::WriteTestImage(big / ("p" + std::to_string(100 + i) + ".jpg"), 2400,
+                                            1800, 200, 30, 30));
+        }
+        const auto other = t.folder() / "other";
+        std::filesystem::create_directories(other);
+        testing::WriteBytes(other / "a.jpg", "not a picture");  // index 0 in both folders
+        QVERIFY(testing::WriteTestImage(other / "b.jpg", 300, 200, 0, 0, 255));
+
+        CPhotoPickDlg dialog(t.db(), prompter, clock, DataFolder(t.folder().path()), "guest",
+                             false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.browser()->chooseFolder(QString::fromStdString(big.string()));
+        QCOMPARE(dialog.browser()->names().size(), 40);
+        QTest::qWait(30);
+        dialog.browser()->chooseFolder(QString::fromStdString(other.string()));
+        QCOMPARE(dialog.browser()->names(), (QStringList{"a.jpg", "b.jpg"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.browser()->makingThumbnails(), 20000);
+        QTest::qWait(50);
+        QVERIFY(!dialog.browser()->thumbnails().hasThumbnail(0));
+        QVERIFY(dialog.browser()->thumbnails().hasThumbnail(1));
+
+        // A folder that is gone says so and lists nothing.
+        const QString gone = QString::fromStdString((t.folder() / "gone").string());
+        prompter.expectTell("提示", QString::fromUtf8(PhotoBrowserPanel::kUnreadableFolderMessage)
+                                        .replace(QStringLiteral("%1"), gone)
+                                        .toStdString());
+        dialog.browser()->chooseFolder(gone);
+        QVERIFY(dialog.browser()->names().isEmpty());
+
+        // Closing while a big folder is in work stops the worker and returns promptly.
+        dialog.browser()->chooseFolder(QString::fromStdString(big.string()));
+        QElapsedTimer timer;
+        timer.start();
+        dialog.reject();
+        QVERIFY(!dialog.browser()->makingThumbnails());
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+};
+
+QTEST_MAIN(PhotoPickDialogTest)
+#include "PhotoPickDialogTest.moc"
