@@ -79,8 +79,7 @@ std::string ParseScan(const std::vector<std::string>& args, ScanArguments& parse
 
 }  // namespace
 
-int RunMeasureCommand(const std::vector<std::string>& args, std::ostream& out,
-                      std::ostream& err) {
+int RunMeasureCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         err << kMeasureUsage;
         return 2;
@@ -121,7 +120,8 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         std::vector<std::string> types = job.prices.processingTypes();
         job.defaultProcessingType = parsed.type.value_or(types.empty() ? "" : types.front());
         std::optional<std::string> price =
-            parsed.price ? parsed.price : AreaPriceTable::PriceOf(*db, job.defaultProcessingType, "", false);
+            parsed.price ? parsed.price
+                         : AreaPriceTable::PriceOf(*db, job.defaultProcessingType, "", false);
         job.defaultPrice = ReadDouble(price.value_or(""));
     } catch (const DbError& e) {
         err << "fotodesk scan: cannot read the prices of " << data.database().string() << ": "
@@ -131,9 +131,8 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
     ScanResults results;
     std::atomic<bool> stop{false};
-    FolderScanner scanner(job, {nullptr,
-                                [&](const ScannedFile& file) { results.add(file, parsed.merge); },
-                                nullptr});
+    FolderScanner scanner(
+        job, {nullptr, [&](const ScannedFile& file) { results.add(file, parsed.merge); }, nullptr});
     scanner.run(stop);
     results.finish();
 
@@ -144,8 +143,8 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         }
     }
     const ScanTotals& totals = results.totals();
-    out << "总数量：" << totals.quantity << "\t总面积：" << totals.area << "\t总金额：" << totals.amount
-        << '\n';
+    out << "总数量：" << totals.quantity << "\t总面积：" << totals.area << "\t总金额："
+        << totals.amount << '\n';
     return 0;
 }
 

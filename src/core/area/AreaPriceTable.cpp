@@ -13,9 +13,8 @@ std::string PriceOwner(const std::string& customer, bool customerHasOwnPrices) {
 
 AreaPriceTable AreaPriceTable::Load(Database& db, const std::string& customer,
                                     bool customerHasOwnPrices, Query query) {
-    const char* sql = query == Query::kScan
-                          ? "select distinct jglx,jg,tsj,by1 from pmj where kh=?"
-                          : "select distinct jglx,jg,tsj from pmj where kh=?";
+    const char* sql = query == Query::kScan ? "select distinct jglx,jg,tsj,by1 from pmj where kh=?"
+                                            : "select distinct jglx,jg,tsj from pmj where kh=?";
     Rows rows = db.query(sql, {PriceOwner(customer, customerHasOwnPrices)});
     std::vector<Row> table;
     table.reserve(rows.size());

@@ -28,8 +28,8 @@ public:
     explicit AreaPriceTable(std::vector<Row> rows) : rows_(std::move(rows)) {}
 
     // Throws DbError.
-    static AreaPriceTable Load(Database& db, const std::string& customer,
-                               bool customerHasOwnPrices, Query query = Query::kScan);
+    static AreaPriceTable Load(Database& db, const std::string& customer, bool customerHasOwnPrices,
+                               Query query = Query::kScan);
 
     // tsj of the first row of the processing type, for the price label beside a type list;
     // nothing when the type has no row. NULL reads as empty. Throws DbError.

@@ -111,8 +111,7 @@ bool FolderScanner::walk(const fs::path& folder, int depth, const std::atomic<bo
     return !stop;
 }
 
-void FolderScanner::handleFile(const fs::path& path, const std::string& relativeFolder,
-                               int depth) {
+void FolderScanner::handleFile(const fs::path& path, const std::string& relativeFolder, int depth) {
     std::string name = path.filename().string();
     Measurement m = MeasureImage(path);
     if (m.ok && callbacks_.measured) {

@@ -12,7 +12,8 @@ std::optional<OrderLine> IrregularAreaLine(const std::string& lengthText,
     if (lengthText.empty() || widthText.empty() || quantityText.empty()) {
         return std::nullopt;
     }
-    double area = ReadDouble(quantityText) * ReadDouble(widthText) * ReadDouble(lengthText) * 0.0001;
+    double area =
+        ReadDouble(quantityText) * ReadDouble(widthText) * ReadDouble(lengthText) * 0.0001;
     std::string amount = FormatMoney(area * ReadDouble(priceText));
     OrderLine line;
     line[OrderLine::kLength] = lengthText;

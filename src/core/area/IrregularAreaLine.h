@@ -13,7 +13,6 @@ namespace fotodesk {
 std::optional<OrderLine> IrregularAreaLine(const std::string& lengthText,
                                            const std::string& widthText,
                                            const std::string& quantityText,
-                                           const std::string& priceText,
-                                           const std::string& remark);
+                                           const std::string& priceText, const std::string& remark);
 
 }  // namespace fotodesk

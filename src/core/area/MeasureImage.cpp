@@ -27,6 +27,7 @@ constexpr double kM2PerCm2 = 0.0001;
 constexpr double kDensityThreshold = 1.0;
 // What the desktop reported for files that store no resolution.
 constexpr double kDefaultDpi = 96.0;
+constexpr double kPngDefaultPixelsPerMm = 2834 / 1000.0;
 
 // Most headers (JFIF, EXIF with its thumbnail) fit in the first read; longer ones grow the
 // buffer, up to a cap that keeps a hostile file from making us read or hold it all.
@@ -34,13 +35,12 @@ constexpr size_t kFirstRead = 64 * 1024;
 constexpr size_t kGrowFactor = 8;
 constexpr size_t kHeaderCap = 16 * 1024 * 1024;
 
-// libvips loaders that read print images. Others it knows (CSV, matrix, raw, PDF, SVG, ...)
-// are not photos and some of them read the whole file just to size it.
+// libvips loaders (class name prefixes) that read print images. Others it knows (CSV, matrix, raw,
+// PDF, SVG, ...) are not photos and some of them read the whole file just to size it.
 constexpr const char* kImageLoaders[] = {
-    "VipsForeignLoadJpeg", "VipsForeignLoadPng",  "VipsForeignLoadTiff",
-    "VipsForeignLoadWebp", "VipsForeignLoadGif",  "VipsForeignLoadNsgif",
-    "VipsForeignLoadHeif", "VipsForeignLoadJp2k", "VipsForeignLoadJxl",
-    "VipsForeignLoadMagick", "VipsForeignLoadPpm", "VipsForeignLoadRad",
+    "VipsForeignLoadJpeg", "VipsForeignLoadPng",    "VipsForeignLoadTiff", "VipsForeignLoadWebp",
+    "VipsForeignLoadGif",  "VipsForeignLoadNsgif",  "VipsForeignLoadHeif", "VipsForeignLoadJp2k",
+    "VipsForeignLoadJxl",  "VipsForeignLoadMagick", "VipsForeignLoadPpm",  "VipsForeignLoadRad",
     "VipsForeignLoadVips",
 };
 
@@ -231,10 +231,13 @@ bool MeasureWithVips(const std::filesystem::path& path, ImageSize& size) {
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !EnsureVipsStarted()) {
         return false;
     }
-    if (!IsImageLoader(vips_foreign_find_load(path.c_str()))) {
+    const char* loader = vips_foreign_find_load(path.c_str());
+    if (!IsImageLoader(loader)) {
         vips_error_clear();
         return false;
     }
+    const bool jpeg = std::strncmp(loader, "VipsForeignLoadJpeg", 19) == 0;
+    const bool png = std::strncmp(loader, "VipsForeignLoadPng", 18) == 0;
     // Opening is lazy: only the header is read until pixels are asked for.
     VipsImage* image =
         vips_image_new_from_file(path.c_str(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
@@ -244,6 +247,14 @@ bool MeasureWithVips(const std::filesystem::path& path, ImageSize& size) {
     }
     double xDpi = DpiOrDefault(vips_image_get_xres(image));
     double yDpi = DpiOrDefault(vips_image_get_yres(image));
+    // Two loaders have defaults of their own for files that store no resolution: the JPEG
+    // loader reports 72 dpi (and names a resolution unit only when the file stores one), the
+    // PNG loader 2834 pixels per metre (a stored 72 dpi is 2835).
+    if ((jpeg && vips_image_get_typeof(image, "resolution-unit") == 0) ||
+        (png && vips_image_get_xres(image) == kPngDefaultPixelsPerMm &&
+         vips_image_get_yres(image) == kPngDefaultPixelsPerMm)) {
+        xDpi = yDpi = kDefaultDpi;
+    }
     size.pixelWidth = uint32_t(vips_image_get_width(image));
     size.pixelHeight = uint32_t(vips_image_get_height(image));
     g_object_unref(image);

@@ -34,9 +34,8 @@ ScanResults::Change ScanResults::add(const ScannedFile& file, ScanMergeMode mode
     row[ScanRow::kWidth] = width;
     row[ScanRow::kUnitPrice] = FormatMoney(file.pricePerM2);
     row[ScanRow::kQuantity] = FormatInt(file.quantity);
-    row[ScanRow::kRemark] = mode == ScanMergeMode::kNone
-                                ? file.relativeFolder + "/" + file.fileName
-                                : file.relativeFolder;
+    row[ScanRow::kRemark] = mode == ScanMergeMode::kNone ? file.relativeFolder + "/" + file.fileName
+                                                         : file.relativeFolder;
     row[ScanRow::kLevel] = level;
     rows_.push_back(std::move(row));
     return {rows_.size() - 1, true};
