@@ -24,6 +24,47 @@ ScanRuleSet ScanRuleSet::LoadForScan(const DataFolder& data) {
     return set;
 }
 
+ScanRuleSet ScanRuleSet::LoadForEditing(const DataFolder& data) {
+    using K = ScanSettingsKeys;
+    ProfileFile bak(data.backupSettings());
+    ScanRuleSet set;
+    set.quantityPrefix = bak.readString(K::kSection, K::kQuantityPrefix, "");
+    if (set.quantityPrefix.empty()) {
+        set.quantityPrefix = K::kDefaultQuantityPrefix;
+        bak.writeString(K::kSection, K::kQuantityPrefix, set.quantityPrefix);
+    }
+    auto readSwitch = [&](const char* key) {
+        int value = bak.readInt(K::kSection, key, K::kMissingSwitch);
+        if (value == K::kMissingSwitch) {
+            bak.writeString(K::kSection, key, "0");
+            value = 0;
+        }
+        return value != 0;
+    };
+    set.quantityPrefixEnabled = readSwitch(K::kQuantityPrefixEnabled);
+    set.keywordRulesEnabled = readSwitch(K::kKeywordRulesEnabled);
+    set.rules = ReadRules(data.scanRules());
+    return set;
+}
+
+bool ScanRuleSet::save(const DataFolder& data) const {
+    using K = ScanSettingsKeys;
+    ProfileFile bak(data.backupSettings());
+    bak.writeString(K::kSection, K::kQuantityPrefixEnabled, quantityPrefixEnabled ? "1" : "0");
+    bak.writeString(K::kSection, K::kKeywordRulesEnabled, keywordRulesEnabled ? "1" : "0");
+    bak.writeString(K::kSection, K::kQuantityPrefix, quantityPrefix);
+    return WriteRules(data.scanRules(), rules);
+}
+
+bool ScanRuleSet::hasKeyword(std::string_view keyword) const {
+    for (const ScanRule& rule : rules) {
+        if (rule.keyword == keyword) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<ScanRule> ScanRuleSet::ReadRules(const std::filesystem::path& file) {
     std::vector<ScanRule> rules;
     std::ifstream in(file, std::ios::binary);

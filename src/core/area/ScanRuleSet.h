@@ -41,6 +41,16 @@ struct ScanRuleSet {
     // empty marker turns the quantity prefix off) and the rules of ScandRule.ini.
     static ScanRuleSet LoadForScan(const DataFolder& data);
 
+    // What the rules dialog shows when it opens. A missing or empty marker becomes "z-" and
+    // missing switches become "0"; both are written back to Bak.ini.
+    static ScanRuleSet LoadForEditing(const DataFolder& data);
+
+    // Writes the switches and the marker to Bak.ini and the rules to ScandRule.ini. False
+    // when the rules file cannot be written; the switches are written in any case.
+    bool save(const DataFolder& data) const;
+
+    bool hasKeyword(std::string_view keyword) const;
+
     // ScandRule.ini: GBK lines, keyword then processing type, CR LF. A missing file is an
     // empty list; a last keyword without its type line gets an empty type; bytes that are
     // not GBK become U+FFFD.
