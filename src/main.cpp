@@ -136,7 +136,6 @@ int RunDesktop(int argc, char** argv, const DataFolder& data) {
 int main(int argc, char** argv) {
     // The area commands parse their own arguments.
     if (argc >= 2 && (std::string(argv[1]) == "measure" || std::string(argv[1]) == "scan")) {
-        fotodesk::EnsureVipsStarted();
         std::vector<std::string> args(argv + 2, argv + argc);
         return std::string(argv[1]) == "measure" ? fotodesk::RunMeasureCommand(args, std::cout)
                                                  : fotodesk::RunScanCommand(args, std::cout);

@@ -31,7 +31,7 @@ constexpr double kPngDefaultPixelsPerMm = 2834 / 1000.0;
 
 // Most headers (JFIF, EXIF with its thumbnail) fit in the first read; longer ones grow the
 // buffer, up to a cap that keeps a hostile file from making us read or hold it all.
-constexpr size_t kFirstRead = 64 * 1024;
+constexpr size_t kFirstRead = 16 * 1024;
 constexpr size_t kGrowFactor = 8;
 constexpr size_t kHeaderCap = 16 * 1024 * 1024;
 
@@ -82,7 +82,72 @@ struct JpegHeader {
     int densityUnit = 0;
     unsigned xDensity = 0;
     unsigned yDensity = 0;
+    // The EXIF resolution in dots per inch, when the first directory holds a usable one.
+    double exifXDpi = 0;
+    double exifYDpi = 0;
 };
+
+// Reads XResolution, YResolution and ResolutionUnit from the first directory of an EXIF
+// block, the way libvips takes them (unit missing = inch; inch and centimetre only). Every
+// offset is checked against the block; anything odd leaves the resolution unset, and the
+// file then goes to libvips, which decides.
+void ReadExifResolution(const unsigned char* data, size_t size, JpegHeader* header) {
+    static const unsigned char kExif[] = {'E', 'x', 'i', 'f', 0, 0};
+    if (size < 6 + 8 || std::memcmp(data, kExif, 6) != 0) {
+        return;
+    }
+    const unsigned char* tiff = data + 6;
+    const size_t length = size - 6;
+    bool little;
+    if (tiff[0] == 'I' && tiff[1] == 'I') {
+        little = true;
+    } else if (tiff[0] == 'M' && tiff[1] == 'M') {
+        little = false;
+    } else {
+        return;
+    }
+    auto u16 = [&](size_t at) -> uint32_t {
+        return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
+    };
+    auto u32 = [&](size_t at) -> uint32_t {
+        return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
+    };
+    size_t ifd = u32(4);
+    if (ifd > length || length - ifd < 2) {
+        return;
+    }
+    size_t count = u16(ifd);
+    if ((length - ifd - 2) / 12 < count) {
+        return;
+    }
+    double x = -1;
+    double y = -1;
+    uint32_t unit = 2;
+    for (size_t i = 0; i < count; ++i) {
+        size_t entry = ifd + 2 + i * 12;
+        uint32_t tag = u16(entry);
+        uint32_t type = u16(entry + 2);
+        if ((tag == 0x011A || tag == 0x011B) && type == 5 && u32(entry + 4) == 1) {
+            size_t at = u32(entry + 8);
+            if (at > length || length - at < 8) {
+                return;
+            }
+            uint32_t denominator = u32(at + 4);
+            if (denominator == 0) {
+                return;
+            }
+            (tag == 0x011A ? x : y) = double(u32(at)) / denominator;
+        } else if (tag == 0x0128 && type == 3) {
+            unit = u16(entry + 8);
+        }
+    }
+    if (!(x > 0 && y > 0) || (unit != 2 && unit != 3)) {
+        return;
+    }
+    const double toDpi = unit == 2 ? 1.0 : kCmPerInch;
+    header->exifXDpi = x * toDpi;
+    header->exifYDpi = y * toDpi;
+}
 
 // Only plain data lives in this frame, so the longjmp out of libjpeg skips no destructor.
 HeaderResult ReadJpegHeader(const unsigned char* data, size_t size, JpegHeader* header) {
@@ -100,12 +165,21 @@ HeaderResult ReadJpegHeader(const unsigned char* data, size_t size, JpegHeader* 
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
     header->width = cinfo.image_width;
     header->height = cinfo.image_height;
     header->densityUnit = cinfo.density_unit;
     header->xDensity = cinfo.X_density;
     header->yDensity = cinfo.Y_density;
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m != nullptr; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1) {
+            ReadExifResolution(m->data, m->data_length, header);
+            if (header->exifXDpi > 0) {
+                break;
+            }
+        }
+    }
     jpeg_destroy_decompress(&cinfo);
     return HeaderResult::kRead;
 }
@@ -185,6 +259,19 @@ JpegOutcome MeasureJpeg(const std::filesystem::path& path, ImageSize& size) {
         want = std::min(limit, buffer.size() * kGrowFactor);
     }
     if (!(header.xDensity > kDensityThreshold && header.yDensity > kDensityThreshold)) {
+        // Camera files carry their resolution in EXIF alone. libvips would report exactly
+        // this EXIF resolution, so it is taken from the header already read.
+        if (header.exifXDpi > 0 && header.exifYDpi > 0 && std::isfinite(header.exifXDpi) &&
+            std::isfinite(header.exifYDpi)) {
+            size.pixelWidth = header.width;
+            size.pixelHeight = header.height;
+            size.xResolution = header.exifXDpi;
+            size.yResolution = header.exifYDpi;
+            size.resolutionUnit = ImageSize::ResolutionUnit::kPerInch;
+            size.lengthCm = header.width / header.exifXDpi * kCmPerInch;
+            size.widthCm = header.height / header.exifYDpi * kCmPerInch;
+            return JpegOutcome::kMeasured;
+        }
         return JpegOutcome::kUseVips;
     }
     size.pixelWidth = header.width;

@@ -116,13 +116,16 @@ CScanAreaDlg::CScanAreaDlg(Database& db, Prompter& prompter, const DataFolder& d
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(18);
     grid_->horizontalHeader()->setFixedHeight(22);
-    grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setColumnWidth(ScanRow::kNumber, 40);
     grid_->setColumnWidth(ScanRow::kProcessingType, 150);
     grid_->setColumnWidth(ScanRow::kQuantity, 55);
     grid_->setColumnWidth(ScanRow::kArea, 100);
     grid_->setColumnWidth(ScanRow::kSubtotal, 100);
+    for (int column : {ScanRow::kLength, ScanRow::kWidth, ScanRow::kUnitPrice}) {
+        grid_->setColumnWidth(column, 80);
+    }
     grid_->setColumnWidth(ScanRow::kRemark, 200);
+    grid_->horizontalHeader()->setSectionResizeMode(ScanRow::kRemark, QHeaderView::Stretch);
     grid_->setColumnHidden(ScanRow::kLevel, true);
 
     auto* returnButton = new QPushButton(QStringLiteral("返回扫描结果"), this);
