@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "area/AreaCommands.h"
+#include "area/VipsStartup.h"
 #include "common/AppSettings.h"
 #include "common/Clock.h"
 #include "common/DataFolder.h"
@@ -26,6 +28,9 @@ using fotodesk::DataFolder;
 constexpr const char* kUsage =
     "Usage: fotodesk [--data-dir DIR]            start the desktop program\n"
     "       fotodesk init [--data-dir DIR]       create the database of a new installation\n"
+    "       fotodesk measure PATH...             print the printed size of image files\n"
+    "       fotodesk scan DIR [--subfolders] [--merge path|all] [--type TYPE] [--price PRICE]\n"
+    "                         [--data-dir DIR]   bill a folder of photos as the scan dialog does\n"
     "       fotodesk --version                   print the version\n"
     "       fotodesk --help                      print this help\n"
     "\n"
@@ -115,6 +120,7 @@ int RunDesktop(int argc, char** argv, const DataFolder& data) {
         return 1;
     }
 
+    fotodesk::EnsureVipsStarted();
     fotodesk::ui::QtPrompter prompter;
     fotodesk::SystemClock clock;
     fotodesk::ui::COrderDlg window(data, prompter, clock);
@@ -128,6 +134,12 @@ int RunDesktop(int argc, char** argv, const DataFolder& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The area commands parse their own arguments.
+    if (argc >= 2 && (std::string(argv[1]) == "measure" || std::string(argv[1]) == "scan")) {
+        std::vector<std::string> args(argv + 2, argv + argc);
+        return std::string(argv[1]) == "measure" ? fotodesk::RunMeasureCommand(args, std::cout)
+                                                 : fotodesk::RunScanCommand(args, std::cout);
+    }
     CommandLine line = Parse(argc, argv);
     if (!line.error.empty()) {
         std::cerr << "fotodesk: " << line.error << "\n\n" << kUsage;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <iostream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace fotodesk {
+
+// `fotodesk measure PATH...`: one tab-separated line per file: path, pixel width, pixel
+// height, x and y resolution, unit, length cm, width cm, area m², ok. Returns 0 when every
+// file measured, 1 when one did not, 2 for a usage error.
+int RunMeasureCommand(const std::vector<std::string>& args, std::ostream& out,
+                      std::ostream& err = std::cerr);
+
+// `fotodesk scan DIR [--subfolders] [--merge path|all] [--type TYPE] [--price PRICE]
+// [--data-dir DIR]`: scans as the scan dialog does, with the rules and the template
+// prices of the data folder, and prints its rows and totals. Returns 0, 1 when the
+// database cannot be read, 2 for a usage error.
+int RunScanCommand(const std::vector<std::string>& args, std::ostream& out,
+                   std::ostream& err = std::cerr);
+
+}  // namespace fotodesk

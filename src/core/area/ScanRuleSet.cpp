@@ -1,0 +1,140 @@
+#include "ScanRuleSet.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "AreaPriceTable.h"
+#include "common/DataFolder.h"
+#include "common/Gbk.h"
+#include "common/NumberText.h"
+#include "common/ProfileFile.h"
+#include "common/SafeFileWriter.h"
+
+namespace fotodesk {
+
+ScanRuleSet ScanRuleSet::LoadForScan(const DataFolder& data) {
+    using K = ScanSettingsKeys;
+    ProfileFile bak(data.backupSettings());
+    ScanRuleSet set;
+    set.quantityPrefix = bak.readString(K::kSection, K::kQuantityPrefix, "");
+    set.quantityPrefixEnabled =
+        bak.readInt(K::kSection, K::kQuantityPrefixEnabled, 0) != 0 && !set.quantityPrefix.empty();
+    set.keywordRulesEnabled = bak.readInt(K::kSection, K::kKeywordRulesEnabled, 0) != 0;
+    set.rules = ReadRules(data.scanRules());
+    return set;
+}
+
+ScanRuleSet ScanRuleSet::LoadForEditing(const DataFolder& data) {
+    using K = ScanSettingsKeys;
+    ProfileFile bak(data.backupSettings());
+    ScanRuleSet set;
+    set.quantityPrefix = bak.readString(K::kSection, K::kQuantityPrefix, "");
+    if (set.quantityPrefix.empty()) {
+        set.quantityPrefix = K::kDefaultQuantityPrefix;
+        bak.writeString(K::kSection, K::kQuantityPrefix, set.quantityPrefix);
+    }
+    auto readSwitch = [&](const char* key) {
+        int value = bak.readInt(K::kSection, key, K::kMissingSwitch);
+        if (value == K::kMissingSwitch) {
+            bak.writeString(K::kSection, key, "0");
+            value = 0;
+        }
+        return value != 0;
+    };
+    set.quantityPrefixEnabled = readSwitch(K::kQuantityPrefixEnabled);
+    set.keywordRulesEnabled = readSwitch(K::kKeywordRulesEnabled);
+    set.rules = ReadRules(data.scanRules());
+    return set;
+}
+
+bool ScanRuleSet::save(const DataFolder& data) const {
+    using K = ScanSettingsKeys;
+    ProfileFile bak(data.backupSettings());
+    bak.writeString(K::kSection, K::kQuantityPrefixEnabled, quantityPrefixEnabled ? "1" : "0");
+    bak.writeString(K::kSection, K::kKeywordRulesEnabled, keywordRulesEnabled ? "1" : "0");
+    bak.writeString(K::kSection, K::kQuantityPrefix, quantityPrefix);
+    return WriteRules(data.scanRules(), rules);
+}
+
+bool ScanRuleSet::hasKeyword(std::string_view keyword) const {
+    for (const ScanRule& rule : rules) {
+        if (rule.keyword == keyword) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<ScanRule> ScanRuleSet::ReadRules(const std::filesystem::path& file) {
+    std::vector<ScanRule> rules;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return rules;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (end == std::string::npos) {
+            end = bytes.size();
+        }
+        if (end > start && bytes[end - 1] == '\r') {
+            --end;
+        }
+        lines.push_back(GbkToUtf8(std::string_view(bytes).substr(start, end - start)));
+        start = next;
+    }
+    for (size_t i = 0; i < lines.size(); i += 2) {
+        rules.push_back({lines[i], i + 1 < lines.size() ? lines[i + 1] : std::string()});
+    }
+    return rules;
+}
+
+bool ScanRuleSet::WriteRules(const std::filesystem::path& file,
+                             const std::vector<ScanRule>& rules) {
+    std::string bytes;
+    for (const ScanRule& rule : rules) {
+        bytes += Utf8ToGbk(rule.keyword) + "\r\n";
+        bytes += Utf8ToGbk(rule.processingType) + "\r\n";
+    }
+    return WriteFileReplacing(file, bytes);
+}
+
+int QuantityFromName(std::string_view fileName, const ScanRuleSet& rules) {
+    if (!rules.quantityPrefixEnabled || rules.quantityPrefix.empty()) {
+        return 1;
+    }
+    // UTF-8 substring search never matches across character boundaries.
+    size_t at = fileName.find(rules.quantityPrefix);
+    if (at == std::string_view::npos) {
+        return 1;
+    }
+    size_t digits = at;
+    while (digits > 0 && fileName[digits - 1] >= '0' && fileName[digits - 1] <= '9') {
+        --digits;
+    }
+    return ReadInt(fileName.substr(digits, at - digits));
+}
+
+std::optional<KeywordMatch> MatchKeywordRule(std::string_view fileName, const ScanRuleSet& rules,
+                                             const AreaPriceTable& prices) {
+    if (!rules.keywordRulesEnabled) {
+        return std::nullopt;
+    }
+    for (const ScanRule& rule : rules.rules) {
+        if (fileName.find(rule.keyword) == std::string_view::npos) {
+            continue;
+        }
+        // The first rule whose keyword occurs decides, priced or not.
+        const AreaPriceTable::Row* row = prices.find(rule.processingType);
+        if (row == nullptr) {
+            return std::nullopt;
+        }
+        return KeywordMatch{*row->processingType, ReadDouble(row->price.value_or(""))};
+    }
+    return std::nullopt;
+}
+
+}  // namespace fotodesk

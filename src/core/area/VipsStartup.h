@@ -1,0 +1,9 @@
+#pragma once
+
+namespace fotodesk {
+
+// Starts libvips once for the process; later calls do nothing. Safe from any thread.
+// Returns false when libvips could not start (every image then fails to open).
+bool EnsureVipsStarted();
+
+}  // namespace fotodesk
