@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "photo/PhotoFolder.h"
-#include "photo/PhotoVips.h"
+#include "common/VipsStartup.h"
 #include "photo/ThumbnailWorker.h"
 
 using namespace fotodesk;
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     const fs::path work =
         argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "fotodesk-bench";
     const int count = argc > 2 ? std::atoi(argv[2]) : 300;
-    if (!EnsurePhotoVipsStarted()) {
+    if (!EnsureVipsStarted()) {
         std::fprintf(stderr, "libvips does not start\n");
         return 1;
     }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "area/AreaCommands.h"
-#include "area/VipsStartup.h"
+#include "common/VipsStartup.h"
 #include "common/AppSettings.h"
 #include "common/Clock.h"
 #include "common/DataFolder.h"

@@ -10,7 +10,7 @@
 #include "area/FolderScanner.h"
 #include "area/IrregularAreaLine.h"
 #include "area/ScanResults.h"
-#include "area/VipsStartup.h"
+#include "common/VipsStartup.h"
 #include "common/DataFolder.h"
 #include "common/ProfileFile.h"
 

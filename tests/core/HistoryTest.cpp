@@ -296,14 +296,14 @@ TEST_F(OrderHistoryTest, ReprintTakesTheSelectedOrderWithItsLines) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 
     history.select(1);
-    std::optional<HistoryReprintInput> input = history.reprintSelected();
+    std::optional<StoredOrderCells> input = history.reprintSelected();
     ASSERT_TRUE(input);
     EXPECT_EQ(input->orderNumber, "20240302110000");
     EXPECT_EQ(input->customer, "O'Brien 😀");
     EXPECT_EQ(input->time, "2024-03-02 11:00:00");
     EXPECT_EQ(input->amount, "50.00");
     EXPECT_EQ(input->discount, "10");
-    EXPECT_EQ(input->cash, "40");
+    EXPECT_EQ(input->cashReceived, "40");
     ASSERT_EQ(input->lines.size(), 1u);
     EXPECT_EQ(input->lines[0].category, "数码冲印");
     EXPECT_EQ(input->lines[0].service, "6寸");
@@ -313,7 +313,7 @@ TEST_F(OrderHistoryTest, ReprintTakesTheSelectedOrderWithItsLines) {
 }
 
 TEST_F(OrderHistoryTest, ReprintInputLoadsAStoredOrderByNumber) {
-    std::optional<HistoryReprintInput> input = LoadReprintInput(t.db(), "20240301100000");
+    std::optional<StoredOrderCells> input = LoadReprintInput(t.db(), "20240301100000");
     ASSERT_TRUE(input);
     EXPECT_EQ(input->customer, "张三");
     ASSERT_EQ(input->lines.size(), 2u);

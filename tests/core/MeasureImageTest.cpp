@@ -8,7 +8,7 @@
 #include "TempFolder.h"
 #include "TestImages.h"
 #include "area/MeasureImage.h"
-#include "area/VipsStartup.h"
+#include "common/VipsStartup.h"
 
 using fotodesk::IsJpegCandidate;
 using fotodesk::MeasureImage;

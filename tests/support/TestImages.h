@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "photo/PhotoVips.h"
+#include "common/VipsStartup.h"
 
 namespace fotodesk::testing {
 
@@ -113,7 +113,7 @@ inline bool WriteVipsImage(const std::filesystem::path& file, int width, int hei
 // (.jpg, .png, .tif, ...). Returns false when libvips cannot write it.
 inline bool WriteTestImage(const std::filesystem::path& file, int width, int height,
                            std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    if (!EnsurePhotoVipsStarted()) {
+    if (!EnsureVipsStarted()) {
         return false;
     }
     std::vector<std::uint8_t> pixels(size_t(width) * height * 3);

@@ -65,11 +65,11 @@ private slots:
         testing::ScriptedPrompter prompter;
         FixedClock clock({2024, 3, 15, 18, 0, 0});
         DataFolder data(t.folder().path());
-        std::vector<HistoryReprintInput> printed;
+        std::vector<StoredOrderCells> printed;
         std::vector<std::filesystem::path> opened;
         CHistoryDlg dialog(
             t.db(), data, HistoryRights(true), prompter, clock,
-            [&](const HistoryReprintInput& input) { printed.push_back(input); },
+            [&](const StoredOrderCells& input) { printed.push_back(input); },
             [&](const std::filesystem::path& file) { opened.push_back(file); });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -150,7 +150,7 @@ private slots:
         DataFolder data(t.folder().path());
         int printed = 0;
         CHistoryDlg dialog(t.db(), data, HistoryRights(false), prompter, clock,
-                           [&](const HistoryReprintInput&) { ++printed; });
+                           [&](const StoredOrderCells&) { ++printed; });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         FindControl<QCheckBox>(&dialog, CHistoryDlg::kDateRange)->setChecked(false);

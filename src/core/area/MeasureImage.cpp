@@ -17,7 +17,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "VipsStartup.h"
+#include "common/VipsStartup.h"
 
 namespace fotodesk {
 namespace {

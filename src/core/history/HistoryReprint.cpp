@@ -2,26 +2,18 @@
 
 #include "HistoryLines.h"
 #include "OrderHistory.h"
+#include "order/OrderReceipt.h"
 
 namespace fotodesk {
 
-ReceiptLine ToReceiptLine(const OrderLine& line) {
-    return {
-        line[OrderLine::kProcessingType], line[OrderLine::kCategory], line[OrderLine::kService],
-        line[OrderLine::kLength],         line[OrderLine::kWidth],    line[OrderLine::kUnitPrice],
-        line[OrderLine::kQuantity],       line[OrderLine::kArea],     line[OrderLine::kOutputFee],
-        line[OrderLine::kProductionFee],  line[OrderLine::kSubtotal], line[OrderLine::kRemark]};
-}
-
-HistoryReprintInput MakeReprintInput(const HistoryOrder& order,
-                                     const std::vector<OrderLine>& lines) {
-    HistoryReprintInput input;
+StoredOrderCells MakeReprintInput(const HistoryOrder& order, const std::vector<OrderLine>& lines) {
+    StoredOrderCells input;
     input.orderNumber = order[HistoryOrder::kOrder];
     input.customer = order[HistoryOrder::kCustomer];
     input.time = order[HistoryOrder::kTime];
     input.amount = order[HistoryOrder::kAmount];
     input.discount = order[HistoryOrder::kDiscount];
-    input.cash = order[HistoryOrder::kCash];
+    input.cashReceived = order[HistoryOrder::kCash];
     input.lines.reserve(lines.size());
     for (const OrderLine& line : lines) {
         input.lines.push_back(ToReceiptLine(line));
@@ -42,7 +34,7 @@ std::optional<HistoryOrder> LoadHistoryOrder(Database& db, const std::string& or
     return MakeHistoryOrder(rows, 0, 1);
 }
 
-std::optional<HistoryReprintInput> LoadReprintInput(Database& db, const std::string& orderNumber) {
+std::optional<StoredOrderCells> LoadReprintInput(Database& db, const std::string& orderNumber) {
     std::optional<HistoryOrder> order = LoadHistoryOrder(db, orderNumber);
     if (!order) {
         return std::nullopt;

@@ -161,7 +161,7 @@ bool OrderHistory::deleteSelected() {
     return true;
 }
 
-std::optional<HistoryReprintInput> OrderHistory::reprintSelected() {
+std::optional<StoredOrderCells> OrderHistory::reprintSelected() {
     if (!checkRight(Right::ReprintHistory)) {
         return std::nullopt;
     }

@@ -66,7 +66,7 @@ public:
     bool deleteSelected();
 
     // "重打此单": checks the right and the selection; the receipt input of the selected order.
-    std::optional<HistoryReprintInput> reprintSelected();
+    std::optional<StoredOrderCells> reprintSelected();
 
     // "导出到excel": checks the right, then exports every listed order.
     bool exportListed(SpreadsheetExport& exporter);

@@ -5,6 +5,15 @@
 #include "common/NumberText.h"
 
 namespace fotodesk {
+
+ReceiptLine ToReceiptLine(const OrderLine& line) {
+    return {
+        line[OrderLine::kProcessingType], line[OrderLine::kCategory], line[OrderLine::kService],
+        line[OrderLine::kLength],         line[OrderLine::kWidth],    line[OrderLine::kUnitPrice],
+        line[OrderLine::kQuantity],       line[OrderLine::kArea],     line[OrderLine::kOutputFee],
+        line[OrderLine::kProductionFee],  line[OrderLine::kSubtotal], line[OrderLine::kRemark]};
+}
+
 ReceiptData MakeOrderReceipt(const OrderSheet& sheet, const CounterFields& counter,
                              const LocalDateTime& at) {
     const CashierTexts& c = sheet.cashier();
@@ -13,11 +22,7 @@ ReceiptData MakeOrderReceipt(const OrderSheet& sheet, const CounterFields& count
     r.customer = counter.customerText;
     r.lines.reserve(sheet.lineCount());
     for (const OrderLine& l : sheet.lines()) {
-        r.lines.push_back({l[OrderLine::kProcessingType], l[OrderLine::kCategory],
-                           l[OrderLine::kService], l[OrderLine::kLength], l[OrderLine::kWidth],
-                           l[OrderLine::kUnitPrice], l[OrderLine::kQuantity], l[OrderLine::kArea],
-                           l[OrderLine::kOutputFee], l[OrderLine::kProductionFee],
-                           l[OrderLine::kSubtotal], l[OrderLine::kRemark]});
+        r.lines.push_back(ToReceiptLine(l));
     }
     r.countAndAreaLine = "总数:" + c.totalQuantity + "   总面积:" + c.totalArea;
     r.amountsLine = "金额:" + c.totalAmount + "  优惠:" + c.discount + "  应收:" + c.receivable;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "PhotoVips.h"
+#include "common/VipsStartup.h"
 #include "ThumbnailGeometry.h"
 
 namespace fotodesk {
@@ -69,7 +69,7 @@ bool IsAllowedLoader(const char* loader) {
 bool CanDecode(const std::filesystem::path& file) {
     // Only regular files: opening a pipe that carries an image's name would block for good.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error) || !EnsurePhotoVipsStarted()) {
+    if (!std::filesystem::is_regular_file(file, error) || !EnsureVipsStarted()) {
         return false;
     }
     const char* loader = vips_foreign_find_load(file.c_str());

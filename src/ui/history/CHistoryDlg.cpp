@@ -332,7 +332,7 @@ void CHistoryDlg::deleteSelected() {
 }
 
 void CHistoryDlg::reprintSelected() {
-    if (std::optional<HistoryReprintInput> input = history_.reprintSelected()) {
+    if (std::optional<StoredOrderCells> input = history_.reprintSelected()) {
         if (reprint_) {
             reprint_(*input);
         }

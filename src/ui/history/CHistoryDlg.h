@@ -49,7 +49,7 @@ public:
     };
 
     // Prints the receipt of a stored order (printer dialog first).
-    using ReprintFunction = std::function<void(const HistoryReprintInput&)>;
+    using ReprintFunction = std::function<void(const StoredOrderCells&)>;
 
     // An empty opener opens exported files with the desktop's application for them.
     CHistoryDlg(Database& db, const DataFolder& data, const RightsSet& rights, Prompter& prompter,

@@ -1,4 +1,4 @@
-#include "VipsStartup.h"
+#include "common/VipsStartup.h"
 
 #include <vips/vips.h>
 
