@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "app/MainWindowCommands.h"
 #include "area/AreaCommands.h"
-#include "common/VipsStartup.h"
+#include "backup/BackupRestore.h"
 #include "common/AppSettings.h"
 #include "common/Clock.h"
 #include "common/DataFolder.h"
 #include "common/QtPrompter.h"
 #include "common/SingleInstance.h"
+#include "common/VipsStartup.h"
 #include "data/DbError.h"
 #include "data/InitialDatabase.h"
 #include "order/COrderDlg.h"
@@ -123,11 +125,16 @@ int RunDesktop(int argc, char** argv, const DataFolder& data) {
     fotodesk::EnsureVipsStarted();
     fotodesk::ui::QtPrompter prompter;
     fotodesk::SystemClock clock;
-    fotodesk::ui::COrderDlg window(data, prompter, clock);
-    if (!window.initialise()) {
-        return 0;
+    {
+        fotodesk::ui::COrderDlg window(data, prompter, clock);
+        fotodesk::ui::MainWindowCommands commands(window);
+        if (window.initialise()) {
+            window.exec();
+        }
     }
-    window.exec();
+    // The window is gone and its connection closed: back up when Bak.ini asks for it.
+    fotodesk::RunAutomaticBackup(data, clock);
+    fotodesk::StopVips();
     return 0;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "RecordingCanvas.h"
+#include "print/FontSpec.h"
+
 #include <map>
 #include <random>
 
@@ -306,38 +309,34 @@ TEST_F(DepositsTest, LedgerAndDebtInvariantsOverGeneratedSequences) {
     EXPECT_EQ(DepositLedger(t.db()).balanceText(kCustomer), FormatMoney(balance));
 }
 
-// A canvas that records what is drawn, with 40-pixel lines.
-class RecordingCanvas : public DepositReceiptCanvas {
-public:
-    int measureTextHeight(const std::string& font, const std::string&) override {
-        return font == DepositReceipt::kTitleFont ? 60 : 40;
-    }
-    void drawText(const std::string&, int x, int y, const std::string& text) override {
-        drawn.push_back(std::to_string(page) + "|" + std::to_string(x) + "," + std::to_string(y) +
-                        "|" + text);
-    }
-    void drawDottedLine(int, int, int, int) override {}
-    void newPage() override { ++page; }
-    int page = 1;
-    std::vector<std::string> drawn;
-};
-
 TEST(DepositReceiptTest, LaysOutTheTitleAndSevenLines) {
     DepositReceiptData data{"O'Neil", "2024/03/05 09:07:01", "充值", "+100", "100.00", "店员", ""};
-    RecordingCanvas canvas;
-    EXPECT_EQ(DepositReceipt::draw(canvas, data, 30, 20, 2000, 0), 1);
-    EXPECT_EQ(canvas.drawn,
-              (std::vector<std::string>{"1|30,20|预存款交费/退费收据", "1|30,80|客户名称：O'Neil",
-                                        "1|30,120|时间：2024/03/05 09:07:01", "1|30,160|类型：充值",
-                                        "1|30,200|金额：+100", "1|30,240|预存款余额：100.00",
-                                        "1|30,280|经手人：店员", "1|30,320|备注："}));
+    const int dpi = 300;
+    const int title = ParseFontSpec(DepositReceipt::kTitleFont, dpi).height;
+    const int line = ParseFontSpec(DepositReceipt::kLineFont, dpi).height;
+    fotodesk::testing::RecordingCanvas canvas;
+    EXPECT_EQ(DepositReceipt::draw(canvas, data, {30, 20, 2000, 2000}, 0, dpi), 1);
+    std::string record = canvas.record();
+    EXPECT_NE(record.find("text 30,20 [" + std::to_string(title)), std::string::npos) << record;
+    EXPECT_NE(record.find("预存款交费/退费收据\ntext 30," + std::to_string(20 + title) + " [" +
+                          std::to_string(line) + " 400 宋体] 客户名称：O'Neil"),
+              std::string::npos)
+        << record;
+    EXPECT_NE(record.find("] 备注：\n"), std::string::npos) << "an empty remark prints its label";
+    EXPECT_EQ(record.find("page"), std::string::npos);
 
-    // A short page moves the lines that do not fit onto the next one.
-    RecordingCanvas small;
-    EXPECT_EQ(DepositReceipt::draw(small, data, 0, 10, 260, 10), 2);
-    EXPECT_EQ(small.drawn[3], "1|0,180|类型：充值");
-    EXPECT_EQ(small.drawn[4], "2|0,10|金额：+100");
-    EXPECT_EQ(small.drawn[5], "2|0,60|预存款余额：100.00");
+    // A page that holds only the title and three lines moves the rest onto the next one.
+    fotodesk::testing::RecordingCanvas small;
+    const int height = title + 3 * (line + 10) + 10;
+    EXPECT_EQ(DepositReceipt::draw(small, data, {0, 10, 100, 10 + height}, 10, dpi), 2);
+    std::string smallRecord = small.record();
+    size_t page = smallRecord.find("page\n");
+    ASSERT_NE(page, std::string::npos);
+    EXPECT_LT(smallRecord.find("类型：充值"), page);
+    EXPECT_NE(
+        smallRecord.find("page\ntext 0,10 [" + std::to_string(line) + " 400 宋体] 金额：+100"),
+        std::string::npos)
+        << smallRecord;
 }
 
 TEST(DepositReceiptTest, SettingsComeFromAnExistingFileOnly) {

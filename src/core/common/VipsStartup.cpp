@@ -20,4 +20,10 @@ bool EnsureVipsStarted() {
     return started;
 }
 
+void StopVips() {
+    if (EnsureVipsStarted()) {
+        vips_shutdown();
+    }
+}
+
 }  // namespace fotodesk

@@ -6,4 +6,7 @@ namespace fotodesk {
 // Returns false when libvips could not start (every image then fails to open).
 bool EnsureVipsStarted();
 
+// Releases libvips at the end of the program, once no worker uses it any more.
+void StopVips();
+
 }  // namespace fotodesk

@@ -1,5 +1,7 @@
 #include "DepositReceipt.h"
 
+#include "print/FontSpec.h"
+
 #include "common/DataFolder.h"
 #include "common/NumberText.h"
 #include "common/ProfileFile.h"
@@ -37,22 +39,24 @@ std::vector<std::string> DepositReceipt::lines(const DepositReceiptData& data) {
     };
 }
 
-int DepositReceipt::draw(DepositReceiptCanvas& canvas, const DepositReceiptData& data, int left,
-                         int top, int bottom, int lineGap) {
+int DepositReceipt::draw(Canvas& canvas, const DepositReceiptData& data, const DrawRect& rect,
+                         int lineGap, int verticalDpi) {
+    const FontSpec titleFont = ParseFontSpec(kTitleFont, verticalDpi);
+    const FontSpec lineFont = ParseFontSpec(kLineFont, verticalDpi);
     int pages = 1;
-    int y = top;
+    int y = rect.top;
     bool title = true;
     for (const std::string& text : lines(data)) {
-        const char* font = title ? kTitleFont : kLineFont;
+        const FontSpec& font = title ? titleFont : lineFont;
         title = false;
-        const int height = canvas.measureTextHeight(font, text);
+        const int height = canvas.measure(text, font).height;
         // The page test compares with the rectangle's height, as the order receipt does.
-        if (y + height > bottom - top) {
+        if (y + height > rect.bottom - rect.top) {
             canvas.newPage();
             ++pages;
-            y = top;
+            y = rect.top;
         }
-        canvas.drawText(font, left, y, text);
+        canvas.drawText(rect.left, y, text, font);
         y += lineGap + height;
     }
     return pages;

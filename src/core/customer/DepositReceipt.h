@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "print/Canvas.h"
+
 namespace fotodesk {
 
 class DataFolder;
@@ -16,18 +18,6 @@ struct DepositReceiptData {
     std::string balance;
     std::string handler;
     std::string remark;
-};
-
-// The surface a receipt is laid out on, in device pixels: the print job's printer page, a
-// PDF or a test's recording. Fonts are given as FontSpec texts.
-class DepositReceiptCanvas {
-public:
-    virtual ~DepositReceiptCanvas() = default;
-    // Height of one line of the text in the font (also for an empty text).
-    virtual int measureTextHeight(const std::string& fontSpec, const std::string& text) = 0;
-    virtual void drawText(const std::string& fontSpec, int x, int y, const std::string& text) = 0;
-    virtual void drawDottedLine(int x1, int y1, int x2, int y2) = 0;
-    virtual void newPage() = 0;
 };
 
 // The margins and line gap the deposit receipt takes from print.ini, in tenths of a
@@ -56,10 +46,11 @@ public:
     // The printed texts, title first.
     static std::vector<std::string> lines(const DepositReceiptData& data);
 
-    // Lays the receipt out from the drawing rectangle's top-left corner; a line that does not
-    // fit in the rectangle's height starts a new page. Returns the number of pages.
-    static int draw(DepositReceiptCanvas& canvas, const DepositReceiptData& data, int left, int top,
-                    int bottom, int lineGap);
+    // Lays the receipt out from the drawing rectangle's top-left corner in the fixed fonts at
+    // the device's vertical resolution; a line that does not fit in the rectangle's height
+    // starts a new page. Returns the number of pages.
+    static int draw(Canvas& canvas, const DepositReceiptData& data, const DrawRect& rect,
+                    int lineGap, int verticalDpi);
 };
 
 }  // namespace fotodesk

@@ -331,8 +331,19 @@ void COrderDlg::runCommand(int id) {
             reject();
             break;
         default:
+            emit toolCommandAccepted(id);
             break;
     }
+}
+
+void COrderDlg::closeDatabase() {
+    desk_.reset();
+    db_.reset();
+}
+
+void COrderDlg::endWithoutQuestion() {
+    closeWithoutQuestion_ = true;
+    reject();
 }
 
 void COrderDlg::changePassword() {

@@ -97,7 +97,15 @@ public:
     // Shows the whole state of the order desk in the panels.
     void showDesk();
 
+    // Closes the connection, as a restore of the database file needs; the window then works
+    // as after a failed connection.
+    void closeDatabase();
+    // Ends the window without the exit question (after a restore).
+    void endWithoutQuestion();
+
 signals:
+    // A tool bar command whose right was granted and that opens another window.
+    void toolCommandAccepted(int id);
     // Buttons whose dialogs are opened by their own features.
     void scanAreaRequested();
     void photoPickRequested();

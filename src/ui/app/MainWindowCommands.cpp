@@ -1,0 +1,218 @@
+#include "MainWindowCommands.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+#include <stdexcept>
+
+#include "area/CIrregularAreaDlg.h"
+#include "area/CScanAreaDlg.h"
+#include "backup/CBackupDlg.h"
+#include "common/Prompter.h"
+#include "common/QtText.h"
+#include "customer/CCustomerDlg.h"
+#include "customer/CFindCustomerDlg.h"
+#include "data/Database.h"
+#include "history/CHistoryDlg.h"
+#include "history/SpreadsheetExport.h"
+#include "order/COrderDlg.h"
+#include "order/MainToolBar.h"
+#include "order/OrderDesk.h"
+#include "photo/CPhotoPickDlg.h"
+#include "pricelist/CAreaPriceDlg.h"
+#include "pricelist/CServicePriceDlg.h"
+#include "print/MakeReprintReceipt.h"
+#include "print/PrintDepositReceipt.h"
+#include "print/PrintOrderReceipt.h"
+#include "users/CUserRightsDlg.h"
+
+namespace fotodesk::ui {
+namespace {
+
+// The printer dialog opens over whichever window asked for the print.
+QWidget* PrintOwner(QWidget* fallback) {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : fallback;
+}
+
+void OpenWithDesktop(const std::filesystem::path& file) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ToQt(file.string())));
+}
+
+}  // namespace
+
+MainWindowCommands::MainWindowCommands(COrderDlg& window) : QObject(&window), window_(window) {
+    connect(&window_, &COrderDlg::toolCommandAccepted, this, &MainWindowCommands::runToolCommand);
+    connect(&window_, &COrderDlg::findCustomerRequested, this, &MainWindowCommands::findCustomer);
+    connect(&window_, &COrderDlg::scanAreaRequested, this, &MainWindowCommands::scanArea);
+    connect(&window_, &COrderDlg::irregularAreaRequested, this,
+            &MainWindowCommands::measureIrregularArea);
+    connect(&window_, &COrderDlg::photoPickRequested, this, &MainWindowCommands::pickPhotos);
+    connect(&window_, &COrderDlg::exportOrderListRequested, this,
+            &MainWindowCommands::exportOrderList);
+
+    // The order is stored before it prints, so a refused job loses nothing; the operator is
+    // told and can print it again from the history.
+    window_.setReceiptPrintJob([this](const ReceiptData& receipt) {
+        if (PrintOrderReceipt(PrintOwner(&window_), window_.dataFolder(), receipt) ==
+            PrintOutcome::Failed) {
+            throw std::runtime_error("打印机没有接受打印任务。");
+        }
+    });
+}
+
+bool MainWindowCommands::connected() {
+    if (window_.database() == nullptr) {
+        window_.prompter().tell(kTitleApplication, Database::kConnectFailedMessage);
+        return false;
+    }
+    return true;
+}
+
+void MainWindowCommands::runToolCommand(int id) {
+    switch (id) {
+        case MainToolBar::kServicePrices:
+            openServicePrices();
+            break;
+        case MainToolBar::kAreaPrices:
+            openAreaPrices();
+            break;
+        case MainToolBar::kPrintSettings:
+            openPrintSettings();
+            break;
+        case MainToolBar::kCustomers:
+            openCustomers();
+            break;
+        case MainToolBar::kHistory:
+            openHistory();
+            break;
+        case MainToolBar::kUserRights:
+            openUserRights();
+            break;
+        case MainToolBar::kBackup:
+            openBackup();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindowCommands::openServicePrices() {
+    if (!connected()) {
+        return;
+    }
+    CServicePriceDlg dialog(*window_.database(), window_.prompter(), &window_);
+    dialog.exec();
+    window_.afterServicePrices();
+}
+
+void MainWindowCommands::openAreaPrices() {
+    if (!connected()) {
+        return;
+    }
+    CAreaPriceDlg dialog(*window_.database(), window_.prompter(), &window_);
+    dialog.exec();
+}
+
+void MainWindowCommands::openPrintSettings() {}
+
+void MainWindowCommands::openCustomers() {
+    if (!connected()) {
+        return;
+    }
+    auto printReceipt = [this](const DepositReceiptData& receipt) {
+        if (PrintDepositReceipt(PrintOwner(&window_), window_.dataFolder(), receipt) ==
+            PrintOutcome::Failed) {
+            window_.prompter().tell(kTitleHint, "小票打印失败：打印机没有接受打印任务。");
+        }
+    };
+    const Operator& op = window_.currentOperator();
+    CCustomerDlg dialog(*window_.database(), window_.prompter(), window_.clock(), op.rights,
+                        op.loginName, printReceipt, &window_);
+    dialog.exec();
+    window_.afterCustomerRecords();
+}
+
+void MainWindowCommands::openHistory() {
+    if (!connected()) {
+        return;
+    }
+    auto reprint = [this](const StoredOrderCells& order) {
+        if (PrintOrderReceipt(PrintOwner(&window_), window_.dataFolder(),
+                              MakeReprintReceipt(order)) == PrintOutcome::Failed) {
+            window_.prompter().tell(kTitleHint, "小票打印失败：打印机没有接受打印任务。");
+        }
+    };
+    CHistoryDlg dialog(*window_.database(), window_.dataFolder(), window_.currentOperator().rights,
+                       window_.prompter(), window_.clock(), reprint, {}, &window_);
+    dialog.exec();
+}
+
+void MainWindowCommands::openUserRights() {
+    if (!connected()) {
+        return;
+    }
+    CUserRightsDlg dialog(*window_.database(), window_.prompter(),
+                          window_.currentOperator().loginName, &window_);
+    dialog.exec();
+}
+
+void MainWindowCommands::openBackup() {
+    CBackupDlg dialog(
+        window_.dataFolder(), window_.prompter(), window_.clock(),
+        [this] { window_.closeDatabase(); }, &window_);
+    if (dialog.exec() == CBackupDlg::kEndProgram) {
+        window_.endWithoutQuestion();
+    }
+}
+
+void MainWindowCommands::findCustomer() {
+    if (!connected()) {
+        return;
+    }
+    CFindCustomerDlg dialog(*window_.database(), window_.prompter(), &window_);
+    if (dialog.exec() == QDialog::Accepted) {
+        window_.selectFoundCustomer(dialog.customerName());
+    }
+}
+
+void MainWindowCommands::scanArea() {
+    if (!connected()) {
+        return;
+    }
+    CScanAreaDlg dialog(*window_.database(), window_.prompter(), window_.dataFolder(),
+                        window_.currentCustomer(), window_.customerHasOwnPrices(), &window_);
+    dialog.exec();
+    window_.appendOrderLines(dialog.lines());
+}
+
+void MainWindowCommands::measureIrregularArea() {
+    if (!connected()) {
+        return;
+    }
+    CIrregularAreaDlg dialog(*window_.database(), window_.prompter(), window_.currentCustomer(),
+                             window_.customerHasOwnPrices(), &window_);
+    dialog.exec();
+    window_.appendOrderLines(dialog.lines());
+}
+
+void MainWindowCommands::pickPhotos() {
+    if (!connected()) {
+        return;
+    }
+    CPhotoPickDlg dialog(*window_.database(), window_.prompter(), window_.clock(),
+                         window_.dataFolder(), window_.currentCustomer(),
+                         window_.customerHasOwnPrices(), &window_);
+    dialog.exec();
+    window_.appendOrderLines(dialog.orderLines());
+}
+
+void MainWindowCommands::exportOrderList() {
+    if (window_.desk() == nullptr) {
+        return;
+    }
+    SpreadsheetExport exporter(window_.dataFolder().folder(), window_.prompter(), OpenWithDesktop);
+    exporter.exportOrderLines(window_.desk()->sheet().lines());
+}
+
+}  // namespace fotodesk::ui

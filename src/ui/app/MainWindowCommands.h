@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+
+namespace fotodesk::ui {
+
+class COrderDlg;
+
+// Opens the windows behind the main window's buttons and hands their results back to it:
+// the price lists, customers, history, operators, backup, the area and photo dialogs, the
+// customer search, the spreadsheet export and the printing of receipts.
+class MainWindowCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit MainWindowCommands(COrderDlg& window);
+
+private:
+    void runToolCommand(int id);
+    void openServicePrices();
+    void openAreaPrices();
+    void openPrintSettings();
+    void openCustomers();
+    void openHistory();
+    void openUserRights();
+    void openBackup();
+    void findCustomer();
+    void scanArea();
+    void measureIrregularArea();
+    void pickPhotos();
+    void exportOrderList();
+
+    // The order window's database; tells the operator when there is no connection.
+    bool connected();
+
+    COrderDlg& window_;
+};
+
+}  // namespace fotodesk::ui
