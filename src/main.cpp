@@ -19,9 +19,14 @@
 #include "common/QtPrompter.h"
 #include "common/SingleInstance.h"
 #include "common/VipsStartup.h"
+#include "data/Database.h"
 #include "data/DbError.h"
 #include "data/InitialDatabase.h"
+#include "data/SchemaUpgrade.h"
+#include "history/HistoryReprint.h"
 #include "order/COrderDlg.h"
+#include "print/MakeReprintReceipt.h"
+#include "print/PrintOrderReceipt.h"
 
 namespace {
 
@@ -30,6 +35,8 @@ using fotodesk::DataFolder;
 constexpr const char* kUsage =
     "Usage: fotodesk [--data-dir DIR]            start the desktop program\n"
     "       fotodesk init [--data-dir DIR]       create the database of a new installation\n"
+    "       fotodesk reprint ORDER_NUMBER --pdf FILE [--data-dir DIR]\n"
+    "                                            write the receipt of a stored order to a PDF\n"
     "       fotodesk measure PATH...             print the printed size of image files\n"
     "       fotodesk scan DIR [--subfolders] [--merge path|all] [--type TYPE] [--price PRICE]\n"
     "                         [--data-dir DIR]   bill a folder of photos as the scan dialog does\n"
@@ -43,6 +50,8 @@ constexpr const char* kUsage =
 struct CommandLine {
     std::string command;  // empty for the desktop program
     std::optional<std::string> dataDir;
+    std::string orderNumber;  // reprint
+    std::string pdfFile;      // reprint
     bool help = false;
     bool version = false;
     std::string error;
@@ -64,8 +73,17 @@ CommandLine Parse(int argc, char** argv) {
             line.dataDir = argv[++i];
         } else if (arg.rfind("--data-dir=", 0) == 0) {
             line.dataDir = arg.substr(std::string("--data-dir=").size());
-        } else if (line.command.empty() && arg == "init") {
+        } else if (line.command.empty() && (arg == "init" || arg == "reprint")) {
             line.command = arg;
+        } else if (line.command == "reprint" && arg == "--pdf") {
+            if (i + 1 >= argc) {
+                line.error = "--pdf needs a file";
+                return line;
+            }
+            line.pdfFile = argv[++i];
+        } else if (line.command == "reprint" && line.orderNumber.empty() &&
+                   arg.rfind("-", 0) != 0) {
+            line.orderNumber = arg;
         } else if (line.command.empty()) {
             // Qt's own options (-platform NAME, -style NAME, ...) go to the desktop program.
             continue;
@@ -97,6 +115,54 @@ int RunInit(const DataFolder& data) {
                   << " could not be written; the defaults apply.\n";
     }
     std::cout << "Created " << data.database().string() << "\n";
+    return 0;
+}
+
+// Messages of the command-line commands go to the error stream; questions are answered No.
+class ConsolePrompter final : public fotodesk::Prompter {
+public:
+    void tell(const std::string&, const std::string& text) override {
+        std::cerr << "fotodesk: " << text << "\n";
+    }
+    bool ask(const std::string&, const std::string& text) override {
+        std::cerr << "fotodesk: " << text << " (no)\n";
+        return false;
+    }
+};
+
+int RunReprint(int argc, char** argv, const DataFolder& data, const std::string& orderNumber,
+               const std::string& pdfFile) {
+    if (orderNumber.empty() || pdfFile.empty()) {
+        std::cerr << "fotodesk reprint: give an order number and --pdf FILE\n\n" << kUsage;
+        return 2;
+    }
+    // The receipt is drawn for a PDF only: no window, so no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    std::unique_ptr<fotodesk::Database> db;
+    try {
+        db = fotodesk::Database::open(data.database());
+    } catch (const fotodesk::DbError&) {
+        std::cerr << "fotodesk reprint: " << fotodesk::Database::kConnectFailedMessage << "\n";
+        return 1;
+    }
+    ConsolePrompter prompter;
+    fotodesk::SchemaUpgrade::run(*db, prompter,
+                                 fotodesk::AppSettings(data.appSettings()).adminInitialPassword());
+    std::optional<fotodesk::StoredOrderCells> order = fotodesk::LoadReprintInput(*db, orderNumber);
+    if (!order) {
+        std::cerr << "fotodesk reprint: there is no order " << orderNumber << "\n";
+        return 1;
+    }
+    auto outcome = fotodesk::ui::PrintOrderReceiptToPdf(data, fotodesk::MakeReprintReceipt(*order),
+                                                        QString::fromStdString(pdfFile));
+    if (outcome != fotodesk::ui::PrintOutcome::Printed) {
+        std::cerr << "fotodesk reprint: cannot write " << pdfFile << "\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -163,6 +229,9 @@ int main(int argc, char** argv) {
     DataFolder data(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder()));
     if (line.command == "init") {
         return RunInit(data);
+    }
+    if (line.command == "reprint") {
+        return RunReprint(argc, argv, data, line.orderNumber, line.pdfFile);
     }
     return RunDesktop(argc, argv, data);
 }

@@ -23,6 +23,14 @@ mkdir -p "$dir/env"
 check "FOTODESK_DATA_DIR names the folder" 'FOTODESK_DATA_DIR="$dir/env" "$fotodesk" init >/dev/null && [ -s "$dir/env/mydb.mdb" ]'
 check "unknown init argument is refused" '! "$fotodesk" init --bogus 2>/dev/null'
 
-passed=$((9 - failures))
+# A stored order reprints into a PDF; an unknown number is refused.
+"$fotodesk" reprint 1 --pdf "$dir/none.pdf" --data-dir "$dir/shop" >/dev/null 2>&1  # upgrades the schema
+sqlite3 "$dir/shop/mydb.mdb" "insert into lsdj(dh,khmc,sj,je,yh,xs) values('20261212093000','O''Brien','2026-12-12 09:30:00','100.00','10','50');
+  insert into djmx(dh,ywlb,ywmc,dj,sl,xj) values('20261212093000','数码冲印','6寸','1.50','20','30.00');"
+check "reprint writes the PDF" '"$fotodesk" reprint 20261212093000 --pdf "$dir/r.pdf" --data-dir "$dir/shop" && [ -s "$dir/r.pdf" ]'
+check "the PDF holds the reprint" 'pdftotext "$dir/r.pdf" - | grep -q "重新打印"'
+check "an unknown order is refused" '! "$fotodesk" reprint 999 --pdf "$dir/x.pdf" --data-dir "$dir/shop" 2>/dev/null && [ ! -e "$dir/x.pdf" ]'
+
+passed=$((12 - failures))
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]
