@@ -270,7 +270,7 @@ TEST_F(SettlementTest, CreditShowsTheDebtAndTheTotalDebtGrows) {
     EXPECT_TRUE(desk.counter().receivedEnabled);
 }
 
-TEST_F(SettlementTest, SecondSaveInTheSameSecondIsRefusedUntilASuccess) {
+TEST_F(SettlementTest, SecondSaveInTheSameSecondIsRefusedAndTheRetryTakesAFreshNumber) {
     add("8寸");
     desk.sheet().setReceived("5");
     prompter.expectAsk("结算确认", Confirmation("5.00", "5", "0.00"), true);
@@ -287,9 +287,14 @@ TEST_F(SettlementTest, SecondSaveInTheSameSecondIsRefusedUntilASuccess) {
     EXPECT_EQ(count("lsdj"), 1);
     EXPECT_EQ(count("djmx"), 1);
 
-    // A failed save does not take a new number, even when the clock moved on.
+    // The retry takes the clock's number: a second later it is stored.
     clock.advanceSeconds(1);
-    EXPECT_EQ(desk.counter().orderNumber, kNumber);
+    prompter.expectAsk("结算确认", Confirmation("1.50", "2", "0.50"), true);
+    EXPECT_TRUE(save());
+    EXPECT_EQ(*t.db().query("select dh from lsdj order by rowid desc limit 1").front().at(0),
+              "20240305090808");
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+    EXPECT_EQ(count("lsdj"), 2);
 }
 
 TEST_F(SettlementTest, FailedSaveLeavesNoMovementNoOrderAndKeepsTheSheet) {

@@ -55,6 +55,10 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
         sheet_.setReceived("0");
     }
     orderTime_ = clock_.now();
+    if (numberWasTaken_) {
+        counter_.orderNumber = MakeOrderNumber(orderTime_);
+        numberWasTaken_ = false;
+    }
     sheet_.ComputeChange();
     if (counter_.customerText.empty()) {
         prompter_.tell(kTitleHint, kCustomerMissingMessage);
@@ -133,6 +137,10 @@ bool Settlement::WriteOrder(const LocalDateTime& orderTime) {
         Database::Transaction unit(db_);
         if (!db_.query("select 1 from lsdj where dh=? limit 1", {number}).empty()) {
             prompter_.tell(kTitleHint, kDuplicateNumberMessage);
+            // The retry takes a fresh number from the clock; keeping the taken number would
+            // refuse every retry until a restart.
+            NewOrderNumber();
+            numberWasTaken_ = true;
             return false;
         }
         db_.insert("lsdj", {{"dh", number},

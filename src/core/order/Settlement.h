@@ -67,6 +67,8 @@ private:
     OrderSheet& sheet_;
     CounterFields& counter_;
     LocalDateTime orderTime_;
+    // The last save found its number stored already; the next one takes the clock's.
+    bool numberWasTaken_ = false;
 };
 
 }  // namespace fotodesk
