@@ -4,33 +4,30 @@
 //
 // Usage: history_bench [WORK_FOLDER]   (default: a new folder under /tmp)
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "BenchDatabase.h"
+#include "BenchTiming.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
-#include "data/InitialDatabase.h"
-#include "data/SchemaUpgrade.h"
 #include "history/OrderHistory.h"
 #include "history/SpreadsheetExport.h"
 
 using namespace fotodesk;
-using Stopwatch = std::chrono::steady_clock;
+using namespace fotodesk::bench;
 
 namespace {
 
 constexpr int kOrders = 200000;
 constexpr int kLinesPerOrder = 5;
+constexpr int kCustomers = 3000;
 
 class QuietPrompter : public Prompter {
 public:
@@ -40,40 +37,6 @@ public:
     bool ask(const std::string&, const std::string&) override { return false; }
 };
 
-double Millis(Stopwatch::time_point start) {
-    return std::chrono::duration<double, std::milli>(Stopwatch::now() - start).count();
-}
-
-// CPU time of this process and of its finished children, in ms. The machine is shared, so
-// wall-clock times carry other people's load; CPU times compare the work itself.
-double CpuMillis() {
-    timespec own{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &own);
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
-    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-    return own.tv_sec * 1000.0 + own.tv_nsec / 1e6 + ms(children.ru_utime) + ms(children.ru_stime);
-}
-
-struct Timing {
-    double wall = 1e18;
-    double cpu = 1e18;
-};
-
-// The best of several runs, wall-clock and CPU.
-template <typename F>
-Timing Best(int runs, F&& f) {
-    Timing best;
-    for (int i = 0; i < runs; ++i) {
-        double cpuStart = CpuMillis();
-        auto start = Stopwatch::now();
-        f();
-        best.wall = std::min(best.wall, Millis(start));
-        best.cpu = std::min(best.cpu, CpuMillis() - cpuStart);
-    }
-    return best;
-}
-
 Timing Cli(const std::filesystem::path& db, const std::string& sql, int runs) {
     std::string command = "sqlite3 -batch '" + db.string() + "' \"" + sql + "\" > /dev/null";
     return Best(runs, [&] {
@@ -81,42 +44,6 @@ Timing Cli(const std::filesystem::path& db, const std::string& sql, int runs) {
             std::cerr << "sqlite3 failed: " << command << "\n";
         }
     });
-}
-
-std::string TimeText(long long secondsSinceStart) {
-    // 2023-01-01 plus the seconds, spread over 2023 (at most 365 days).
-    long long day = secondsSinceStart / 86400;
-    long long rest = secondsSinceStart % 86400;
-    static const int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int month = 0;
-    while (month < 11 && day >= kMonthDays[month]) {
-        day -= kMonthDays[month++];
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "2023-%02d-%02lld %02lld:%02lld:%02lld", month + 1, day + 1,
-                  rest / 3600, rest / 60 % 60, rest % 60);
-    return text;
-}
-
-void Fill(Database& db) {
-    Database::Transaction transaction(db);
-    const long long step = 365LL * 86400 / kOrders;
-    for (int i = 0; i < kOrders; ++i) {
-        std::string time = TimeText(i * step);
-        std::string dh = "2023" + std::to_string(1000000000 + i);
-        std::string customer = "客户" + std::to_string(i % 3000);
-        db.execute("INSERT INTO lsdj(dh, khmc, lxdh, sj, je, yh, xs, bz) VALUES(?,?,?,?,?,?,?,?)",
-                   {dh, customer, "138" + std::to_string(10000000 + i % 3000), time, "56.00", "",
-                    i % 7 == 0 ? "0" : "56", ""});
-        for (int l = 0; l < kLinesPerOrder; ++l) {
-            db.execute(
-                "INSERT INTO djmx(dh, ywlx, ywlb, ywmc, dw, cd, hd, dj, sl, mj, shuchufei, "
-                "xiangcefei, xj, bz) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                {dh, "", "数码冲印", "6寸", "张", "", "", "1.40", "8", "", "", "", "11.20",
-                 l == 0 ? SqlValue(std::string("加急")) : SqlValue()});
-        }
-    }
-    transaction.commit();
 }
 
 }  // namespace
@@ -130,11 +57,10 @@ int main(int argc, char** argv) {
     std::filesystem::path file = folder / "mydb.mdb";
     QuietPrompter prompter;
     if (!std::filesystem::exists(file)) {
-        CreateInitialDatabase(file);
+        CreateBenchDatabase(file);
         auto db = Database::open(file);
-        SchemaUpgrade::run(*db, prompter, "888");
         auto start = Stopwatch::now();
-        Fill(*db);
+        FillOrders(*db, kOrders, kLinesPerOrder, kCustomers);
         std::printf("filled %d orders with %d lines in %.0f ms\n", kOrders,
                     kOrders * kLinesPerOrder, Millis(start));
     }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace fotodesk {
+class Database;
+}
+
+namespace fotodesk::bench {
+
+// The generated data of the benchmarks. Each fill runs as one transaction on a database that
+// SchemaUpgrade has brought to the current schema.
+
+// A unique customer name for each index: surname, given name and kind of shop in Chinese,
+// numbered when the combinations run out, so that the names and their mnemonic codes vary as
+// a shop's customer file does.
+std::string CustomerName(int index);
+
+// The customers 0 .. count-1 with telephone, person, address, QQ and mnemonic code. The first
+// ownPrices of them get their own copy of the template price lists, as adding them does.
+void FillCustomers(Database& db, int count, int ownPrices);
+
+// Replaces the template's "数码" services with the given number of services in 40 categories,
+// so that the walk-in customer's catalogue lists that many.
+void FillTemplateServices(Database& db, int services);
+
+// Orders spread over 2023, each with linesPerOrder lines, for the customers 0 .. customers-1
+// in turn; every seventh order is on credit.
+void FillOrders(Database& db, int orders, int linesPerOrder, int customers);
+
+// Deposit movements, perCustomer top-ups for each of the customers 0 .. customers-1, each
+// balance the previous one plus the amount.
+void FillDeposits(Database& db, int customers, int perCustomer);
+
+// Creates and upgrades a new database file at the path.
+void CreateBenchDatabase(const std::filesystem::path& file);
+
+}  // namespace fotodesk::bench
