@@ -61,7 +61,7 @@ TEST_F(SchemaUpgradeTest, BringsAnInstalledDatabaseUpToDateAndSeedsTheAdministra
         EXPECT_EQ(admin.front().text(right), "1") << right;
     }
     Rows indexes = db->query("select name from sqlite_master where type='index'");
-    EXPECT_EQ(indexes.size(), 7u);
+    EXPECT_EQ(indexes.size(), 8u);
 }
 
 TEST_F(SchemaUpgradeTest, SecondRunChangesNothingAndSaysNothing) {

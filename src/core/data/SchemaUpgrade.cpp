@@ -42,6 +42,7 @@ void CreateLookupIndexes(Database& db) {
         "CREATE INDEX IF NOT EXISTS ix_pmj_kh ON pmj(kh)",
         "CREATE INDEX IF NOT EXISTS ix_lsdj_khmc ON lsdj(khmc)",
         "CREATE INDEX IF NOT EXISTS ix_lsdj_dh ON lsdj(dh)",
+        "CREATE INDEX IF NOT EXISTS ix_lsdj_sj ON lsdj(sj)",
         "CREATE INDEX IF NOT EXISTS ix_djmx_dh ON djmx(dh)",
         "CREATE INDEX IF NOT EXISTS ix_yck_kh ON yck(kh)",
         "CREATE INDEX IF NOT EXISTS ix_hxjl_kh ON hxjl(kh)",
@@ -68,10 +69,10 @@ bool SchemaUpgrade::run(Database& db, Prompter& prompter, const std::string& adm
         }
     };
 
-    if (!Probe(db, "select * from yck")) {
+    if (!Probe(db, "select * from yck limit 0")) {
         step([&] { db.execute(kCreateDeposits); });
     }
-    if (!Probe(db, "select * from hxjl")) {
+    if (!Probe(db, "select * from hxjl limit 0")) {
         step([&] { db.execute(kCreateWriteOffs); });
     }
     step([&] {
