@@ -61,26 +61,6 @@ const Element kElements[] = {
     {1048, "问候语", &printini::kBlHello, "greetingCheck", 1075, 16},
 };
 
-// A text edit of the dialog: its id, label and key.
-struct EditField {
-    int id;
-    const char* label;
-    const printini::Key* key;
-    const char* objectName;
-};
-
-const EditField kColumnFields[] = {
-    {1033, "加工类型：", &printini::kTypeWidth, "typeWidthEdit"},
-    {1034, "品名：", &printini::kProductWidth, "productWidthEdit"},
-    {1035, "数量：", &printini::kNumWidth, "quantityWidthEdit"},
-    {1036, "面积：", &printini::kAreaWidth, "areaWidthEdit"},
-    {1037, "单价：", &printini::kPriceWidth, "priceWidthEdit"},
-    {1027, "输出费：", &printini::kShuchufeiWidth, "outputFeeWidthEdit"},
-    {1028, "制作费：", &printini::kXiangcefeiWidth, "productionFeeWidthEdit"},
-    {1038, "小计：", &printini::kTotalWidth, "subtotalWidthEdit"},
-    {1039, "备注：", &printini::kBakupWidth, "remarkWidthEdit"},
-};
-
 constexpr int kNumberEditWidth = 56;
 constexpr int kColumnsPerRow = 5;
 
@@ -159,19 +139,11 @@ CPrintPreviewCanvas* CPrintSetDlg::canvas() const {
     return pane_->canvas();
 }
 
-int CPrintSetDlg::FontLabelId(int slot) {
-    for (const Element& element : kElements) {
-        if (element.fontSlot == slot) {
-            return element.fontLabelId;
-        }
-    }
-    return 0;
-}
-
-QLineEdit* CPrintSetDlg::addEdit(int id, const QString& label, const printini::Key& key,
-                                 int width) {
+QLineEdit* CPrintSetDlg::addEdit(const EditField& field, int width) {
+    const printini::Key& key = *field.key;
     auto* edit = new QLineEdit(ToQt(form_.text(key)), this);
-    SetControlId(edit, id, QString(), label);
+    SetControlId(edit, field.id, QString::fromUtf8(field.objectName),
+                 QString::fromUtf8(field.label));
     if (width > 0) {
         edit->setFixedWidth(width);
     }
@@ -196,11 +168,9 @@ QGroupBox* CPrintSetDlg::buildPaperGroup() {
         paperType_->addItem(ToQt(std::string(PrintSettingsForm::PaperTypeName(type))));
     }
     paperWidth_ =
-        addEdit(kPaperWidth, QStringLiteral("宽"), printini::kPaperWidth, kNumberEditWidth);
-    paperWidth_->setObjectName(QStringLiteral("paperWidthEdit"));
+        addEdit({kPaperWidth, "宽", &printini::kPaperWidth, "paperWidthEdit"}, kNumberEditWidth);
     paperHeight_ =
-        addEdit(kPaperHeight, QStringLiteral("高"), printini::kPaperHeight, kNumberEditWidth);
-    paperHeight_->setObjectName(QStringLiteral("paperHeightEdit"));
+        addEdit({kPaperHeight, "高", &printini::kPaperHeight, "paperHeightEdit"}, kNumberEditWidth);
 
     portrait_ = new QRadioButton(QStringLiteral("纵向"), group);
     landscape_ = new QRadioButton(QStringLiteral("横向"), group);
@@ -239,8 +209,7 @@ QGroupBox* CPrintSetDlg::buildPaperGroup() {
     };
     for (const EditField& margin : margins) {
         const QString label = QString::fromUtf8(margin.label);
-        QLineEdit* edit = addEdit(margin.id, label, *margin.key, kNumberEditWidth);
-        edit->setObjectName(QString::fromUtf8(margin.objectName));
+        QLineEdit* edit = addEdit(margin, kNumberEditWidth);
         if (margin.id == kLineGap) {
             paperRow->addSpacing(12);
         }
@@ -249,13 +218,10 @@ QGroupBox* CPrintSetDlg::buildPaperGroup() {
     }
     paperRow->addStretch(1);
 
-    QLineEdit* title = addEdit(kShopTitle, QStringLiteral("门店信息"), printini::kCustomInfo, 0);
-    title->setObjectName(QStringLiteral("shopTitleEdit"));
-    QLineEdit* position =
-        addEdit(kTitlePosition, QStringLiteral("位置:"), printini::kTitlePos, kNumberEditWidth);
-    position->setObjectName(QStringLiteral("titlePositionEdit"));
-    QLineEdit* greeting = addEdit(kGreeting, QStringLiteral("小票问候语"), printini::kEndmsg, 0);
-    greeting->setObjectName(QStringLiteral("greetingEdit"));
+    QLineEdit* title = addEdit({kShopTitle, "门店信息", &printini::kCustomInfo, "shopTitleEdit"});
+    QLineEdit* position = addEdit(
+        {kTitlePosition, "位置:", &printini::kTitlePos, "titlePositionEdit"}, kNumberEditWidth);
+    QLineEdit* greeting = addEdit({kGreeting, "小票问候语", &printini::kEndmsg, "greetingEdit"});
 
     auto* textRow = new QHBoxLayout;
     textRow->addWidget(new QLabel(QStringLiteral("门店信息"), group));
@@ -306,6 +272,17 @@ QGroupBox* CPrintSetDlg::buildElementGroup() {
 }
 
 QGroupBox* CPrintSetDlg::buildColumnGroup() {
+    static const EditField kColumnFields[] = {
+        {1033, "加工类型：", &printini::kTypeWidth, "typeWidthEdit"},
+        {1034, "品名：", &printini::kProductWidth, "productWidthEdit"},
+        {1035, "数量：", &printini::kNumWidth, "quantityWidthEdit"},
+        {1036, "面积：", &printini::kAreaWidth, "areaWidthEdit"},
+        {1037, "单价：", &printini::kPriceWidth, "priceWidthEdit"},
+        {1027, "输出费：", &printini::kShuchufeiWidth, "outputFeeWidthEdit"},
+        {1028, "制作费：", &printini::kXiangcefeiWidth, "productionFeeWidthEdit"},
+        {1038, "小计：", &printini::kTotalWidth, "subtotalWidthEdit"},
+        {1039, "备注：", &printini::kBakupWidth, "remarkWidthEdit"},
+    };
     auto* group = new QGroupBox(QStringLiteral("表格列宽设置(如果不想打印该列设置为0)"), this);
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(6);
@@ -313,8 +290,7 @@ QGroupBox* CPrintSetDlg::buildColumnGroup() {
     int index = 0;
     for (const EditField& field : kColumnFields) {
         const QString label = QString::fromUtf8(field.label);
-        QLineEdit* edit = addEdit(field.id, label, *field.key, kNumberEditWidth);
-        edit->setObjectName(QString::fromUtf8(field.objectName));
+        QLineEdit* edit = addEdit(field, kNumberEditWidth);
         const int row = index / kColumnsPerRow;
         const int column = (index % kColumnsPerRow) * 2;
         grid->addWidget(new QLabel(label, group), row, column, Qt::AlignRight);

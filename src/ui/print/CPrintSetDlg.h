@@ -61,14 +61,19 @@ public:
     int horizontalDpi() const { return horizontalDpi_; }
     int verticalDpi() const { return verticalDpi_; }
 
-    // The id of the font label of slot 1 … 17.
-    static int FontLabelId(int slot);
-
 private:
     QGroupBox* buildPaperGroup();
     QGroupBox* buildElementGroup();
     QGroupBox* buildColumnGroup();
-    QLineEdit* addEdit(int id, const QString& label, const printini::Key& key, int width);
+    // An edit of one key: its id, visible label, key and object name.
+    struct EditField {
+        int id;
+        const char* label;
+        const printini::Key* key;
+        const char* objectName;
+    };
+    // Makes the edit, filled from the form; a width of 0 lets it stretch.
+    QLineEdit* addEdit(const EditField& field, int width = 0);
 
     void showPaper();
     void choosePaperType(int type);
