@@ -1,5 +1,6 @@
 #include "PrintSettings.h"
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -10,6 +11,9 @@
 
 namespace fotodesk {
 namespace {
+
+constexpr int kMinPaperTenthsMm = 100;
+constexpr int kMaxPaperTenthsMm = 50000;
 
 using printini::Key;
 using printini::KeyKind;
@@ -111,6 +115,19 @@ int TenthsMmToPixels(int tenthsMm, int dpi) {
     return static_cast<int>(pixels);
 }
 
+int PaperLengthForPrinter(int tenthsMm) {
+    return std::clamp(tenthsMm, kMinPaperTenthsMm, kMaxPaperTenthsMm);
+}
+
+PrintSettings ConvertPrintSettings(const std::function<std::string(const printini::Key&)>& value,
+                                   int horizontalDpi, int verticalDpi) {
+    ValueSource texts{
+        [&value](const Key& key) { return ReadInt(value(key)); },
+        value,
+    };
+    return Convert(texts, horizontalDpi, verticalDpi);
+}
+
 PrintSettings LoadPrintSettings(const std::filesystem::path& file, int horizontalDpi,
                                 int verticalDpi) {
     ProfileFile profile(file);
@@ -118,11 +135,8 @@ PrintSettings LoadPrintSettings(const std::filesystem::path& file, int horizonta
         // A file that cannot be written still prints with the defaults; the next reader tries
         // to create it again.
         WriteDefaultPrintSettings(file);
-        ValueSource defaults{
-            [](const Key& key) { return ReadInt(key.defaultValue); },
-            [](const Key& key) { return std::string(key.defaultValue); },
-        };
-        return Convert(defaults, horizontalDpi, verticalDpi);
+        return ConvertPrintSettings([](const Key& key) { return std::string(key.defaultValue); },
+                                    horizontalDpi, verticalDpi);
     }
     ValueSource stored{
         [&profile](const Key& key) { return profile.readInt(printini::kSection, key.name, 1); },

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "print/PrintSettingsKeys.h"
@@ -72,6 +73,15 @@ struct PrintSettings {
 // A length in 0.1 mm as device pixels: value × dpi / 254, truncated toward zero. Values too
 // large for the device are clamped instead of wrapping around.
 int TenthsMmToPixels(int tenthsMm, int dpi);
+
+// A paper length as a printer is handed it: 10 mm to 5 m, so a damaged print.ini can neither
+// ask for an impossible sheet nor make the settings preview an endless page.
+int PaperLengthForPrinter(int tenthsMm);
+
+// Converts the values of print.ini, given as the texts the file stores (flags as "1" or "0"),
+// for a device of the given resolutions. Numbers are read as their leading integer.
+PrintSettings ConvertPrintSettings(const std::function<std::string(const printini::Key&)>& value,
+                                   int horizontalDpi, int verticalDpi);
 
 // Reads print.ini and converts it for a device of the given resolutions. A missing file is
 // first created with the defaults, and the record then holds exactly those defaults, also

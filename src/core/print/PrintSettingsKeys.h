@@ -139,4 +139,7 @@ inline constexpr std::array<PaperPreset, 4> kPaperPresets{{
     {"16开纸", 1840, 2600},
 }};
 
+// The paper type of every other size; the dialog lists it after the presets.
+inline constexpr std::string_view kCustomPaperName = "自定义";
+
 }  // namespace fotodesk::printini

@@ -2,19 +2,11 @@
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <algorithm>
 
 namespace fotodesk::ui {
-namespace {
-
-constexpr int kMinPaperTenthsMm = 100;
-constexpr int kMaxPaperTenthsMm = 50000;
-
-}  // namespace
-
 void SetPrinterPaper(QPrinter& printer, int widthTenthsMm, int heightTenthsMm, bool portrait) {
-    const double width = std::clamp(widthTenthsMm, kMinPaperTenthsMm, kMaxPaperTenthsMm) / 10.0;
-    const double height = std::clamp(heightTenthsMm, kMinPaperTenthsMm, kMaxPaperTenthsMm) / 10.0;
+    const double width = PaperLengthForPrinter(widthTenthsMm) / 10.0;
+    const double height = PaperLengthForPrinter(heightTenthsMm) / 10.0;
     printer.setPageSize(
         QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     printer.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);

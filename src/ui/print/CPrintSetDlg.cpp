@@ -1,0 +1,351 @@
+#include "CPrintSetDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "common/ControlId.h"
+#include "common/QtText.h"
+#include "print/CPrintPreviewCanvas.h"
+#include "print/CPrintPreviewPane.h"
+#include "print/FontLinkLabel.h"
+#include "print/QPainterCanvas.h"
+
+namespace fotodesk::ui {
+namespace {
+
+constexpr const char* kSaveFailedMessage =
+    "打印设置没有保存：无法写入print.ini，请检查文件是否只读或文件夹是否可以写入。";
+
+constexpr const char* kSeparatorLabel = "------------------------------";
+
+// One receipt element: its show flag's check box and the link to its font (slot 0: none).
+struct Element {
+    int checkId;
+    const char* label;
+    const printini::Key* flag;
+    const char* objectName;
+    int fontLabelId;
+    int fontSlot;
+};
+
+const Element kElements[] = {
+    {1043, "晨星后期制作", &printini::kBlTile, "titleCheck", 1052, 1},
+    {1044, "单号", &printini::kBlOrder, "orderNumberCheck", 1053, 2},
+    {1045, "客户名称", &printini::kBlCustom, "customerCheck", 1054, 3},
+    {1069, "单号、客户名称一行打印", &printini::kBlSumPayBack, "oneLineCheck", 0, 0},
+    {1056, kSeparatorLabel, &printini::kBlLine1, "separator1Check", 1055, 4},
+    {1049, "加工类型  品名   单价   小计", &printini::kBlType, "columnHeaderCheck", 1059, 5},
+    {1057, kSeparatorLabel, &printini::kBlLine2, "separator2Check", 1060, 6},
+    {1050, "数码冲印  5寸    0.7    10.5", &printini::kBlProduct, "orderLinesCheck", 1062, 7},
+    {1065, kSeparatorLabel, &printini::kBlLine3, "separator3Check", 1051, 8},
+    {1058, "总数    总面积   ", &printini::kBlSumNum, "countCheck", 1063, 9},
+    {1061, "金额    优惠    应收", &printini::kBlSumOff, "amountsCheck", 1064, 10},
+    {1071, kSeparatorLabel, &printini::kBlLine4, "separator4Check", 1066, 11},
+    {1067, "收现       找零", &printini::kBlSumNPayMoney, "cashCheck", 1068, 12},
+    {1076, "预存款余额    欠款总额", &printini::kBlYCK, "balanceCheck", 1077, 17},
+    {1072, kSeparatorLabel, &printini::kBlLine5, "separator5Check", 1070, 13},
+    {1046, "时间", &printini::kBlTime, "timeCheck", 1073, 14},
+    {1047, "备注", &printini::kBlBakuplast, "remarkCheck", 1074, 15},
+    {1048, "问候语", &printini::kBlHello, "greetingCheck", 1075, 16},
+};
+
+constexpr int kNumberEditWidth = 56;
+constexpr int kColumnsPerRow = 5;
+
+std::optional<QFont> ChooseFontOnDesktop(QWidget* parent, const QFont& initial) {
+    bool ok = false;
+    QFont font = QFontDialog::getFont(&ok, initial, parent, QStringLiteral("字体"));
+    return ok ? std::optional<QFont>(font) : std::nullopt;
+}
+
+// The chooser's font as a receipt font: face and style from the chooser, the members it does
+// not offer (character set, precisions, pitch) kept from the font it started with.
+std::string FontTextOf(const QFont& chosen, FontSpec font, int verticalDpi) {
+    font.faceName = FromQt(chosen.family());
+    font.weight = chosen.weight();
+    font.italic = chosen.italic() ? 1 : 0;
+    font.underline = chosen.underline() ? 1 : 0;
+    font.strikeOut = chosen.strikeOut() ? 1 : 0;
+    double points = chosen.pointSizeF();
+    if (points <= 0 && verticalDpi > 0) {
+        points = chosen.pixelSize() * 72.0 / verticalDpi;
+    }
+    return FormatFontSpec(font, int(std::lround(points * 10)));
+}
+
+}  // namespace
+
+CPrintSetDlg::CPrintSetDlg(const DataFolder& dataFolder, Prompter& prompter, QWidget* parent)
+    : QDialog(parent),
+      prompter_(prompter),
+      form_(dataFolder.printSettings()),
+      fontPicker_(ChooseFontOnDesktop) {
+    setObjectName(QStringLiteral("CPrintSetDlg"));
+    setWindowTitle(QStringLiteral("打印信息设置"));
+
+    pane_ = new CPrintPreviewPane(this);
+    SetControlId(pane_, kPreviewPane, QStringLiteral("previewPane"));
+    SetControlId(pane_->canvas(), kPreviewCanvas, QStringLiteral("previewCanvas"));
+    // The preview is laid out at the resolution of the screen it is shown on.
+    horizontalDpi_ = pane_->canvas()->logicalDpiX();
+    verticalDpi_ = pane_->canvas()->logicalDpiY();
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+    SetControlId(ok, kOk, QStringLiteral("okButton"), ok->text());
+    SetControlId(cancel, kCancel, QStringLiteral("cancelButton"), cancel->text());
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &CPrintSetDlg::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttonRow->addWidget(ok);
+    buttonRow->addWidget(cancel);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(buildColumnGroup(), 1);
+    bottom->addLayout(buttonRow);
+    bottom->setAlignment(buttonRow, Qt::AlignBottom);
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(buildElementGroup());
+    middle->addWidget(pane_, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 12);
+    layout->setSpacing(8);
+    layout->addWidget(buildPaperGroup());
+    layout->addLayout(middle, 1);
+    layout->addLayout(bottom);
+
+    showPaper();
+    connect(paperType_, &QComboBox::currentIndexChanged, this, &CPrintSetDlg::choosePaperType);
+    refreshPreview();
+}
+
+CPrintPreviewCanvas* CPrintSetDlg::canvas() const {
+    return pane_->canvas();
+}
+
+QLineEdit* CPrintSetDlg::addEdit(const EditField& field, int width) {
+    const printini::Key& key = *field.key;
+    auto* edit = new QLineEdit(ToQt(form_.text(key)), this);
+    SetControlId(edit, field.id, QString::fromUtf8(field.objectName),
+                 QString::fromUtf8(field.label));
+    if (width > 0) {
+        edit->setFixedWidth(width);
+    }
+    const printini::Key* edited = &key;
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, edited](const QString& text) { form_.setText(*edited, FromQt(text)); });
+    connect(edit, &QLineEdit::editingFinished, this, [this, edited] {
+        form_.finishEdit(*edited);
+        refreshPreview();
+    });
+    return edit;
+}
+
+QGroupBox* CPrintSetDlg::buildPaperGroup() {
+    auto* group = new QGroupBox(QStringLiteral("打印设置（单位：0.1mm)"), this);
+
+    paperType_ = new QComboBox(group);
+    SetControlId(paperType_, kPaperType, QStringLiteral("paperTypeCombo"),
+                 QStringLiteral("打印纸类型"));
+    paperType_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (int type = 0; type < kPaperTypeCount; ++type) {
+        paperType_->addItem(ToQt(std::string(PrintSettingsForm::PaperTypeName(type))));
+    }
+    paperWidth_ =
+        addEdit({kPaperWidth, "宽", &printini::kPaperWidth, "paperWidthEdit"}, kNumberEditWidth);
+    paperHeight_ =
+        addEdit({kPaperHeight, "高", &printini::kPaperHeight, "paperHeightEdit"}, kNumberEditWidth);
+
+    portrait_ = new QRadioButton(QStringLiteral("纵向"), group);
+    landscape_ = new QRadioButton(QStringLiteral("横向"), group);
+    SetControlId(portrait_, kPortrait, QStringLiteral("portraitRadio"), portrait_->text());
+    SetControlId(landscape_, kLandscape, QStringLiteral("landscapeRadio"), landscape_->text());
+    (form_.portrait() ? portrait_ : landscape_)->setChecked(true);
+    connect(portrait_, &QRadioButton::toggled, this, [this](bool checked) {
+        form_.setPortrait(checked);
+        refreshPreview();
+    });
+
+    auto* customSize = new QCheckBox(QStringLiteral("自定义： 宽"), group);
+    SetControlId(customSize, kCustomSize, QStringLiteral("customSizeCheck"), customSize->text());
+    customSize->setChecked(true);
+    customSize->hide();
+
+    auto* paperRow = new QHBoxLayout;
+    paperRow->addWidget(new QLabel(QStringLiteral("打印纸类型"), group));
+    paperRow->addWidget(paperType_);
+    paperRow->addSpacing(12);
+    paperRow->addWidget(new QLabel(QStringLiteral("宽"), group));
+    paperRow->addWidget(paperWidth_);
+    paperRow->addWidget(new QLabel(QStringLiteral("高"), group));
+    paperRow->addWidget(paperHeight_);
+    paperRow->addSpacing(12);
+    paperRow->addWidget(portrait_);
+    paperRow->addWidget(landscape_);
+    paperRow->addSpacing(24);
+    paperRow->addWidget(new QLabel(QStringLiteral("页边距："), group));
+    const EditField margins[] = {
+        {kMarginLeft, "左", &printini::kPaperLeft, "marginLeftEdit"},
+        {kMarginRight, "右", &printini::kPaperRight, "marginRightEdit"},
+        {kMarginTop, "上", &printini::kPaperTop, "marginTopEdit"},
+        {kMarginBottom, "下", &printini::kPaperBottom, "marginBottomEdit"},
+        {kLineGap, "行距", &printini::kLinebyLine, "lineGapEdit"},
+    };
+    for (const EditField& margin : margins) {
+        const QString label = QString::fromUtf8(margin.label);
+        QLineEdit* edit = addEdit(margin, kNumberEditWidth);
+        if (margin.id == kLineGap) {
+            paperRow->addSpacing(12);
+        }
+        paperRow->addWidget(new QLabel(label, group));
+        paperRow->addWidget(edit);
+    }
+    paperRow->addStretch(1);
+
+    QLineEdit* title = addEdit({kShopTitle, "门店信息", &printini::kCustomInfo, "shopTitleEdit"});
+    QLineEdit* position = addEdit(
+        {kTitlePosition, "位置:", &printini::kTitlePos, "titlePositionEdit"}, kNumberEditWidth);
+    QLineEdit* greeting = addEdit({kGreeting, "小票问候语", &printini::kEndmsg, "greetingEdit"});
+
+    auto* textRow = new QHBoxLayout;
+    textRow->addWidget(new QLabel(QStringLiteral("门店信息"), group));
+    textRow->addWidget(title, 2);
+    textRow->addWidget(new QLabel(QStringLiteral("位置:"), group));
+    textRow->addWidget(position);
+    textRow->addSpacing(24);
+    textRow->addWidget(new QLabel(QStringLiteral("小票问候语"), group));
+    textRow->addWidget(greeting, 3);
+
+    auto* layout = new QVBoxLayout(group);
+    layout->setSpacing(6);
+    layout->addLayout(paperRow);
+    layout->addLayout(textRow);
+    return group;
+}
+
+QGroupBox* CPrintSetDlg::buildElementGroup() {
+    auto* group = new QGroupBox(QStringLiteral("打印内容"), this);
+    auto* grid = new QGridLayout(group);
+    grid->setVerticalSpacing(2);
+    grid->setHorizontalSpacing(16);
+    int row = 0;
+    for (const Element& element : kElements) {
+        const QString label = QString::fromUtf8(element.label);
+        auto* check = new QCheckBox(label, group);
+        SetControlId(check, element.checkId, QString::fromUtf8(element.objectName), label);
+        check->setChecked(form_.shown(*element.flag));
+        const printini::Key* flag = element.flag;
+        connect(check, &QCheckBox::toggled, this, [this, flag](bool checked) {
+            form_.setShown(*flag, checked);
+            refreshPreview();
+        });
+        grid->addWidget(check, row, 0);
+        if (element.fontSlot > 0) {
+            auto* link = new FontLinkLabel(QStringLiteral("A..."), group);
+            SetControlId(link, element.fontLabelId,
+                         QStringLiteral("fontLink%1").arg(element.fontSlot), link->text());
+            link->setToolTip(QStringLiteral("字体"));
+            const int slot = element.fontSlot;
+            connect(link, &FontLinkLabel::clicked, this, [this, slot] { chooseFont(slot); });
+            grid->addWidget(link, row, 1, Qt::AlignRight);
+        }
+        ++row;
+    }
+    grid->setRowStretch(row, 1);
+    return group;
+}
+
+QGroupBox* CPrintSetDlg::buildColumnGroup() {
+    static const EditField kColumnFields[] = {
+        {1033, "加工类型：", &printini::kTypeWidth, "typeWidthEdit"},
+        {1034, "品名：", &printini::kProductWidth, "productWidthEdit"},
+        {1035, "数量：", &printini::kNumWidth, "quantityWidthEdit"},
+        {1036, "面积：", &printini::kAreaWidth, "areaWidthEdit"},
+        {1037, "单价：", &printini::kPriceWidth, "priceWidthEdit"},
+        {1027, "输出费：", &printini::kShuchufeiWidth, "outputFeeWidthEdit"},
+        {1028, "制作费：", &printini::kXiangcefeiWidth, "productionFeeWidthEdit"},
+        {1038, "小计：", &printini::kTotalWidth, "subtotalWidthEdit"},
+        {1039, "备注：", &printini::kBakupWidth, "remarkWidthEdit"},
+    };
+    auto* group = new QGroupBox(QStringLiteral("表格列宽设置(如果不想打印该列设置为0)"), this);
+    auto* grid = new QGridLayout(group);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    int index = 0;
+    for (const EditField& field : kColumnFields) {
+        const QString label = QString::fromUtf8(field.label);
+        QLineEdit* edit = addEdit(field, kNumberEditWidth);
+        const int row = index / kColumnsPerRow;
+        const int column = (index % kColumnsPerRow) * 2;
+        grid->addWidget(new QLabel(label, group), row, column, Qt::AlignRight);
+        grid->addWidget(edit, row, column + 1);
+        ++index;
+    }
+    grid->setColumnStretch(kColumnsPerRow * 2, 1);
+    return group;
+}
+
+void CPrintSetDlg::showPaper() {
+    const QSignalBlocker blocker(paperType_);
+    paperType_->setCurrentIndex(form_.paperType());
+    paperWidth_->setText(ToQt(form_.text(printini::kPaperWidth)));
+    paperHeight_->setText(ToQt(form_.text(printini::kPaperHeight)));
+    paperWidth_->setEnabled(form_.paperSizeEditable());
+    paperHeight_->setEnabled(form_.paperSizeEditable());
+}
+
+void CPrintSetDlg::choosePaperType(int type) {
+    form_.choosePaperType(type);
+    showPaper();
+    refreshPreview();
+}
+
+void CPrintSetDlg::chooseFont(int slot) {
+    // The chooser starts from the element's font at the size the operator knows it by.
+    const FontSpec font = ParseFontSpec(form_.fontText(slot), verticalDpi_, FontHeight::Character,
+                                        printini::kFontKeys[size_t(slot - 1)].defaultValue);
+    QFont initial = QPainterCanvas::ToQFont(font);
+    if (verticalDpi_ > 0 && font.height != 0) {
+        initial.setPointSizeF(std::abs(font.height) * 72.0 / verticalDpi_);
+    }
+    // The receipt names faces a Linux desktop may not have; the chooser shows the installed
+    // face that stands in for it.
+    initial.setFamily(QFontInfo(initial).family());
+    const std::optional<QFont> chosen = fontPicker_(this, initial);
+    if (!chosen) {
+        return;
+    }
+    form_.setFontText(slot, FontTextOf(*chosen, font, verticalDpi_));
+    refreshPreview();
+}
+
+void CPrintSetDlg::refreshPreview() {
+    pane_->showPage(form_.preview(horizontalDpi_, verticalDpi_));
+}
+
+void CPrintSetDlg::confirm() {
+    if (!form_.save()) {
+        // Nothing the operator entered is lost: the dialog stays open.
+        prompter_.tell(kTitleHint, kSaveFailedMessage);
+        return;
+    }
+    accept();
+}
+
+}  // namespace fotodesk::ui
