@@ -22,6 +22,7 @@
 #include "photo/CPhotoPickDlg.h"
 #include "pricelist/CAreaPriceDlg.h"
 #include "pricelist/CServicePriceDlg.h"
+#include "print/CPrintSetDlg.h"
 #include "users/CLoginDlg.h"
 #include "users/CUserRightsDlg.h"
 
@@ -71,6 +72,7 @@ private slots:
         Fixture f;
         QVERIFY(OpensAndCloses<CServicePriceDlg>(*f.window, 1005));
         QVERIFY(OpensAndCloses<CAreaPriceDlg>(*f.window, 1006));
+        QVERIFY(OpensAndCloses<CPrintSetDlg>(*f.window, 1007));
         QVERIFY(OpensAndCloses<CCustomerDlg>(*f.window, 1076));
         QVERIFY(OpensAndCloses<CHistoryDlg>(*f.window, 1019));
         QVERIFY(OpensAndCloses<CUserRightsDlg>(*f.window, 1021));

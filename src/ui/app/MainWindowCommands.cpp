@@ -21,6 +21,7 @@
 #include "photo/CPhotoPickDlg.h"
 #include "pricelist/CAreaPriceDlg.h"
 #include "pricelist/CServicePriceDlg.h"
+#include "print/CPrintSetDlg.h"
 #include "print/MakeReprintReceipt.h"
 #include "print/PrintDepositReceipt.h"
 #include "print/PrintOrderReceipt.h"
@@ -114,7 +115,10 @@ void MainWindowCommands::openAreaPrices() {
     dialog.exec();
 }
 
-void MainWindowCommands::openPrintSettings() {}
+void MainWindowCommands::openPrintSettings() {
+    CPrintSetDlg dialog(window_.dataFolder(), window_.prompter(), &window_);
+    dialog.exec();
+}
 
 void MainWindowCommands::openCustomers() {
     if (!connected()) {
