@@ -9,19 +9,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/QtText.h"
 
 namespace fotodesk::ui {
 namespace {
-
-QPushButton* CommandButton(const QString& text, int id, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    SetControlId(button, id, name, text);
-    button->setAutoDefault(false);
-    button->setMinimumWidth(80);
-    return button;
-}
 
 QString PickFolder(QWidget* parent, const QString& current) {
     return QFileDialog::getExistingDirectory(parent, QStringLiteral("选择一个文件夹"), current,
@@ -55,7 +48,7 @@ CBackupDlg::CBackupDlg(const DataFolder& dataFolder, Prompter& prompter, Clock& 
             [this](int index) { tabs_->widget(index)->setFocus(); });
 
     auto* close =
-        CommandButton(QStringLiteral("关闭"), kClose, QStringLiteral("closeButton"), this);
+        CommandButton(QStringLiteral("关闭"), kClose, QStringLiteral("closeButton"), this, 80);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -75,17 +68,17 @@ QWidget* CBackupDlg::buildBackupPage() {
     SetControlId(folder_, kBackupFolder, QStringLiteral("backupFolderEdit"), label->text());
     label->setBuddy(folder_);
     auto* choose = CommandButton(QStringLiteral("..."), kChooseFolder,
-                                 QStringLiteral("chooseFolderButton"), page);
+                                 QStringLiteral("chooseFolderButton"), page, 80);
     choose->setMinimumWidth(0);
     choose->setFixedWidth(36);
     choose->setAccessibleName(QStringLiteral("选择一个文件夹"));
     auto* backUp = CommandButton(QStringLiteral("马上备份"), kBackUpNow,
-                                 QStringLiteral("backUpNowButton"), page);
+                                 QStringLiteral("backUpNowButton"), page, 80);
     automatic_ = new QCheckBox(QStringLiteral("每次退出软件时自动备份数据库"), page);
     SetControlId(automatic_, kAutomatic, QStringLiteral("automaticBackupCheck"),
                  automatic_->text());
     auto* save = CommandButton(QStringLiteral("保存设置"), kSaveSettings,
-                               QStringLiteral("saveSettingsButton"), page);
+                               QStringLiteral("saveSettingsButton"), page, 80);
 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(folder_, 1);
@@ -120,13 +113,13 @@ QWidget* CBackupDlg::buildRestorePage() {
     file_ = new QLineEdit(page);
     SetControlId(file_, kRestoreFile, QStringLiteral("restoreFileEdit"), label->text());
     label->setBuddy(file_);
-    auto* choose =
-        CommandButton(QStringLiteral("..."), kChooseFile, QStringLiteral("chooseFileButton"), page);
+    auto* choose = CommandButton(QStringLiteral("..."), kChooseFile,
+                                 QStringLiteral("chooseFileButton"), page, 80);
     choose->setMinimumWidth(0);
     choose->setFixedWidth(36);
     choose->setAccessibleName(QStringLiteral("选择已备份的数据库文件"));
     auto* restore = CommandButton(QStringLiteral("马上恢复"), kRestoreNow,
-                                  QStringLiteral("restoreNowButton"), page);
+                                  QStringLiteral("restoreNowButton"), page, 80);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(file_, 1);

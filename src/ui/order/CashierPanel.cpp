@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/QtText.h"
 
@@ -53,11 +54,9 @@ QFrame* Separator(QWidget* parent) {
 
 QPushButton* MakeButton(QWidget* parent, int id, const char* text, const char* objectName,
                         const char* themeIcon) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    SetControlId(button, id, QString::fromUtf8(objectName), QString::fromUtf8(text));
+    auto* button =
+        CommandButton(QString::fromUtf8(text), id, QString::fromUtf8(objectName), parent, 0);
     button->setIcon(QIcon::fromTheme(QString::fromUtf8(themeIcon)));
-    // Enter never presses a button in this window.
-    button->setAutoDefault(false);
     return button;
 }
 

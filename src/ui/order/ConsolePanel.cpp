@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPushButton>
 
+#include "common/CommandButton.h"
 #include "common/ControlId.h"
 
 namespace fotodesk::ui {
@@ -11,12 +12,11 @@ namespace {
 
 QPushButton* MakeButton(QWidget* parent, int id, const char* text, const char* objectName,
                         const char* themeIcon, const char* toolTip) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    SetControlId(button, id, QString::fromUtf8(objectName), QString::fromUtf8(text));
+    auto* button =
+        CommandButton(QString::fromUtf8(text), id, QString::fromUtf8(objectName), parent, 0);
     button->setIcon(QIcon::fromTheme(QString::fromUtf8(themeIcon)));
     button->setIconSize(QSize(20, 20));
     button->setToolTip(QString::fromUtf8(toolTip));
-    button->setAutoDefault(false);
     button->setMinimumSize(136, 32);
     return button;
 }

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/QtText.h"
 #include "order/DeskGrid.h"
@@ -23,11 +24,9 @@ namespace {
 
 QPushButton* MakeButton(QWidget* parent, int id, const char* text, const char* objectName,
                         const char* themeIcon) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    SetControlId(button, id, QString::fromUtf8(objectName), QString::fromUtf8(text));
+    auto* button =
+        CommandButton(QString::fromUtf8(text), id, QString::fromUtf8(objectName), parent, 0);
     button->setIcon(QIcon::fromTheme(QString::fromUtf8(themeIcon)));
-    // Enter never presses a button in this window.
-    button->setAutoDefault(false);
     button->setMinimumHeight(28);
     return button;
 }

@@ -20,6 +20,7 @@
 #include "CImagePreviewWnd.h"
 #include "PhotoBrowserPanel.h"
 #include "common/Clock.h"
+#include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
@@ -35,13 +36,6 @@ constexpr int kHeaderHeight = 22;
 
 // Copies with a progress window only when there are enough photos to make it worth one.
 constexpr int kProgressFromRows = 20;
-
-QPushButton* MakeButton(QWidget* parent, int id, const QString& text, const QString& name) {
-    auto* button = new QPushButton(text, parent);
-    button->setAutoDefault(false);
-    SetControlId(button, id, name, text);
-    return button;
-}
 
 }  // namespace
 
@@ -125,12 +119,13 @@ QWidget* CPhotoPickDlg::buildServicePanel() {
     row->addWidget(showPreview_);
     row->addStretch();
 
-    auto* add = MakeButton(panel, kAdd, QStringLiteral("增加"), QStringLiteral("addButton"));
+    auto* add = CommandButton(QStringLiteral("增加"), kAdd, QStringLiteral("addButton"), panel, 0);
     auto* modify =
-        MakeButton(panel, kModify, QStringLiteral("修改"), QStringLiteral("modifyButton"));
+        CommandButton(QStringLiteral("修改"), kModify, QStringLiteral("modifyButton"), panel, 0);
     auto* remove =
-        MakeButton(panel, kDelete, QStringLiteral("删除"), QStringLiteral("deleteButton"));
-    auto* clear = MakeButton(panel, kClear, QStringLiteral("清空"), QStringLiteral("clearButton"));
+        CommandButton(QStringLiteral("删除"), kDelete, QStringLiteral("deleteButton"), panel, 0);
+    auto* clear =
+        CommandButton(QStringLiteral("清空"), kClear, QStringLiteral("clearButton"), panel, 0);
     connect(add, &QPushButton::clicked, this, &CPhotoPickDlg::addClicked);
     connect(modify, &QPushButton::clicked, this, &CPhotoPickDlg::modifyClicked);
     connect(remove, &QPushButton::clicked, this, &CPhotoPickDlg::deleteClicked);
@@ -193,8 +188,8 @@ QWidget* CPhotoPickDlg::buildDestinationPanel() {
                  QStringLiteral("选好的图片的存放位置："));
     row->addWidget(new QLabel(QStringLiteral("选好的图片的存放位置："), panel));
     row->addWidget(destination_, 1);
-    auto* change = MakeButton(panel, kChangeDestination, QStringLiteral("更改目录"),
-                              QStringLiteral("changeDestinationButton"));
+    auto* change = CommandButton(QStringLiteral("更改目录"), kChangeDestination,
+                                 QStringLiteral("changeDestinationButton"), panel, 0);
     connect(change, &QPushButton::clicked, this, &CPhotoPickDlg::changeDestinationClicked);
     row->addWidget(change);
 

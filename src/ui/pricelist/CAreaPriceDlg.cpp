@@ -8,24 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/ListGrid.h"
 #include "common/QtText.h"
 
 namespace fotodesk::ui {
-namespace {
-
-QPushButton* CommandButton(const QString& text, int id, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    SetControlId(button, id, name, text);
-    // Enter in a field does not press a button: the window has no default action.
-    button->setAutoDefault(false);
-    button->setMinimumWidth(72);
-    return button;
-}
-
-}  // namespace
-
 CAreaPriceDlg::CAreaPriceDlg(Database& db, Prompter& prompter, QWidget* parent)
     : QDialog(parent), list_(db, prompter) {
     setObjectName(QStringLiteral("CAreaPriceDlg"));

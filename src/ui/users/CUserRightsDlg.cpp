@@ -10,20 +10,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/ListGrid.h"
 #include "common/QtText.h"
 
 namespace fotodesk::ui {
 namespace {
-
-QPushButton* CommandButton(const QString& text, int id, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    SetControlId(button, id, name, text);
-    button->setAutoDefault(false);
-    button->setMinimumWidth(72);
-    return button;
-}
 
 QLineEdit* Field(int id, const QString& name, const QString& label, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
