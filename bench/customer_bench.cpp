@@ -19,7 +19,6 @@
 #include "common/Prompter.h"
 #include "customer/CustomerRecords.h"
 #include "customer/CustomerSearch.h"
-#include "customer/CustomerText.h"
 #include "customer/MnemonicCode.h"
 #include "data/Database.h"
 #include "order/Catalogue.h"
@@ -116,8 +115,10 @@ int main(int argc, char** argv) {
         PrintRow("open the customer records (" + std::to_string(listed) + ")", ours, cli, 500);
     }
 
-    // The search as the operator types: each prefix of a text in one field is one keystroke.
-    // Reported per keystroke, as the hits shrink while the text grows.
+    // The search as the operator types: each prefix of a text in one field is one keystroke,
+    // timed from the hits of the keystroke before it ("typed"; the first keystroke starts
+    // from an empty list). "query" times the same text without earlier hits, as after a
+    // Backspace or a change of field, when the search runs its statement.
     const std::string wanted = CustomerName(12345);
     struct Typing {
         CustomerSearch::Field field;
@@ -130,24 +131,46 @@ int main(int argc, char** argv) {
         {CustomerSearch::Telephone, "tel", "1381001234"},
     };
     CustomerSearch search(*db, prompter);
-    std::vector<Timing> allOurs, allCli;
+    std::vector<Timing> typedOurs, typedCli, queryOurs, queryCli;
     for (const Typing& typing : typings) {
-        for (const std::string& prefix : Keystrokes(typing.text)) {
-            // The tool gets the escaped text in place of the statement's parameter.
-            const std::string sql = "select * from custominfo where " + std::string(typing.column) +
-                                    " like '%' || " + SqlLiteral(EscapeLike(prefix)) +
-                                    " || '%' escape '\\' order by rowid;";
-            auto [ours, cli] = Compare(
-                file, kRuns, [](int) {}, [&](int) { search.search(typing.field, prefix); },
-                [&](int) { return sql; });
-            allOurs.push_back(ours);
-            allCli.push_back(cli);
-            PrintRow(std::string("search ") + CustomerSearch::fieldLabel(typing.field) + " \"" +
-                         prefix + "\" (" + std::to_string(search.hits().size()) + " hits)",
-                     ours, cli, 30);
+        const std::vector<std::string> prefixes = Keystrokes(typing.text);
+        for (size_t k = 0; k < prefixes.size(); ++k) {
+            const std::string& prefix = prefixes[k];
+            // The tool gets the text in place of the statement's parameter.
+            const std::string sql = std::string("select ") + CustomerFields::kSelectList +
+                                    " from custominfo where " + typing.column + " like '%' || " +
+                                    SqlLiteral(prefix) + " || '%' order by rowid;";
+            const std::string label =
+                std::string(CustomerSearch::fieldLabel(typing.field)) + " \"" + prefix + "\"";
+            auto [typed, typedTool] = Compare(
+                file, kRuns,
+                [&](int) {
+                    search.clear();
+                    if (k > 0) {
+                        search.search(typing.field, prefixes[k - 1]);
+                    }
+                },
+                [&](int) { search.search(typing.field, prefix); }, [&](int) { return sql; });
+            const size_t hits = search.hits().size();
+            auto [queried, queryTool] = Compare(
+                file, kRuns, [&](int) { search.clear(); },
+                [&](int) { search.search(typing.field, prefix); }, [&](int) { return sql; });
+            if (search.hits().size() != hits) {
+                std::cerr << label << ": " << hits << " hits typed, " << search.hits().size()
+                          << " queried\n";
+                return 1;
+            }
+            typedOurs.push_back(typed);
+            typedCli.push_back(typedTool);
+            queryOurs.push_back(queried);
+            queryCli.push_back(queryTool);
+            PrintRow("typed " + label + " (" + std::to_string(hits) + " hits)", typed, typedTool,
+                     30);
+            PrintRow("query " + label, queried, queryTool, 30);
         }
     }
-    PrintRow("search, median over all keystrokes", Median(allOurs), Median(allCli), 30);
+    PrintRow("typed, median over all keystrokes", Median(typedOurs), Median(typedCli), 30);
+    PrintRow("query, median over all keystrokes", Median(queryOurs), Median(queryCli), 30);
 
     // Adding a customer copies the template's price rows in the same unit of work.
     {

@@ -175,45 +175,180 @@ TEST_F(CustomerRecordsTest, RenameMovesPricesOnlyAndDeleteKeepsNumbers) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(CustomerRecordsTest, FilterAndSearchMatchWildCardsLiterally) {
+std::vector<std::string> Names(const std::vector<CustomerRow>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) {
+        out.push_back(row.fields.name);
+    }
+    return out;
+}
+
+// The typed text is bound as it stands: '%' and '_' are like's wild cards, everything else
+// (apostrophes, emoji, statement-like text) is plain text.
+TEST_F(CustomerRecordsTest, FilterAndSearchTakeWildCardsAndPlainText) {
     const CustomerFields customers[] = {
         {"照相馆", "100", "王", "", "55", ""},
         {"50%折扣店", "200", "王", "", "66", ""},
         {"a_b", "300", "李", "", "55", ""},
         {"axb", "400", "王", "", "55", ""},
+        {"O'Neil😀", "500", "赵", "", "77", ""},
+        {"x'); drop table custominfo; --", "600", "钱", "", "88", ""},
     };
     for (CustomerFields boxes : customers) {
         records.add(boxes);
     }
-    auto names = [](const std::vector<CustomerRow>& rows) {
-        std::vector<std::string> out;
-        for (const auto& row : rows) {
-            out.push_back(row.fields.name);
-        }
-        return out;
-    };
     records.filter({"", "", "王", "", "55", ""});
-    EXPECT_EQ(names(records.rows()), (std::vector<std::string>{"照相馆", "axb"}));
+    EXPECT_EQ(Names(records.rows()), (std::vector<std::string>{"照相馆", "axb"}));
     EXPECT_EQ(records.rows()[1].number, 2);
     records.filter(Named("%"));
-    EXPECT_EQ(names(records.rows()), (std::vector<std::string>{"50%折扣店"}));
+    EXPECT_EQ(records.rows().size(), 6u);
+    records.filter(Named("a_b"));
+    EXPECT_EQ(Names(records.rows()), (std::vector<std::string>{"a_b", "axb"}));
+    records.filter({"'", "", "", "", "77", ""});
+    EXPECT_EQ(Names(records.rows()), (std::vector<std::string>{"O'Neil😀"}));
     records.filter({});
-    EXPECT_EQ(records.rows().size(), 4u);
+    EXPECT_EQ(records.rows().size(), 6u);
 
     CustomerSearch search(t.db(), prompter);
     search.search(CustomerSearch::Name, "_");
-    EXPECT_EQ(names(search.hits()), (std::vector<std::string>{"a_b"}));
+    EXPECT_EQ(search.hits().size(), 6u);
+    search.search(CustomerSearch::Name, "a_b");
+    EXPECT_EQ(Names(search.hits()), (std::vector<std::string>{"a_b", "axb"}));
+    search.search(CustomerSearch::Name, "50%店");
+    EXPECT_EQ(Names(search.hits()), (std::vector<std::string>{"50%折扣店"}));
     search.search(CustomerSearch::MnemonicCode, "zx");
-    EXPECT_EQ(names(search.hits()), (std::vector<std::string>{"照相馆"}));
+    EXPECT_EQ(Names(search.hits()), (std::vector<std::string>{"照相馆"}));
     EXPECT_EQ(search.countText(), "共找到 1 个客户");
-    search.search(CustomerSearch::Name, "'");
-    EXPECT_TRUE(search.hits().empty());
+    const std::string neil = "O'Neil😀";
+    const std::string statement = "x'); drop table custominfo; --";
+    const std::pair<std::string, std::vector<std::string>> plainTexts[] = {
+        {"'", {neil, statement}}, {"😀", {neil}}, {statement, {statement}}};
+    for (const auto& [text, expected] : plainTexts) {
+        search.search(CustomerSearch::Name, text);
+        EXPECT_EQ(Names(search.hits()), expected) << text;
+    }
     search.search(CustomerSearch::Telephone, "");
-    EXPECT_EQ(search.hits().size(), 4u);
+    EXPECT_EQ(search.hits().size(), 6u);
     // Customers without a code are not listed under the code field.
     t.db().execute("update custominfo set zjm=null where kh='a_b'");
     search.search(CustomerSearch::MnemonicCode, "");
-    EXPECT_EQ(search.hits().size(), 3u);
+    EXPECT_EQ(search.hits().size(), 5u);
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+// The prefixes a search box holds while the text is typed, one per character.
+std::vector<std::string> Keystrokes(const std::string& text) {
+    std::vector<std::string> prefixes;
+    for (size_t i = 1; i <= text.size(); ++i) {
+        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            prefixes.push_back(text.substr(0, i));
+        }
+    }
+    return prefixes;
+}
+
+// Typing narrows the hits of the keystroke before; after every keystroke the hits must be
+// exactly those of the statement run on its own, numbers and order included.
+TEST_F(CustomerRecordsTest, TypedSearchGivesTheHitsOfAFreshQuery) {
+    const std::vector<std::vector<SqlValue>> customers = {
+        // kh, tel, fzr, dz, QQ, zjm
+        {std::string("Abc照相馆"), std::string("13800"), std::string("王"), SqlValue{},
+         std::string("55"), std::string("zxg")},
+        {std::string("aBC"), SqlValue{}, std::string("Wang"), std::string("路1号"), SqlValue{},
+         SqlValue{}},
+        {std::string("ABD"), std::string("1380"), SqlValue{}, std::string(""), std::string("5"),
+         std::string("ZXG")},
+        {std::string("xabcx"), std::string(""), std::string("wANG"), std::string("%路"),
+         std::string("555"), std::string("z_g")},
+        {std::string("照片店"), std::string("138"), std::string("王五"), std::string("路_2"),
+         std::string("5%5"), std::string("zpd")},
+        {std::string("50%折扣"), std::string("1_3"), std::string("王"), std::string("路%号"),
+         std::string(""), std::string("zk")},
+        {std::string("a_b"), std::string("13%"), std::string("李"), SqlValue{}, std::string("55"),
+         std::string("ab")},
+        {std::string("Äpfel"), std::string("8"), std::string("äb"), std::string("Ä"),
+         std::string("a"), std::string("ap")},
+        {std::string("O'Neil😀"), std::string("9"), std::string("x'); drop"), std::string("'"),
+         std::string("😀"), std::string("on")},
+        {SqlValue{}, std::string("1381"), std::string("王"), std::string("路"), std::string("56"),
+         std::string("zz")},
+    };
+    for (const auto& c : customers) {
+        t.db().insert("custominfo", {{"kh", c[0]},
+                                     {"tel", c[1]},
+                                     {"fzr", c[2]},
+                                     {"dz", c[3]},
+                                     {"QQ", c[4]},
+                                     {"zjm", c[5]}});
+    }
+    struct Typing {
+        CustomerSearch::Field field;
+        std::string text;
+    };
+    const Typing typings[] = {
+        {CustomerSearch::Name, "abc"},         {CustomerSearch::Name, "ABC照"},
+        {CustomerSearch::Name, "照相馆"},      {CustomerSearch::Name, "a_b"},
+        {CustomerSearch::Name, "%折"},         {CustomerSearch::Name, "50%"},
+        {CustomerSearch::Name, "__c"},         {CustomerSearch::Name, "äp"},
+        {CustomerSearch::Name, "ÄP"},          {CustomerSearch::Name, "O'N😀"},
+        {CustomerSearch::Telephone, "138"},    {CustomerSearch::Telephone, "1_3"},
+        {CustomerSearch::Telephone, "13%"},    {CustomerSearch::Person, "wang"},
+        {CustomerSearch::Person, "王五"},      {CustomerSearch::Person, "x'); drop"},
+        {CustomerSearch::Address, "路%"},      {CustomerSearch::Address, "%路_"},
+        {CustomerSearch::Qq, "5%5"},           {CustomerSearch::Qq, "5_"},
+        {CustomerSearch::MnemonicCode, "zXg"}, {CustomerSearch::MnemonicCode, "z_"},
+    };
+    CustomerSearch typed(t.db(), prompter);
+    CustomerSearch fresh(t.db(), prompter);
+    for (const Typing& typing : typings) {
+        typed.clear();
+        // The empty text first, as "list all customers" starts.
+        std::vector<std::string> texts{""};
+        for (const std::string& prefix : Keystrokes(typing.text)) {
+            texts.push_back(prefix);
+        }
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::string(CustomerSearch::fieldLabel(typing.field)) + " \"" + text +
+                         "\"");
+            typed.search(typing.field, text);
+            fresh.clear();
+            fresh.search(typing.field, text);
+            ASSERT_EQ(typed.hits().size(), fresh.hits().size());
+            for (size_t i = 0; i < fresh.hits().size(); ++i) {
+                EXPECT_EQ(typed.hits()[i].number, static_cast<int>(i) + 1);
+                EXPECT_EQ(typed.hits()[i].fields, fresh.hits()[i].fields);
+            }
+        }
+    }
+    // Spot checks that the fresh query is like's own answer.
+    fresh.search(CustomerSearch::Name, "abc");
+    EXPECT_EQ(Names(fresh.hits()), (std::vector<std::string>{"Abc照相馆", "aBC", "xabcx"}));
+    fresh.search(CustomerSearch::Name, "äp");
+    EXPECT_TRUE(fresh.hits().empty());  // only ASCII letters match without case
+    fresh.search(CustomerSearch::Telephone, "");
+    EXPECT_EQ(fresh.hits().size(), customers.size() - 1);  // NULL never matches
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+// A customer added or changed between two keystrokes, here or at another workstation, is
+// found by the next keystroke.
+TEST_F(CustomerRecordsTest, TypedSearchSeesChangesBetweenKeystrokes) {
+    CustomerFields first = Named("照相馆");
+    records.add(first);
+    CustomerSearch search(t.db(), prompter);
+    search.search(CustomerSearch::Name, "照");
+    ASSERT_EQ(search.hits().size(), 1u);
+
+    CustomerFields second = Named("照相机店");
+    records.add(second);
+    search.search(CustomerSearch::Name, "照相");
+    EXPECT_EQ(Names(search.hits()), (std::vector<std::string>{"照相馆", "照相机店"}));
+
+    auto other = Database::open(t.file());
+    other->execute("update custominfo set kh='照相机专卖' where kh='照相机店'");
+    other->insert("custominfo", {{"kh", std::string("照相器材")}});
+    search.search(CustomerSearch::Name, "照相机");
+    EXPECT_EQ(Names(search.hits()), (std::vector<std::string>{"照相机专卖"}));
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 

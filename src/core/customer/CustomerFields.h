@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/Rows.h"
+#include "data/Database.h"
 
 namespace fotodesk {
 
@@ -15,9 +15,17 @@ struct CustomerFields {
     std::string qq;       // QQ
     std::string code;     // zjm
 
-    static CustomerFields fromRow(const Rows::Row& row) {
-        return {row.text("kh"), row.text("tel"), row.text("fzr"),
-                row.text("dz"), row.text("QQ"),  row.text("zjm")};
+    // The columns in the order assign reads them, for a select list.
+    static constexpr const char* kSelectList = "kh,tel,fzr,dz,QQ,zjm";
+
+    // Takes the texts of a row selected with kSelectList.
+    void assign(const RowCursor& row) {
+        name = row.text(0);
+        tel = row.text(1);
+        person = row.text(2);
+        address = row.text(3);
+        qq = row.text(4);
+        code = row.text(5);
     }
 
     bool operator==(const CustomerFields&) const = default;

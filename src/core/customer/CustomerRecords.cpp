@@ -1,6 +1,5 @@
 #include "CustomerRecords.h"
 
-#include "CustomerText.h"
 #include "MnemonicCode.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
@@ -27,14 +26,18 @@ void CustomerRecords::appendRow(const CustomerFields& fields) {
 void CustomerRecords::fill(const std::string& sql, const std::vector<std::string>& values) {
     rows_.clear();
     SqlParams params(values.begin(), values.end());
-    for (const auto& row : db_.query(sql, params)) {
-        appendRow(CustomerFields::fromRow(row));
-    }
+    db_.scan(sql, params, [&](const RowCursor& row) {
+        CustomerFields fields;
+        fields.assign(row);
+        appendRow(fields);
+    });
 }
 
 void CustomerRecords::load() {
     try {
-        fill("select * from custominfo order by rowid", {});
+        fill(std::string("select ") + CustomerFields::kSelectList +
+                 " from custominfo order by rowid",
+             {});
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());
     }
@@ -135,15 +138,16 @@ void CustomerRecords::filter(const CustomerFields& boxes) {
         {"kh", &boxes.name},    {"tel", &boxes.tel}, {"fzr", &boxes.person},
         {"dz", &boxes.address}, {"QQ", &boxes.qq},   {"zjm", &boxes.code},
     };
-    std::string sql = "select * from custominfo";
+    std::string sql = std::string("select ") + CustomerFields::kSelectList + " from custominfo";
     std::vector<std::string> values;
     for (const auto& [column, text] : columns) {
         if (text->empty()) {
             continue;
         }
         sql += values.empty() ? " where " : " and ";
-        sql += ContainsClause(column);
-        values.push_back(EscapeLike(*text));
+        // Bound as typed: '%' and '_' are wild cards, as in the customer search.
+        sql += std::string(column) + " like '%' || ? || '%'";
+        values.push_back(*text);
     }
     sql += " order by rowid";
     try {

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CustomerFields.h"
+#include "data/Database.h"
 
 namespace fotodesk {
 
-class Database;
 class Prompter;
 
 // The search-as-you-type behind the customer search window: one customer column, a
@@ -21,12 +22,13 @@ public:
 
     CustomerSearch(Database& db, Prompter& prompter);
 
-    // Lists the customers whose column of the field contains the text; '%' and '_' match
-    // themselves. An empty text lists every customer whose column is not NULL.
+    // Lists the customers whose column of the field is like '%' text '%', in the table's
+    // order: '%' and '_' typed by the operator are wild cards, ASCII letters match without
+    // case. An empty text lists every customer whose column is not NULL.
     void search(int field, const std::string& text);
 
     // Empties the hits, as turning "list all customers" off does.
-    void clear() { hits_.clear(); }
+    void clear();
 
     const std::vector<CustomerRow>& hits() const { return hits_; }
 
@@ -34,9 +36,20 @@ public:
     std::string countText() const;
 
 private:
+    // What the current hits are complete for.
+    struct Found {
+        int field;
+        std::string text;
+        Database::ChangeStamp stamp;
+    };
+
+    bool narrow(int field, const std::string& text, const Database::ChangeStamp& stamp);
+    void query(int field, const std::string& text);
+
     Database& db_;
     Prompter& prompter_;
     std::vector<CustomerRow> hits_;
+    std::optional<Found> found_;
 };
 
 }  // namespace fotodesk

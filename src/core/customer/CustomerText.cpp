@@ -74,22 +74,6 @@ std::optional<float> ReadSinglePrice(std::string_view text) {
     return ParseWhole<float>(text, false);
 }
 
-std::string EscapeLike(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out;
-}
-
-std::string ContainsClause(std::string_view column) {
-    return std::string(column) + " like '%' || ? || '%' escape '\\'";
-}
-
 std::string DisplayDateTime(std::string_view stored) {
     auto at = LocalDateTime::fromIsoText(stored);
     if (!at) {

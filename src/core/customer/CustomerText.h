@@ -23,13 +23,6 @@ std::optional<float> ReadDiscount(std::string_view text);
 // not start with a number or the number does not fit.
 std::optional<float> ReadSinglePrice(std::string_view text);
 
-// The text with the wild cards of `like` ('%', '_') and the escape character itself escaped,
-// to be bound into ContainsClause so that they match literally.
-std::string EscapeLike(std::string_view text);
-
-// "column like '%' || ? || '%' escape '\'": a substring match on one bound, escaped value.
-std::string ContainsClause(std::string_view column);
-
 // A stored date-time ("2013-05-06 08:03:09") as the grids show it ("2013/05/06 08:03:09");
 // other texts are shown as stored.
 std::string DisplayDateTime(std::string_view stored);

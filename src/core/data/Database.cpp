@@ -11,6 +11,10 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
+// A Database is used by one thread at a time (its statement cache is not shared either), so
+// the connection goes without SQLite's mutex around every call, column reads included.
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+
 // Resets a cached statement when the caller is done with it, also on errors.
 class StatementReset {
 public:
@@ -51,6 +55,15 @@ void ConfigureConnection(sqlite3* db) {
 
 }  // namespace
 
+std::string_view RowCursor::text(int column) const {
+    // Two calls per cell, without asking the type: a long result has hundreds of thousands.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (text == nullptr) {
+        return {};
+    }
+    return {text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))};
+}
+
 std::string QuoteIdentifier(std::string_view name) {
     std::string quoted = "\"";
     for (char c : name) {
@@ -82,8 +95,7 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path& file) {
         throw DbError(SQLITE_NOTADB, "the file is empty: " + file.string());
     }
     sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db, kOpenFlags, nullptr);
     std::unique_ptr<Database> result(new Database(db, file));
     if (rc != SQLITE_OK) {
         result->fail(rc);
@@ -106,8 +118,7 @@ std::unique_ptr<Database> Database::create(const std::filesystem::path& file) {
     }
     ::close(fd);
     sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &db, kOpenFlags, nullptr);
     std::unique_ptr<Database> result(new Database(db, file));
     if (rc != SQLITE_OK) {
         result->fail(rc);
@@ -187,6 +198,37 @@ Rows Database::query(std::string_view sql, const SqlParams& params) {
         fail(rc);
     }
     return rows;
+}
+
+void Database::scan(std::string_view sql, const SqlParams& params,
+                    const std::function<void(const RowCursor&)>& visit) {
+    sqlite3_stmt* stmt = prepare(sql, params);
+    StatementReset reset(stmt);
+    const RowCursor cursor(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        visit(cursor);
+    }
+    if (rc != SQLITE_DONE) {
+        fail(rc);
+    }
+}
+
+Database::ChangeStamp Database::changeStamp() {
+    // data_version moves when another connection commits; this connection's own writes are
+    // counted by total_changes.
+    Rows version = query("PRAGMA data_version");
+    return {sqlite3_total_changes64(db_), std::stoll(version.front().at(0).value_or("0"))};
+}
+
+size_t Database::likePatternLimit() const {
+    return static_cast<size_t>(sqlite3_limit(db_, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1));
+}
+
+bool Database::LikeMatches(const std::string& pattern, const std::string& text) {
+    // sqlite3_strlike is the matcher behind the built-in like() of a connection that has not
+    // turned on case_sensitive_like.
+    return sqlite3_strlike(pattern.c_str(), text.c_str(), 0) == 0;
 }
 
 long long Database::execute(std::string_view sql, const SqlParams& params) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,18 @@ namespace fotodesk {
 // A value bound to a statement parameter: NULL, text, integer or real.
 using SqlValue = std::variant<std::monostate, std::string, long long, double>;
 using SqlParams = std::vector<SqlValue>;
+
+// One row of a query that Database::scan is stepping through, read in place.
+class RowCursor {
+public:
+    explicit RowCursor(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    // The column (by its position in the select list) as text, numbers converted by SQLite;
+    // empty for NULL. Valid until the cursor moves to the next row.
+    std::string_view text(int column) const;
+
+private:
+    sqlite3_stmt* stmt_;
+};
 
 // The one connection to mydb.mdb. Every value goes into a statement as a bound parameter;
 // results come back materialised. Writes are durable when a statement or transaction ends
@@ -45,6 +58,11 @@ public:
     // Runs a statement and returns all its rows.
     Rows query(std::string_view sql, const SqlParams& params = {});
 
+    // Runs a statement and hands each row to visit as it is read, without materialising the
+    // result: for long results whose columns the caller knows by position.
+    void scan(std::string_view sql, const SqlParams& params,
+              const std::function<void(const RowCursor&)>& visit);
+
     // Runs a statement that returns no rows of interest; returns the number of changed rows.
     long long execute(std::string_view sql, const SqlParams& params = {});
 
@@ -61,6 +79,23 @@ public:
     bool hasTable(std::string_view table);
 
     sqlite3* handle() const { return db_; }
+
+    // Changes when rows may have changed since an earlier call, written by this connection or
+    // committed by another one: tells whether rows read earlier are still what a query gives.
+    struct ChangeStamp {
+        long long own = 0;
+        long long others = 0;
+        bool operator==(const ChangeStamp&) const = default;
+    };
+    ChangeStamp changeStamp();
+
+    // The longest pattern, in bytes, that like accepts; with a longer one a statement fails.
+    size_t likePatternLimit() const;
+
+    // Whether "text like pattern" (without an escape character) holds: the comparison of the
+    // built-in like, '%' any run of characters, '_' one character, ASCII letters without
+    // case, both texts read up to their first NUL.
+    static bool LikeMatches(const std::string& pattern, const std::string& text);
 
     // One unit of work: everything between construction and commit() is stored together or
     // not at all. Destroying an uncommitted transaction rolls it back. Transactions nest.
