@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
             // The tool gets the text in place of the statement's parameter.
             const std::string sql = std::string("select ") + CustomerFields::kSelectList +
                                     " from custominfo where " + typing.column + " like '%' || " +
-                                    SqlLiteral(prefix) + " || '%' order by rowid;";
+                                    SqlLiteral(prefix) + " || '%' escape '\\' order by rowid;";
             const std::string label =
                 std::string(CustomerSearch::fieldLabel(typing.field)) + " \"" + prefix + "\"";
             auto [typed, typedTool] = Compare(

@@ -183,9 +183,9 @@ std::vector<std::string> Names(const std::vector<CustomerRow>& rows) {
     return out;
 }
 
-// The typed text is bound as it stands: '%' and '_' are like's wild cards, everything else
-// (apostrophes, emoji, statement-like text) is plain text.
-TEST_F(CustomerRecordsTest, FilterAndSearchTakeWildCardsAndPlainText) {
+// The typed text is bound and matched as plain text: '%' and '_' match themselves, and so do
+// apostrophes, emoji and statement-like text.
+TEST_F(CustomerRecordsTest, FilterAndSearchMatchEverythingLiterally) {
     const CustomerFields customers[] = {
         {"照相馆", "100", "王", "", "55", ""},
         {"50%折扣店", "200", "王", "", "66", ""},
@@ -201,9 +201,9 @@ TEST_F(CustomerRecordsTest, FilterAndSearchTakeWildCardsAndPlainText) {
     EXPECT_EQ(Names(records.rows()), (std::vector<std::string>{"照相馆", "axb"}));
     EXPECT_EQ(records.rows()[1].number, 2);
     records.filter(Named("%"));
-    EXPECT_EQ(records.rows().size(), 6u);
+    EXPECT_EQ(Names(records.rows()), (std::vector<std::string>{"50%折扣店"}));
     records.filter(Named("a_b"));
-    EXPECT_EQ(Names(records.rows()), (std::vector<std::string>{"a_b", "axb"}));
+    EXPECT_EQ(Names(records.rows()), (std::vector<std::string>{"a_b"}));
     records.filter({"'", "", "", "", "77", ""});
     EXPECT_EQ(Names(records.rows()), (std::vector<std::string>{"O'Neil😀"}));
     records.filter({});
@@ -211,11 +211,11 @@ TEST_F(CustomerRecordsTest, FilterAndSearchTakeWildCardsAndPlainText) {
 
     CustomerSearch search(t.db(), prompter);
     search.search(CustomerSearch::Name, "_");
-    EXPECT_EQ(search.hits().size(), 6u);
+    EXPECT_EQ(Names(search.hits()), (std::vector<std::string>{"a_b"}));
     search.search(CustomerSearch::Name, "a_b");
-    EXPECT_EQ(Names(search.hits()), (std::vector<std::string>{"a_b", "axb"}));
+    EXPECT_EQ(Names(search.hits()), (std::vector<std::string>{"a_b"}));
     search.search(CustomerSearch::Name, "50%店");
-    EXPECT_EQ(Names(search.hits()), (std::vector<std::string>{"50%折扣店"}));
+    EXPECT_TRUE(search.hits().empty());
     search.search(CustomerSearch::MnemonicCode, "zx");
     EXPECT_EQ(Names(search.hits()), (std::vector<std::string>{"照相馆"}));
     EXPECT_EQ(search.countText(), "共找到 1 个客户");

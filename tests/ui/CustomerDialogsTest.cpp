@@ -79,7 +79,7 @@ private slots:
                  QStringLiteral("13800001111"));
         testing::SaveScreenshot(&dialog, QStringLiteral("customer-records"));
 
-        // The filter finds an apostrophe as plain text; '%' is a wild card.
+        // The filter finds an apostrophe as plain text and matches a '%' literally.
         Type(&dialog, CCustomerDlg::kName, QStringLiteral("'"));
         Type(&dialog, CCustomerDlg::kTelephone, QString());
         Type(&dialog, CCustomerDlg::kAddress, QString());
@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(GridText(grid, 0, 1), QStringLiteral("O'Neil照相馆😀"));
         Type(&dialog, CCustomerDlg::kName, QStringLiteral("%"));
         Click(&dialog, CCustomerDlg::kFilter);
-        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->model()->rowCount(), 0);
         QVERIFY(prompter.finished());
 
         // An operator who may only look is refused every command.

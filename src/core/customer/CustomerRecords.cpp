@@ -1,5 +1,7 @@
 #include "CustomerRecords.h"
 
+#include "CustomerText.h"
+
 #include "MnemonicCode.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
@@ -145,9 +147,9 @@ void CustomerRecords::filter(const CustomerFields& boxes) {
             continue;
         }
         sql += values.empty() ? " where " : " and ";
-        // Bound as typed: '%' and '_' are wild cards, as in the customer search.
-        sql += std::string(column) + " like '%' || ? || '%'";
-        values.push_back(*text);
+        // A typed '%' or '_' matches itself, as in the customer search.
+        sql += ContainsClause(column);
+        values.push_back(EscapeLike(*text));
     }
     sql += " order by rowid";
     try {

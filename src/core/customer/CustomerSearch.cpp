@@ -1,5 +1,7 @@
 #include "CustomerSearch.h"
 
+#include "CustomerText.h"
+
 #include "common/Prompter.h"
 
 namespace fotodesk {
@@ -58,7 +60,7 @@ void CustomerSearch::search(int field, const std::string& text) {
 bool CustomerSearch::narrow(int field, const std::string& text,
                             const Database::ChangeStamp& stamp) {
     // A text that extends the one the hits were found with matches a subset of them: every
-    // string like '%' old new '%' is also like '%' old '%', wild cards included. So while
+    // string that holds old+new also holds old. So while
     // the table is unchanged, the hits filtered with like's own comparison are exactly what
     // the query would return, in the same order.
     if (!found_ || found_->field != field || !text.starts_with(found_->text) ||
@@ -70,14 +72,14 @@ bool CustomerSearch::narrow(int field, const std::string& text,
     if (joint < text.size() && (static_cast<unsigned char>(text[joint]) & 0xC0) == 0x80) {
         return false;
     }
-    const std::string pattern = "%" + text + "%";
+    const std::string pattern = "%" + EscapeLike(text) + "%";
     if (pattern.size() > db_.likePatternLimit()) {
         return false;  // the query fails on it and says so
     }
     const auto member = kFields[field].member;
     size_t kept = 0;
     for (size_t i = 0; i < hits_.size(); ++i) {
-        if (!Database::LikeMatches(pattern, hits_[i].fields.*member)) {
+        if (!Database::LikeMatches(pattern, hits_[i].fields.*member, kLikeEscape)) {
             continue;
         }
         if (kept != i) {
@@ -93,11 +95,12 @@ bool CustomerSearch::narrow(int field, const std::string& text,
 
 void CustomerSearch::query(int field, const std::string& text) {
     hits_.clear();
-    // The value is bound and keeps '%' and '_' as wild cards. NULL columns never match.
+    // The value is bound and escaped: a typed '%' or '_' matches itself. NULL columns never
+    // match.
     const std::string sql = std::string("select ") + CustomerFields::kSelectList +
-                            " from custominfo where " + kFields[field].column +
-                            " like '%' || ? || '%' order by rowid";
-    db_.scan(sql, {text}, [&](const RowCursor& row) {
+                            " from custominfo where " + ContainsClause(kFields[field].column) +
+                            " order by rowid";
+    db_.scan(sql, {EscapeLike(text)}, [&](const RowCursor& row) {
         CustomerRow& hit = hits_.emplace_back();
         hit.number = static_cast<int>(hits_.size());
         hit.fields.assign(row);

@@ -22,9 +22,9 @@ public:
 
     CustomerSearch(Database& db, Prompter& prompter);
 
-    // Lists the customers whose column of the field is like '%' text '%', in the table's
-    // order: '%' and '_' typed by the operator are wild cards, ASCII letters match without
-    // case. An empty text lists every customer whose column is not NULL.
+    // Lists the customers whose column of the field holds the text, in the table's order:
+    // '%' and '_' typed by the operator match themselves, ASCII letters match without case.
+    // An empty text lists every customer whose column is not NULL.
     void search(int field, const std::string& text);
 
     // Empties the hits, as turning "list all customers" off does.

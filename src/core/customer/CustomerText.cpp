@@ -74,6 +74,22 @@ std::optional<float> ReadSinglePrice(std::string_view text) {
     return ParseWhole<float>(text, false);
 }
 
+std::string EscapeLike(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == kLikeEscape) {
+            out += kLikeEscape;
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string ContainsClause(std::string_view column) {
+    return std::string(column) + " like '%' || ? || '%' escape '\\'";
+}
+
 std::string DisplayDateTime(std::string_view stored) {
     auto at = LocalDateTime::fromIsoText(stored);
     if (!at) {

@@ -27,4 +27,13 @@ std::optional<float> ReadSinglePrice(std::string_view text);
 // other texts are shown as stored.
 std::string DisplayDateTime(std::string_view stored);
 
+// The escape character of the customer searches: a typed '%' or '_' is matched as itself.
+inline constexpr char kLikeEscape = '\\';
+
+// The text with '%', '_' and the escape character escaped for ContainsClause.
+std::string EscapeLike(std::string_view text);
+
+// "column like '%' || ? || '%' escape '\'": the bound, escaped text anywhere in the column.
+std::string ContainsClause(std::string_view column);
+
 }  // namespace fotodesk

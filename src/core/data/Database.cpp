@@ -225,10 +225,10 @@ size_t Database::likePatternLimit() const {
     return static_cast<size_t>(sqlite3_limit(db_, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1));
 }
 
-bool Database::LikeMatches(const std::string& pattern, const std::string& text) {
+bool Database::LikeMatches(const std::string& pattern, const std::string& text, char escape) {
     // sqlite3_strlike is the matcher behind the built-in like() of a connection that has not
     // turned on case_sensitive_like.
-    return sqlite3_strlike(pattern.c_str(), text.c_str(), 0) == 0;
+    return sqlite3_strlike(pattern.c_str(), text.c_str(), static_cast<unsigned char>(escape)) == 0;
 }
 
 long long Database::execute(std::string_view sql, const SqlParams& params) {

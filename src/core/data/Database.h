@@ -92,10 +92,10 @@ public:
     // The longest pattern, in bytes, that like accepts; with a longer one a statement fails.
     size_t likePatternLimit() const;
 
-    // Whether "text like pattern" (without an escape character) holds: the comparison of the
-    // built-in like, '%' any run of characters, '_' one character, ASCII letters without
+    // Whether "text like pattern escape 'c'" holds (no escape character for 0): the comparison
+    // of the built-in like, '%' any run of characters, '_' one character, ASCII letters without
     // case, both texts read up to their first NUL.
-    static bool LikeMatches(const std::string& pattern, const std::string& text);
+    static bool LikeMatches(const std::string& pattern, const std::string& text, char escape = 0);
 
     // One unit of work: everything between construction and commit() is stored together or
     // not at all. Destroying an uncommitted transaction rolls it back. Transactions nest.
