@@ -313,6 +313,26 @@ double DpiOrDefault(double pixelsPerMm) {
     return pixelsPerMm * 25.4;
 }
 
+VipsImage* OpenWithLoader(const char* loader, const std::filesystem::path& path) {
+    const char* nickname = vips_nickname_find(g_type_from_name(loader));
+    VipsOperation* operation = nickname ? vips_operation_new(nickname) : nullptr;
+    if (operation == nullptr) {
+        return nullptr;
+    }
+    if (vips_object_set(VIPS_OBJECT(operation), "filename", path.c_str(), "access",
+                        VIPS_ACCESS_SEQUENTIAL, nullptr) != 0 ||
+        vips_cache_operation_buildp(&operation) != 0) {
+        vips_object_unref_outputs(VIPS_OBJECT(operation));
+        g_object_unref(operation);
+        return nullptr;
+    }
+    VipsImage* image = nullptr;
+    g_object_get(operation, "out", &image, nullptr);
+    vips_object_unref_outputs(VIPS_OBJECT(operation));
+    g_object_unref(operation);
+    return image;
+}
+
 bool MeasureWithVips(const std::filesystem::path& path, ImageSize& size) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !EnsureVipsStarted()) {
@@ -325,9 +345,9 @@ bool MeasureWithVips(const std::filesystem::path& path, ImageSize& size) {
     }
     const bool jpeg = std::strncmp(loader, "VipsForeignLoadJpeg", 19) == 0;
     const bool png = std::strncmp(loader, "VipsForeignLoadPng", 18) == 0;
-    // Opening is lazy: only the header is read until pixels are asked for.
-    VipsImage* image =
-        vips_image_new_from_file(path.c_str(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
+    // The loader found above opens the file directly; opening by file name would ask every
+    // loader again. Opening is lazy: only the header is read until pixels are asked for.
+    VipsImage* image = OpenWithLoader(loader, path);
     if (image == nullptr) {
         vips_error_clear();
         return false;
