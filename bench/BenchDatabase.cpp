@@ -1,5 +1,7 @@
 #include "BenchDatabase.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 
@@ -154,6 +156,14 @@ void CreateBenchDatabase(const std::filesystem::path& file) {
     auto db = Database::open(file);
     SilentPrompter prompter;
     SchemaUpgrade::run(*db, prompter, "888");
+}
+
+std::filesystem::path BenchDatabaseFile(int argc, char** argv, const std::string& name) {
+    std::filesystem::path folder =
+        argc > 1 ? std::filesystem::path(argv[1])
+                 : std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    return folder / "mydb.mdb";
 }
 
 }  // namespace fotodesk::bench

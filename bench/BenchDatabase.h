@@ -36,4 +36,8 @@ void FillDeposits(Database& db, int customers, int perCustomer);
 // Creates and upgrades a new database file at the path.
 void CreateBenchDatabase(const std::filesystem::path& file);
 
+// The benchmark's database file: in the folder named by the first argument, else in a new
+// folder of that name under the temporary folder. The folder is created when missing.
+std::filesystem::path BenchDatabaseFile(int argc, char** argv, const std::string& name);
+
 }  // namespace fotodesk::bench

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "photo/PhotoFolder.h"
 #include "common/VipsStartup.h"
+#include "photo/PhotoFolder.h"
 #include "photo/ThumbnailWorker.h"
 
 using namespace fotodesk;

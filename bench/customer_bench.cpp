@@ -75,12 +75,7 @@ std::string AddSql(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path folder =
-        argc > 1 ? std::filesystem::path(argv[1])
-                 : std::filesystem::temp_directory_path() /
-                       ("fotodesk-customer-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::path file = folder / "mydb.mdb";
+    std::filesystem::path file = BenchDatabaseFile(argc, argv, "fotodesk-customer-bench");
     BenchPrompter prompter;
     if (!std::filesystem::exists(file)) {
         CreateBenchDatabase(file);

@@ -49,12 +49,8 @@ Timing Cli(const std::filesystem::path& db, const std::string& sql, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path folder = argc > 1
-                                       ? std::filesystem::path(argv[1])
-                                       : std::filesystem::temp_directory_path() /
-                                             ("fotodesk-history-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::path file = folder / "mydb.mdb";
+    std::filesystem::path file = BenchDatabaseFile(argc, argv, "fotodesk-history-bench");
+    std::filesystem::path folder = file.parent_path();
     QuietPrompter prompter;
     if (!std::filesystem::exists(file)) {
         CreateBenchDatabase(file);

@@ -58,12 +58,11 @@ void OrderDesk::SelectBusinessType(const std::string& type) {
     catalogue_.LoadCatalogue(type);
 }
 
-bool OrderDesk::AddService(size_t serviceRow) {
+std::optional<size_t> OrderDesk::AddService(size_t serviceRow) {
     if (serviceRow >= catalogue_.services().size()) {
-        return false;
+        return std::nullopt;
     }
-    sheet_.AddCatalogueLine(catalogue_.services()[serviceRow]);
-    return true;
+    return sheet_.AddCatalogueLine(catalogue_.services()[serviceRow]);
 }
 
 void OrderDesk::AfterServicePrices() {

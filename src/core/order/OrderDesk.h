@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,9 @@ public:
     void SelectBusinessType(const std::string& type);
     void SelectCategory(const std::string& category) { catalogue_.FilterByCategory(category); }
 
-    // Double-click on a service row; false when the row does not exist.
-    bool AddService(size_t serviceRow);
+    // Double-click on a service row: the order line added or raised, nothing when the row
+    // does not exist.
+    std::optional<size_t> AddService(size_t serviceRow);
 
     // After the service price list dialog: the catalogue of the current type again.
     void AfterServicePrices();

@@ -36,6 +36,9 @@ QWidget* PrintOwner(QWidget* fallback) {
     return modal ? modal : fallback;
 }
 
+// Why a refused print job failed, for the operator; the same words the order receipt uses.
+constexpr const char* kPrinterRefused = "打印机没有接受打印任务。";
+
 void OpenWithDesktop(const std::filesystem::path& file) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(ToQt(file.string())));
 }
@@ -57,9 +60,14 @@ MainWindowCommands::MainWindowCommands(COrderDlg& window) : QObject(&window), wi
     window_.setReceiptPrintJob([this](const ReceiptData& receipt) {
         if (PrintOrderReceipt(PrintOwner(&window_), window_.dataFolder(), receipt) ==
             PrintOutcome::Failed) {
-            throw std::runtime_error("打印机没有接受打印任务。");
+            throw std::runtime_error(kPrinterRefused);
         }
     });
+}
+
+void MainWindowCommands::tellPrinterRefused() {
+    window_.prompter().tell(kTitleHint,
+                            std::string(OrderDesk::kPrintFailedMessage) + kPrinterRefused);
 }
 
 bool MainWindowCommands::connected() {
@@ -127,7 +135,7 @@ void MainWindowCommands::openCustomers() {
     auto printReceipt = [this](const DepositReceiptData& receipt) {
         if (PrintDepositReceipt(PrintOwner(&window_), window_.dataFolder(), receipt) ==
             PrintOutcome::Failed) {
-            window_.prompter().tell(kTitleHint, "小票打印失败：打印机没有接受打印任务。");
+            tellPrinterRefused();
         }
     };
     const Operator& op = window_.currentOperator();
@@ -144,7 +152,7 @@ void MainWindowCommands::openHistory() {
     auto reprint = [this](const StoredOrderCells& order) {
         if (PrintOrderReceipt(PrintOwner(&window_), window_.dataFolder(),
                               MakeReprintReceipt(order)) == PrintOutcome::Failed) {
-            window_.prompter().tell(kTitleHint, "小票打印失败：打印机没有接受打印任务。");
+            tellPrinterRefused();
         }
     };
     CHistoryDlg dialog(*window_.database(), window_.dataFolder(), window_.currentOperator().rights,

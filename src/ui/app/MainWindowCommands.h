@@ -31,6 +31,7 @@ private:
 
     // The order window's database; tells the operator when there is no connection.
     bool connected();
+    void tellPrinterRefused();
 
     COrderDlg& window_;
 };

@@ -391,15 +391,15 @@ void COrderDlg::afterServicePrices() {
 }
 
 void COrderDlg::addService(int row) {
-    if (!desk_ || row < 0 || size_t(row) >= desk_->catalogue().services().size()) {
+    std::optional<size_t> line;
+    if (!desk_ || row < 0 || !(line = desk_->AddService(size_t(row)))) {
         return;
     }
-    size_t line = desk_->sheet().AddCatalogueLine(desk_->catalogue().services()[size_t(row)]);
     showOrder();
     // The line just added or raised becomes the current line, so that the edit boxes,
     // "修改" and "删除" act on the line the operator sees highlighted.
-    orderList_->setCurrentRow(int(line));
-    orderList_->list()->scrollToRow(int(line));
+    orderList_->setCurrentRow(int(*line));
+    orderList_->list()->scrollToRow(int(*line));
 }
 
 void COrderDlg::appendOrderLines(const std::vector<OrderLine>& lines) {
