@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "TempFolder.h"
 #include "TestImages.h"
@@ -36,17 +39,93 @@ std::string Be32(uint32_t v) {
     return JpegBuilder::Be16(uint16_t(v >> 16)) + JpegBuilder::Be16(uint16_t(v & 0xFFFF));
 }
 
-// A PNG of a header chunk and a token data chunk, with no resolution.
-std::string PngHeaderOnly(uint32_t width, uint32_t height) {
-    auto chunk = [](const std::string& type, const std::string& data) {
-        return Be32(uint32_t(data.size())) + type + data + Be32(Crc32(type + data));
-    };
-    std::string ihdr = Be32(width) + Be32(height) + std::string("\x08\x00\x00\x00\x00", 5);
+std::string PngChunk(const std::string& type, const std::string& data) {
+    return Be32(uint32_t(data.size())) + type + data + Be32(Crc32(type + data));
+}
+
+// A PNG of a header chunk, the given chunks and a token data chunk. Colour type 0 is grey,
+// 3 is a palette image.
+std::string Png(uint32_t width, uint32_t height, const std::string& chunks = "",
+                char colourType = 0) {
+    std::string ihdr = Be32(width) + Be32(height) + "\x08" + colourType + std::string(3, '\0');
     // A stored deflate block of one byte: data enough for a header reader, never decoded.
     std::string idat("\x78\x01\x01\x01\x00\xfe\xff\x00\x00\x01\x00\x01", 12);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) +
-           chunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + chunks +
+           PngChunk("IDAT", idat) + PngChunk("IEND", "");
 }
+
+std::string Phys(uint32_t x, uint32_t y, char unit) {
+    return PngChunk("pHYs", Be32(x) + Be32(y) + unit);
+}
+
+// A classic TIFF of one 8-bit grey strip, with the header first, then the pixels, then its
+// one directory (as most writers lay it out), then the resolution values.
+class Tiff {
+public:
+    Tiff& bigEndian() { return bigEndian_ = true, *this; }
+    Tiff& size(uint32_t w, uint32_t h) { return width_ = w, height_ = h, *this; }
+    Tiff& resolution(uint32_t numerator, uint32_t denominator) {
+        return resolution_ = std::pair{numerator, denominator}, *this;
+    }
+    Tiff& unit(uint16_t unit) { return unit_ = unit, *this; }
+    Tiff& withoutStrips() { return withStrips_ = false, *this; }
+    Tiff& directoryAt(uint32_t offset) { return directoryAt_ = offset, *this; }
+
+    std::string bytes() const {
+        auto u16 = [this](uint16_t v) {
+            return bigEndian_ ? JpegBuilder::Be16(v) : JpegBuilder::Le16(v);
+        };
+        auto u32 = [this](uint32_t v) { return bigEndian_ ? Be32(v) : JpegBuilder::Le32(v); };
+        struct Entry {
+            uint16_t tag, type;
+            uint32_t value;
+        };
+        const uint32_t pixels = width_ * height_;
+        std::vector<Entry> entries = {
+            {256, 4, width_}, {257, 3, height_}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1}};
+        if (withStrips_) {
+            entries.push_back({273, 4, 8});
+        }
+        entries.push_back({277, 3, 1});
+        entries.push_back({278, 4, height_});
+        entries.push_back({279, 4, pixels});
+        const uint32_t directory = 8 + pixels;
+        // Room for the three resolution entries, whether or not they are written.
+        const uint32_t values = directory + 2 + uint32_t(entries.size() + 3) * 12 + 4;
+        if (resolution_) {
+            entries.push_back({282, 5, values});
+            entries.push_back({283, 5, values + 8});
+        }
+        if (unit_) {
+            entries.push_back({296, 3, *unit_});
+        }
+        std::string out = (bigEndian_ ? std::string("MM\0*", 4) : std::string("II*\0", 4)) +
+                          u32(directoryAt_ ? directoryAt_ : directory) +
+                          std::string(pixels, '\x80');
+        out += u16(uint16_t(entries.size()));
+        for (const Entry& e : entries) {
+            out += u16(e.tag) + u16(e.type) + u32(1);
+            out += e.type == 3 ? u16(uint16_t(e.value)) + u16(0) : u32(e.value);
+        }
+        out += u32(0);
+        out.resize(values, '\0');
+        if (resolution_) {
+            for (int axis = 0; axis < 2; ++axis) {
+                out += u32(resolution_->first) + u32(resolution_->second);
+            }
+        }
+        return out;
+    }
+
+private:
+    bool bigEndian_ = false;
+    uint32_t width_ = 30;
+    uint32_t height_ = 20;
+    std::optional<std::pair<uint32_t, uint32_t>> resolution_;  // numerator, denominator
+    std::optional<uint16_t> unit_;
+    bool withStrips_ = true;
+    uint32_t directoryAt_ = 0;  // 0: where it belongs
+};
 
 struct Case {
     const char* name;
@@ -106,9 +185,64 @@ const Case kCases[] = {
     {"text_renamed_jpg", "v.jpg", [] { return std::string("not a picture\r\n"); }, kFailed, 0},
     {"text_renamed_png", "w.png", [] { return std::string("not a picture\r\n"); }, kFailed, 0},
     {"spreadsheet_is_not_a_print", "x.csv", [] { return std::string("1,2\n3,4\n"); }, kFailed, 0},
-    {"png_header_65535_square", "y.png", [] { return PngHeaderOnly(65535, 65535); },
-     65535 / 96.0 * 2.54, 65535 / 96.0 * 2.54},
-    {"png_zero_width", "z.png", [] { return PngHeaderOnly(0, 10); }, kFailed, 0},
+    {"png_header_65535_square", "y.png", [] { return Png(65535, 65535); }, 65535 / 96.0 * 2.54,
+     65535 / 96.0 * 2.54},
+    {"png_zero_width", "z.png", [] { return Png(0, 10); }, kFailed, 0},
+    // PNG and TIFF headers are read directly; what the readers do not take goes to libvips.
+    {"png_300_dpi_as_pixels_per_metre", "p1.png",
+     [] { return Png(3000, 2000, Phys(11811, 11811, 1)); }, 3000 / 11811.0 * 100,
+     2000 / 11811.0 * 100},
+    {"png_resolution_after_other_chunks", "p2.png",
+     [] { return Png(100, 50, PngChunk("tEXt", std::string(5000, 'x')) + Phys(2000, 4000, 1)); },
+     5.0, 1.25},
+    {"png_aspect_ratio_only_is_no_resolution", "p3.png",
+     [] { return Png(960, 480, Phys(150, 150, 0)); }, 25.4, 12.7},
+    {"png_zero_resolution", "p4.png", [] { return Png(960, 480, Phys(0, 0, 1)); }, 25.4, 12.7},
+    {"png_libvips_default_one_per_mm", "p5.png", [] { return Png(960, 480, Phys(1000, 1000, 1)); },
+     25.4, 12.7},
+    {"png_libvips_default_2834", "p6.png", [] { return Png(960, 480, Phys(2834, 2834, 1)); }, 25.4,
+     12.7},
+    {"png_damaged_resolution_is_ignored", "p7.png",
+     [] {
+         std::string chunk = Phys(11811, 11811, 1);
+         chunk.back() ^= 1;
+         return Png(960, 480, chunk);
+     },
+     25.4, 12.7},
+    {"png_damaged_header_chunk", "p8.png",
+     [] {
+         std::string png = Png(960, 480);
+         png[29] ^= 1;  // a byte of the header chunk's CRC
+         return png;
+     },
+     kFailed, 0},
+    {"png_ends_before_data", "p9.png", [] { return Png(960, 480).substr(0, 33); }, kFailed, 0},
+    {"png_chunk_longer_than_file", "pa.png",
+     [] { return Png(960, 480).substr(0, 33) + Be32(0x7FFFFFF0) + "tEXt" + "short"; }, kFailed, 0},
+    {"png_palette_image_without_palette", "pb.png", [] { return Png(960, 480, "", 3); }, kFailed,
+     0},
+    {"tiff_300_dpi_directory_after_pixels", "t1.tif",
+     [] { return Tiff().resolution(300, 1).unit(2).bytes(); }, 30 / 300.0 * 2.54,
+     20 / 300.0 * 2.54},
+    {"tiff_big_endian_per_cm", "t2.tiff",
+     [] { return Tiff().bigEndian().size(1181, 1772).resolution(118, 1).unit(3).bytes(); },
+     1181 / 118.0, 1772 / 118.0},
+    {"tiff_unit_missing_means_inch", "t3.tif", [] { return Tiff().resolution(1501, 10).bytes(); },
+     30 / 150.1 * 2.54, 20 / 150.1 * 2.54},
+    {"tiff_no_resolution", "t4.tif", [] { return Tiff().size(960, 480).bytes(); }, 25.4, 12.7},
+    {"tiff_no_unit_is_aspect_only", "t5.tif",
+     [] { return Tiff().size(960, 480).resolution(300, 1).unit(1).bytes(); }, 25.4, 12.7},
+    {"tiff_zero_denominator", "t6.tif",
+     [] { return Tiff().size(960, 480).resolution(300, 0).unit(2).bytes(); }, 25.4, 12.7},
+    {"tiff_libvips_default_ten_per_cm", "t7.tif",
+     [] { return Tiff().size(960, 480).resolution(10, 1).unit(3).bytes(); }, 25.4, 12.7},
+    {"tiff_directory_beyond_the_end", "t8.tif",
+     [] { return Tiff().directoryAt(0x7FFFFFF0).bytes(); }, kFailed, 0},
+    {"tiff_truncated_inside_directory", "t9.tif",
+     [] { return Tiff().size(960, 480).bytes().substr(0, 8 + 960 * 480 + 40); }, kFailed, 0},
+    {"tiff_without_image_data", "ta.tif", [] { return Tiff().withoutStrips().bytes(); }, kFailed,
+     0},
+    {"tiff_header_only", "tb.tif", [] { return std::string("II*\0", 4); }, kFailed, 0},
 };
 
 class MeasureImageTest : public ::testing::TestWithParam<Case> {
@@ -170,6 +304,29 @@ TEST(MeasureImage, ImagesWrittenByLibvips) {
         EXPECT_NEAR(m.size.xResolution, f.expectedDpi, 0.001);
         EXPECT_NEAR(m.size.lengthCm, 600 / f.expectedDpi * 2.54, 1e-4);
         EXPECT_NEAR(m.size.widthCm, 300 / f.expectedDpi * 2.54, 1e-4);
+    }
+}
+
+// A file cut anywhere (a copy broken off, a download not finished) either fails or still
+// measures what the whole file does: a header reader never makes up other numbers.
+TEST(MeasureImage, EveryTruncationFailsOrMeasuresTheWholeFile) {
+    TempFolder folder;
+    const std::pair<const char*, std::string> files[] = {
+        {"cut.png", Png(960, 480, Phys(11811, 11811, 1))},
+        {"cut.tif", Tiff().bigEndian().resolution(300, 1).unit(2).bytes()},
+    };
+    for (const auto& [name, bytes] : files) {
+        WriteBytes(folder / name, bytes);
+        const Measurement whole = MeasureImage(folder / name);
+        ASSERT_TRUE(whole.ok) << name;
+        for (size_t length = 0; length < bytes.size(); ++length) {
+            WriteBytes(folder / name, bytes.substr(0, length));
+            const Measurement cut = MeasureImage(folder / name);
+            if (cut.ok) {
+                EXPECT_EQ(cut.size.lengthCm, whole.size.lengthCm) << name << " cut at " << length;
+                EXPECT_EQ(cut.size.widthCm, whole.size.widthCm) << name << " cut at " << length;
+            }
+        }
     }
 }
 

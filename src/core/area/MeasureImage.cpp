@@ -1,8 +1,6 @@
 #include "MeasureImage.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vips/vips.h>
 
 #include <algorithm>
@@ -17,6 +15,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "HeaderFile.h"
+#include "PngTiffHeaders.h"
 #include "common/VipsStartup.h"
 
 namespace fotodesk {
@@ -51,6 +51,18 @@ Measurement Finish(ImageSize size) {
     m.ok = std::isfinite(size.lengthCm) && std::isfinite(size.widthCm) && size.lengthCm > 0 &&
            size.widthCm > 0;
     return m;
+}
+
+ImageSize SizeAtDpi(uint32_t width, uint32_t height, double xDpi, double yDpi) {
+    ImageSize size;
+    size.pixelWidth = width;
+    size.pixelHeight = height;
+    size.xResolution = xDpi;
+    size.yResolution = yDpi;
+    size.resolutionUnit = ImageSize::ResolutionUnit::kPerInch;
+    size.lengthCm = width / xDpi * kCmPerInch;
+    size.widthCm = height / yDpi * kCmPerInch;
+    return size;
 }
 
 // ---- JPEG header through libjpeg, from memory ----
@@ -184,77 +196,28 @@ HeaderResult ReadJpegHeader(const unsigned char* data, size_t size, JpegHeader* 
     return HeaderResult::kRead;
 }
 
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const std::filesystem::path& path) {
-        // Non-blocking, so that a FIFO or device named like a photo cannot stall the scan.
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        struct stat st;
-        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-        if (fd_ >= 0) {
-            size_ = static_cast<size_t>(st.st_size);
-            ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
-        }
-    }
-    ~ReadOnlyFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+// What a direct header reader made of a file.
+enum class Outcome { kMeasured, kFailed, kUseVips };
 
-    bool isOpen() const { return fd_ >= 0; }
-    size_t size() const { return size_; }
-
-    // Appends bytes from the current end of the buffer until it holds `want` bytes or the
-    // file ends; false on a read error.
-    bool readTo(std::vector<unsigned char>& buffer, size_t want) {
-        size_t have = buffer.size();
-        buffer.resize(want);
-        while (have < want) {
-            ssize_t n = ::pread(fd_, buffer.data() + have, want - have, off_t(have));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                buffer.resize(have);
-                return n == 0;
-            }
-            have += size_t(n);
-        }
-        return true;
-    }
-
-private:
-    int fd_ = -1;
-    size_t size_ = 0;
-};
-
-enum class JpegOutcome { kMeasured, kFailed, kUseVips };
-
-JpegOutcome MeasureJpeg(const std::filesystem::path& path, ImageSize& size) {
-    ReadOnlyFile file(path);
+Outcome MeasureJpeg(const std::filesystem::path& path, ImageSize& size) {
+    HeaderFile file(path);
     if (!file.isOpen()) {
-        return JpegOutcome::kFailed;
+        return Outcome::kFailed;
     }
     std::vector<unsigned char> buffer;
-    size_t want = std::min(file.size(), kFirstRead);
+    size_t want = size_t(std::min<uint64_t>(file.size(), kFirstRead));
     JpegHeader header;
     for (;;) {
         if (!file.readTo(buffer, want) || buffer.empty()) {
-            return JpegOutcome::kFailed;
+            return Outcome::kFailed;
         }
         HeaderResult result = ReadJpegHeader(buffer.data(), buffer.size(), &header);
         if (result == HeaderResult::kRead) {
             break;
         }
-        size_t limit = std::min(file.size(), kHeaderCap);
+        size_t limit = size_t(std::min<uint64_t>(file.size(), kHeaderCap));
         if (result == HeaderResult::kDamaged || buffer.size() >= limit) {
-            return JpegOutcome::kFailed;
+            return Outcome::kFailed;
         }
         want = std::min(limit, buffer.size() * kGrowFactor);
     }
@@ -263,16 +226,10 @@ JpegOutcome MeasureJpeg(const std::filesystem::path& path, ImageSize& size) {
         // this EXIF resolution, so it is taken from the header already read.
         if (header.exifXDpi > 0 && header.exifYDpi > 0 && std::isfinite(header.exifXDpi) &&
             std::isfinite(header.exifYDpi)) {
-            size.pixelWidth = header.width;
-            size.pixelHeight = header.height;
-            size.xResolution = header.exifXDpi;
-            size.yResolution = header.exifYDpi;
-            size.resolutionUnit = ImageSize::ResolutionUnit::kPerInch;
-            size.lengthCm = header.width / header.exifXDpi * kCmPerInch;
-            size.widthCm = header.height / header.exifYDpi * kCmPerInch;
-            return JpegOutcome::kMeasured;
+            size = SizeAtDpi(header.width, header.height, header.exifXDpi, header.exifYDpi);
+            return Outcome::kMeasured;
         }
-        return JpegOutcome::kUseVips;
+        return Outcome::kUseVips;
     }
     size.pixelWidth = header.width;
     size.pixelHeight = header.height;
@@ -288,7 +245,44 @@ JpegOutcome MeasureJpeg(const std::filesystem::path& path, ImageSize& size) {
         size.lengthCm = header.width / double(header.xDensity);
         size.widthCm = header.height / double(header.yDensity);
     }
-    return JpegOutcome::kMeasured;
+    return Outcome::kMeasured;
+}
+
+// ---- PNG and TIFF headers, read directly ----
+
+// PNG and classic TIFF files, the usual non-JPEG print files, are read here directly: a few
+// small reads instead of starting libvips and letting every loader probe the file.
+Outcome MeasureFromHeader(const std::filesystem::path& path, ImageSize& size) {
+    HeaderFile file(path);
+    if (!file.isOpen()) {
+        return Outcome::kFailed;
+    }
+    unsigned char magic[8];
+    const size_t have = size_t(std::min<uint64_t>(file.size(), sizeof magic));
+    if (!file.readAt(0, have, magic)) {
+        return Outcome::kFailed;
+    }
+    HeaderReading reading;
+    if (StartsLikePng(magic, have)) {
+        reading = ReadPngHeader(file);
+    } else if (StartsLikeTiff(magic, have)) {
+        reading = ReadTiffHeader(file);
+    } else {
+        return Outcome::kUseVips;
+    }
+    switch (reading.verdict) {
+        case HeaderReading::Verdict::kDamaged:
+            return Outcome::kFailed;
+        case HeaderReading::Verdict::kLeftToLibvips:
+            return Outcome::kUseVips;
+        case HeaderReading::Verdict::kRead:
+            break;
+    }
+    const StoredImageSize& stored = reading.size;
+    const bool hasDpi = stored.xDpi > 0 && stored.yDpi > 0;
+    size = SizeAtDpi(stored.width, stored.height, hasDpi ? stored.xDpi : kDefaultDpi,
+                     hasDpi ? stored.yDpi : kDefaultDpi);
+    return Outcome::kMeasured;
 }
 
 // ---- every other file through libvips, header only ----
@@ -362,14 +356,9 @@ bool MeasureWithVips(const std::filesystem::path& path, ImageSize& size) {
          vips_image_get_yres(image) == kPngDefaultPixelsPerMm)) {
         xDpi = yDpi = kDefaultDpi;
     }
-    size.pixelWidth = uint32_t(vips_image_get_width(image));
-    size.pixelHeight = uint32_t(vips_image_get_height(image));
+    size = SizeAtDpi(uint32_t(vips_image_get_width(image)), uint32_t(vips_image_get_height(image)),
+                     xDpi, yDpi);
     g_object_unref(image);
-    size.xResolution = xDpi;
-    size.yResolution = yDpi;
-    size.resolutionUnit = ImageSize::ResolutionUnit::kPerInch;
-    size.lengthCm = size.pixelWidth / xDpi * kCmPerInch;
-    size.widthCm = size.pixelHeight / yDpi * kCmPerInch;
     return true;
 }
 
@@ -398,21 +387,13 @@ bool IsJpegCandidate(const std::filesystem::path& path) {
 
 Measurement MeasureImage(const std::filesystem::path& path) {
     ImageSize size;
-    if (IsJpegCandidate(path)) {
-        switch (MeasureJpeg(path, size)) {
-            case JpegOutcome::kMeasured:
-                return Finish(size);
-            case JpegOutcome::kFailed:
-                return Measurement{};
-            case JpegOutcome::kUseVips:
-                break;
-        }
+    Outcome outcome =
+        IsJpegCandidate(path) ? MeasureJpeg(path, size) : MeasureFromHeader(path, size);
+    // The direct readers leave the files they do not take for certain to libvips.
+    if (outcome == Outcome::kUseVips) {
+        outcome = MeasureWithVips(path, size) ? Outcome::kMeasured : Outcome::kFailed;
     }
-    size = ImageSize{};
-    if (!MeasureWithVips(path, size)) {
-        return Finish(ImageSize{});
-    }
-    return Finish(size);
+    return outcome == Outcome::kMeasured ? Finish(size) : Measurement{};
 }
 
 }  // namespace fotodesk

@@ -13,8 +13,9 @@ struct Measurement {
 };
 
 // Measures the printed size of one image file from its header alone. JPEG files (by
-// extension) use their JFIF density; every other file, and a JPEG whose JFIF density is
-// missing or 1, goes through libvips, where a file storing no resolution counts as 96 dpi.
+// extension) use their JFIF density, or else their EXIF resolution; PNG and TIFF files
+// their stored resolution; everything else, and the files these direct readers do not take
+// for certain, goes through libvips. A file storing no resolution counts as 96 dpi.
 // Damaged or hostile files give ok = false; nothing is decoded beyond the header.
 Measurement MeasureImage(const std::filesystem::path& path);
 
