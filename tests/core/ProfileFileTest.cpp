@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "TempFolder.h"
 #include "common/Gbk.h"
@@ -72,10 +73,30 @@ TEST(ProfileFile, WritesKeyByKeyAndKeepsTheRest) {
     EXPECT_EQ(ReadBytes(dir / "a.ini").find("备份"), std::string::npos) << "stored as GBK";
 }
 
+TEST(ProfileFile, SeveralKeysInOneWriteGiveWhatKeyByKeyWritesGive) {
+    testing::TempFolder dir;
+    const std::string start = "[S]\r\nA=1\r\n; note\r\nB=2\r\n\r\n[T]\r\nA=9\r\n";
+    WriteBytes(dir / "one.ini", start);
+    WriteBytes(dir / "all.ini", start);
+    const std::vector<ProfileFile::KeyValue> keyValues = {
+        {"b", "20"}, {"C", "新"}, {"A", "10"}, {"C", "again"}};
+    ProfileFile one(dir / "one.ini");
+    for (const auto& [key, value] : keyValues) {
+        ASSERT_TRUE(one.writeString("S", key, value));
+    }
+    ASSERT_TRUE(ProfileFile(dir / "all.ini").writeStrings("S", keyValues));
+    EXPECT_EQ(ReadBytes(dir / "all.ini"), ReadBytes(dir / "one.ini"));
+    EXPECT_EQ(ProfileFile(dir / "all.ini").readString("T", "A", ""), "9");
+
+    ASSERT_TRUE(ProfileFile(dir / "new.ini").writeStrings("N", {{"X", "1"}, {"Y", "2"}}));
+    EXPECT_EQ(ReadBytes(dir / "new.ini"), "[N]\r\nX=1\r\nY=2\r\n");
+}
+
 TEST(ProfileFile, UnwritableFileFailsAndStaysUnchanged) {
     testing::TempFolder dir;
     std::filesystem::create_directory(dir / "folder.ini");
     EXPECT_FALSE(ProfileFile(dir / "folder.ini").writeString("S", "K", "v"));
+    EXPECT_FALSE(ProfileFile(dir / "folder.ini").writeStrings("S", {{"K", "v"}, {"L", "w"}}));
     if (geteuid() == 0) {
         GTEST_SKIP() << "root writes through file permissions";
     }

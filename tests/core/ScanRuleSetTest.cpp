@@ -113,4 +113,22 @@ TEST(ScanRuleSet, SwitchesForAScan) {
     EXPECT_EQ(set.quantityPrefix, "张-");
 }
 
+TEST(ScanRuleSet, SavingSaysSoWhenEitherFileCannotBeWritten) {
+    TempFolder folder;
+    DataFolder data(folder.path());
+    ScanRuleSet set = QuantityRules("张-");
+    set.rules = {{"hp", "相纸"}};
+    ASSERT_TRUE(set.save(data));
+    EXPECT_EQ(ScanRuleSet::LoadForScan(data).quantityPrefix, "张-");
+
+    // A folder where a file belongs cannot be replaced by a file.
+    std::filesystem::remove(data.backupSettings());
+    std::filesystem::create_directory(data.backupSettings());
+    EXPECT_FALSE(set.save(data));
+    std::filesystem::remove(data.backupSettings());
+    std::filesystem::remove(data.scanRules());
+    std::filesystem::create_directory(data.scanRules());
+    EXPECT_FALSE(set.save(data));
+}
+
 }  // namespace

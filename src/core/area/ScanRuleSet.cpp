@@ -49,11 +49,13 @@ ScanRuleSet ScanRuleSet::LoadForEditing(const DataFolder& data) {
 
 bool ScanRuleSet::save(const DataFolder& data) const {
     using K = ScanSettingsKeys;
-    ProfileFile bak(data.backupSettings());
-    bak.writeString(K::kSection, K::kQuantityPrefixEnabled, quantityPrefixEnabled ? "1" : "0");
-    bak.writeString(K::kSection, K::kKeywordRulesEnabled, keywordRulesEnabled ? "1" : "0");
-    bak.writeString(K::kSection, K::kQuantityPrefix, quantityPrefix);
-    return WriteRules(data.scanRules(), rules);
+    const bool switchesWritten =
+        ProfileFile(data.backupSettings())
+            .writeStrings(K::kSection,
+                          {{K::kQuantityPrefixEnabled, quantityPrefixEnabled ? "1" : "0"},
+                           {K::kKeywordRulesEnabled, keywordRulesEnabled ? "1" : "0"},
+                           {K::kQuantityPrefix, quantityPrefix}});
+    return WriteRules(data.scanRules(), rules) && switchesWritten;
 }
 
 bool ScanRuleSet::hasKeyword(std::string_view keyword) const {

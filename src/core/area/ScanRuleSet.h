@@ -46,7 +46,7 @@ struct ScanRuleSet {
     static ScanRuleSet LoadForEditing(const DataFolder& data);
 
     // Writes the switches and the marker to Bak.ini and the rules to ScandRule.ini. False
-    // when the rules file cannot be written; the switches are written in any case.
+    // when either file cannot be written; each file is written whole or left unchanged.
     bool save(const DataFolder& data) const;
 
     bool hasKeyword(std::string_view keyword) const;

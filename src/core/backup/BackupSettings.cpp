@@ -47,9 +47,9 @@ BackupSettings::Values BackupSettings::loadForPage() {
 }
 
 bool BackupSettings::save(const std::string& folder, bool automatic) {
-    ProfileFile file(dataFolder_.backupSettings());
-    bool ok = file.writeString(kSection, kAutomaticKey, FormatInt(automatic ? 1 : 0));
-    return file.writeString(kSection, kFolderKey, folder) && ok;
+    const std::string automaticValue = FormatInt(automatic ? 1 : 0);
+    return ProfileFile(dataFolder_.backupSettings())
+        .writeStrings(kSection, {{kAutomaticKey, automaticValue}, {kFolderKey, folder}});
 }
 
 }  // namespace fotodesk

@@ -77,6 +77,55 @@ std::string_view Unquote(std::string_view value) {
     return value;
 }
 
+// Replaces the key's line in the section, or adds it at the end of the section, or adds the
+// section with the key at the end of the file.
+void SetKey(std::vector<std::string>& lines, std::string_view section, std::string_view key,
+            std::string_view value) {
+    std::string newLine = std::string(key) + "=" + std::string(value);
+
+    bool inSection = false;
+    bool sectionFound = false;
+    size_t insertAt = lines.size();
+    bool replaced = false;
+    for (size_t i = 0; i < lines.size() && !replaced; ++i) {
+        if (auto name = SectionOf(lines[i])) {
+            if (inSection) {
+                break;  // end of our section: the key is new
+            }
+            inSection = EqualsNoCase(*name, section);
+            if (inSection) {
+                sectionFound = true;
+                insertAt = i + 1;
+            }
+            continue;
+        }
+        if (!inSection) {
+            continue;
+        }
+        std::string_view k;
+        std::string_view v;
+        if (SplitKeyValue(lines[i], k, v)) {
+            if (EqualsNoCase(k, key)) {
+                lines[i] = newLine;
+                replaced = true;
+            } else {
+                insertAt = i + 1;
+            }
+        }
+    }
+    if (!replaced) {
+        if (sectionFound) {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), newLine);
+        } else {
+            while (!lines.empty() && Trim(lines.back()).empty()) {
+                lines.pop_back();
+            }
+            lines.push_back("[" + std::string(section) + "]");
+            lines.push_back(newLine);
+        }
+    }
+}
+
 }  // namespace
 
 ProfileFile::ProfileFile(std::filesystem::path path) : path_(std::move(path)) {}
@@ -146,49 +195,13 @@ int ProfileFile::readInt(std::string_view section, std::string_view key, int fal
 
 bool ProfileFile::writeString(std::string_view section, std::string_view key,
                               std::string_view value) {
-    std::vector<std::string> lines = readLines();
-    std::string newLine = std::string(key) + "=" + std::string(value);
+    return writeStrings(section, {{key, value}});
+}
 
-    bool inSection = false;
-    bool sectionFound = false;
-    size_t insertAt = lines.size();
-    bool replaced = false;
-    for (size_t i = 0; i < lines.size() && !replaced; ++i) {
-        if (auto name = SectionOf(lines[i])) {
-            if (inSection) {
-                break;  // end of our section: the key is new
-            }
-            inSection = EqualsNoCase(*name, section);
-            if (inSection) {
-                sectionFound = true;
-                insertAt = i + 1;
-            }
-            continue;
-        }
-        if (!inSection) {
-            continue;
-        }
-        std::string_view k;
-        std::string_view v;
-        if (SplitKeyValue(lines[i], k, v)) {
-            if (EqualsNoCase(k, key)) {
-                lines[i] = newLine;
-                replaced = true;
-            } else {
-                insertAt = i + 1;
-            }
-        }
-    }
-    if (!replaced) {
-        if (sectionFound) {
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), newLine);
-        } else {
-            while (!lines.empty() && Trim(lines.back()).empty()) {
-                lines.pop_back();
-            }
-            lines.push_back("[" + std::string(section) + "]");
-            lines.push_back(newLine);
-        }
+bool ProfileFile::writeStrings(std::string_view section, const std::vector<KeyValue>& keyValues) {
+    std::vector<std::string> lines = readLines();
+    for (const auto& [key, value] : keyValues) {
+        SetKey(lines, section, key, value);
     }
     std::string text;
     for (const std::string& line : lines) {

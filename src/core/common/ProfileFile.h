@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace fotodesk {
@@ -33,6 +34,11 @@ public:
     // Sets the key, creating the file and the section as needed. False when the file cannot
     // be written; the file is then unchanged.
     bool writeString(std::string_view section, std::string_view key, std::string_view value);
+
+    // Sets several keys of one section with a single rewrite of the file: all of them or,
+    // when the file cannot be written, none.
+    using KeyValue = std::pair<std::string_view, std::string_view>;
+    bool writeStrings(std::string_view section, const std::vector<KeyValue>& keyValues);
 
 private:
     std::vector<std::string> readLines() const;

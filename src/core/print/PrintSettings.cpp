@@ -149,16 +149,14 @@ bool WriteDefaultPrintSettings(const std::filesystem::path& file) {
     ProfileFile profile(file);
     if (profile.exists()) {
         // Keep whatever else the file holds; only the keys of the store are set.
-        bool written = true;
+        std::vector<ProfileFile::KeyValue> keyValues;
         for (const Key* key : printini::kScalarKeys) {
-            written =
-                profile.writeString(printini::kSection, key->name, key->defaultValue) && written;
+            keyValues.emplace_back(key->name, key->defaultValue);
         }
         for (const Key& key : printini::kFontKeys) {
-            written =
-                profile.writeString(printini::kSection, key.name, key.defaultValue) && written;
+            keyValues.emplace_back(key.name, key.defaultValue);
         }
-        return written;
+        return profile.writeStrings(printini::kSection, keyValues);
     }
     // A new file is written in one go, with the same lines key-by-key writing would give.
     std::string text = "[" + std::string(printini::kSection) + "]\r\n";

@@ -193,18 +193,14 @@ ReceiptLayoutOptions PrintSettingsForm::PreviewLayout() {
 }
 
 bool PrintSettingsForm::save() const {
-    ProfileFile profile(file_);
-    bool written = true;
+    std::vector<ProfileFile::KeyValue> keyValues;
     for (size_t i = 0; i < values_.size(); ++i) {
-        written =
-            profile.writeString(printini::kSection, printini::kScalarKeys[i]->name, values_[i]) &&
-            written;
+        keyValues.emplace_back(printini::kScalarKeys[i]->name, values_[i]);
     }
     for (size_t i = 0; i < fonts_.size(); ++i) {
-        written = profile.writeString(printini::kSection, printini::kFontKeys[i].name, fonts_[i]) &&
-                  written;
+        keyValues.emplace_back(printini::kFontKeys[i].name, fonts_[i]);
     }
-    return written;
+    return ProfileFile(file_).writeStrings(printini::kSection, keyValues);
 }
 
 }  // namespace fotodesk

@@ -37,7 +37,7 @@ public:
     static constexpr const char* kDuplicateMessage =
         "已有重复的记录，请重新输入关键字或更换业务类型。";
     static constexpr const char* kRulesNotSavedMessage =
-        "扫描规则文件ScandRule.ini无法写入，规则列表没有保存。";
+        "扫描规则没有保存：Bak.ini或ScandRule.ini无法写入。";
 
     CScanRuleDlg(Database& db, Prompter& prompter, const DataFolder& data,
                  QWidget* parent = nullptr);
