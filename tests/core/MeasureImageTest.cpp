@@ -209,6 +209,13 @@ const Case kCases[] = {
          return Png(960, 480, chunk);
      },
      25.4, 12.7},
+    {"png_first_sound_resolution_counts", "p7b.png",
+     [] {
+         std::string damaged = Phys(1000, 1000, 1);
+         damaged.back() ^= 1;
+         return Png(100, 50, damaged + Phys(2000, 4000, 1) + Phys(11811, 11811, 1));
+     },
+     5.0, 1.25},
     {"png_damaged_header_chunk", "p8.png",
      [] {
          std::string png = Png(960, 480);

@@ -1,4 +1,9 @@
+// libvips (through glib) must come before Qt, whose "signals" keyword clashes with glib.
+#include "TestImages.h"
+
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -12,13 +17,18 @@
 #include "app/MainWindowCommands.h"
 #include "area/CIrregularAreaDlg.h"
 #include "area/CScanAreaDlg.h"
+#include "area/ScanResults.h"
 #include "backup/CBackupDlg.h"
 #include "common/Clock.h"
+#include "common/DataFolder.h"
+#include "common/ProfileFile.h"
 #include "customer/CCustomerDlg.h"
 #include "customer/CFindCustomerDlg.h"
 #include "history/CHistoryDlg.h"
 #include "order/COrderDlg.h"
+#include "order/CashierPanel.h"
 #include "order/OrderDesk.h"
+#include "order/Settlement.h"
 #include "photo/CPhotoPickDlg.h"
 #include "pricelist/CAreaPriceDlg.h"
 #include "pricelist/CServicePriceDlg.h"
@@ -104,6 +114,86 @@ private slots:
         QVERIFY(list);
         QCOMPARE(list->rowCount(), 1);
         QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+    }
+
+    // As a new operator would: scan a folder with a subfolder and a text file, merge all,
+    // return the rows, take the cash and save; the stored lines are what the dialog showed.
+    void aScannedFolderIsStoredAsTheDialogShowedIt() {
+        Fixture f;
+        const std::filesystem::path root = f.data.folder() / "客户照片";
+        std::filesystem::create_directories(root / "大图");
+        auto photo = [](uint16_t dpi, uint16_t width, uint16_t height) {
+            return testing::JpegBuilder().jfif(1, dpi, dpi).frame(width, height).bytes();
+        };
+        testing::WriteBytes(root / "a.jpg", photo(300, 3000, 2000));
+        testing::WriteBytes(root / "2z-b.jpg", photo(100, 1000, 1500));
+        testing::WriteBytes(root / "说明.txt", "请尽快");
+        testing::WriteBytes(root / "大图" / "c.jpg", photo(300, 3000, 2000));
+        QVERIFY(testing::WriteVipsImage(root / "大图" / "d.png", 3000, 2000, 300));
+        // The quantity prefix rule on: "2z-b.jpg" is two prints.
+        ProfileFile(DataFolder(f.data.folder().path()).backupSettings())
+            .writeStrings("ScanSeting", {{"blsum", "1"}, {"flag", "z-"}});
+
+        std::vector<std::vector<std::string>> shown;
+        testing::WhenModalOpens<CScanAreaDlg>([&](CScanAreaDlg* dialog) {
+            FindControl<QLineEdit>(dialog, CScanAreaDlg::kFolder)
+                ->setText(QString::fromStdString(root.string()));
+            FindControl<QAbstractButton>(dialog, CScanAreaDlg::kSubfolders)->click();
+            FindControl<QAbstractButton>(dialog, CScanAreaDlg::kMergeAll)->click();
+            FindControl<QAbstractButton>(dialog, CScanAreaDlg::kStart)->click();
+            QTRY_COMPARE(FindControl<QLabel>(dialog, CScanAreaDlg::kStatus)->text(),
+                         QString::fromUtf8(CScanAreaDlg::kStatusDone));
+            QAbstractItemModel* grid =
+                FindControl<QTableView>(dialog, CScanAreaDlg::kGrid)->model();
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                shown.emplace_back();
+                for (int column : {ScanRow::kProcessingType, ScanRow::kLength, ScanRow::kWidth,
+                                   ScanRow::kUnitPrice, ScanRow::kQuantity, ScanRow::kArea,
+                                   ScanRow::kSubtotal, ScanRow::kRemark}) {
+                    shown.back().push_back(
+                        grid->index(row, column).data().toString().toStdString());
+                }
+            }
+            FindControl<QAbstractButton>(dialog, CScanAreaDlg::kReturn)->click();
+        });
+        FindControl<QAbstractButton>(f.window.get(), 1015)->click();
+        // The three 300 dpi pictures, PNG included, merge into one row; the 100 dpi one is
+        // two prints by its name.
+        QCOMPARE(shown.size(), size_t(2));
+        QCOMPARE(FindControl<QLabel>(f.window.get(), CashierPanel::kTotalQuantity)->text(),
+                 QStringLiteral("5"));
+        QCOMPARE(FindControl<QTableWidget>(f.window.get(), 1009)->rowCount(), 2);
+        f.window->resize(1366, 768);  // as on a shop's counter screen, maximised
+        testing::SaveScreenshot(f.window.get(), QStringLiteral("main-window-scanned-folder"));
+
+        auto* print = FindControl<QCheckBox>(f.window.get(), CashierPanel::kPrintReceipt);
+        if (print->isChecked()) {
+            print->click();  // no printer here: save only
+        }
+        const QString due = FindControl<QLabel>(f.window.get(), CashierPanel::kReceivable)->text();
+        auto* received = FindControl<QLineEdit>(f.window.get(), CashierPanel::kReceived);
+        received->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(received, due);
+        FindControl<QPushButton>(f.window.get(), CashierPanel::kSave)
+            ->setFocus(Qt::MouseFocusReason);
+        f.prompter.expectAsk(Settlement::kConfirmTitle,
+                             "应收：" + due.toStdString() + "\n现收：" + due.toStdString() +
+                                 "\n找零：0.00\n\n确定现在结算吗？",
+                             true);
+        FindControl<QPushButton>(f.window.get(), CashierPanel::kSave)->click();
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+
+        auto db = Database::open(f.data.file());
+        Rows stored = db->query("select ywlx, cd, hd, dj, sl, mj, xj, bz from djmx order by rowid");
+        QCOMPARE(stored.size(), shown.size());
+        for (size_t row = 0; row < stored.size(); ++row) {
+            std::vector<std::string> line;
+            for (const char* column : {"ywlx", "cd", "hd", "dj", "sl", "mj", "xj", "bz"}) {
+                line.push_back(stored[row].text(column));
+            }
+            QCOMPARE(line, shown[row]);
+        }
+        QCOMPARE(db->query("select je from lsdj")[0].text("je"), due.toStdString());
     }
 };
 

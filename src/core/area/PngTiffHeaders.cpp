@@ -125,6 +125,7 @@ HeaderReading ReadPngHeader(HeaderFile& file) {
     }
     const bool needsPalette = ihdr[9] == 3;
     bool sawPalette = false;
+    bool sawPhys = false;
     uint64_t at = sizeof head;
     for (int chunks = 0; chunks < kPngMaxChunks; ++chunks) {
         unsigned char chunk[8 + 9 + 4];  // length, type, and room for a pHYs with its CRC
@@ -143,16 +144,17 @@ HeaderReading ReadPngHeader(HeaderFile& file) {
         if (std::memcmp(type, "PLTE", 4) == 0) {
             sawPalette = true;
         }
-        if (std::memcmp(type, "pHYs", 4) == 0 && length == 9) {
+        if (std::memcmp(type, "pHYs", 4) == 0 && length == 9 && !sawPhys) {
             if (!file.readAt(at + 8, 9 + 4, chunk + 8)) {
                 return Damaged();
             }
-            // A pHYs whose CRC fails is ignored, as PNG readers drop damaged ancillary chunks.
+            // PNG readers drop an ancillary chunk whose CRC fails, and ignore a repeated pHYs.
+            sawPhys = CrcMatches(chunk + 4, 4 + 9);
             const unsigned char* phys = chunk + 8;
             const uint32_t x = Be32(phys);
             const uint32_t y = Be32(phys + 4);
             // Unit 1 is pixels per metre; 0 says aspect ratio only.
-            if (CrcMatches(chunk + 4, 4 + 9) && phys[8] == 1 &&
+            if (sawPhys && phys[8] == 1 &&
                 !(x == y && (x == kVipsDefaultPpm || x == kVipsPngDefaultPpm))) {
                 SetDpi(size, x * kInchesPerMetre, y * kInchesPerMetre);
             }
