@@ -217,7 +217,6 @@ TEST_F(DepositsTest, WriteOffIsOneUnitOfWork) {
         t.db().executeScript(trigger);
         DebtWriteOff debts(t.db(), prompter, clock, kCustomer);
         debts.open();
-        ScriptedPrompter::Step();
         prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：80\n是否核销？", true);
         EXPECT_FALSE(debts.writeOff("80", DebtWriteOff::Payment::Deposit, "x", ""));
         EXPECT_NE(prompter.shown().back().find("blocked"), std::string::npos) << trigger;

@@ -1,11 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <fstream>
-#include <map>
-#include <regex>
-#include <sstream>
 
 #include "HistoryFixture.h"
 #include "ScriptedPrompter.h"
@@ -23,8 +16,6 @@ using testing::AddLine;
 using testing::AddOrder;
 using testing::ScriptedPrompter;
 using testing::ServiceLine;
-using testing::StoredLine;
-using testing::StoredOrder;
 
 // ---- Statement building -------------------------------------------------------------
 

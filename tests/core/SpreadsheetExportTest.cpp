@@ -22,7 +22,6 @@ using testing::AddLine;
 using testing::AddOrder;
 using testing::ScriptedPrompter;
 using testing::ServiceLine;
-using testing::StoredOrder;
 
 const std::filesystem::path kGoldenFolder =
     std::filesystem::path(__FILE__).parent_path() / "golden";

@@ -55,11 +55,6 @@ double ReadDouble(std::string_view text) {
     return ParseDouble(text, value) ? value : 0.0;
 }
 
-bool IsNumberText(std::string_view text) {
-    double value = 0;
-    return ParseDouble(text, value);
-}
-
 int ReadInt(std::string_view text) {
     text = NumberStart(text);
     if (text.empty()) {

@@ -14,9 +14,6 @@ double ReadDouble(std::string_view text);
 // Values beyond the int range are clamped.
 int ReadInt(std::string_view text);
 
-// Whether the text starts with a number that "%lf" reads.
-bool IsNumberText(std::string_view text);
-
 std::string FormatMoney(double value);  // "%.2lf"
 std::string FormatArea(double value);   // "%.4lf"
 std::string FormatFixed(double value, int decimals);

@@ -104,15 +104,6 @@ void CustomerPrices::tickAll(bool ticked) {
     }
 }
 
-bool CustomerPrices::allTicked() const {
-    for (const PriceRow& row : rows_) {
-        if (!row.ticked) {
-            return false;
-        }
-    }
-    return !rows_.empty();
-}
-
 void CustomerPrices::setSpecialPrice(size_t row, const std::string& text) {
     if (row < rows_.size()) {
         rows_[row].cells[specialPriceCell()] = text;

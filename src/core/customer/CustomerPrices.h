@@ -35,7 +35,6 @@ public:
 
     CustomerPrices(Database& db, Prompter& prompter, std::string customer);
 
-    const std::string& customer() const { return customer_; }
     Mode mode() const { return mode_; }
     const std::string& serviceType() const { return serviceType_; }
     const std::vector<std::string>& categories() const { return categories_; }
@@ -54,7 +53,6 @@ public:
 
     void toggleTick(size_t row);
     void tickAll(bool ticked);
-    bool allTicked() const;
 
     // A price typed into the grid; stored by save().
     void setSpecialPrice(size_t row, const std::string& text);

@@ -60,7 +60,6 @@ public:
     void toggleTick(size_t row);
     void tickAll(bool ticked);
 
-    const std::string& customer() const { return customer_; }
     const std::vector<DebtRow>& debts() const { return debts_; }
     const std::vector<HistoryRow>& history() const { return history_; }
     const std::string& totalText() const { return total_; }

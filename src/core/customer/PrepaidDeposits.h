@@ -32,7 +32,6 @@ public:
     // Creates the ledger table when missing and lists the customer's movements.
     void load();
 
-    const std::string& customer() const { return customer_; }
     const std::vector<Row>& rows() const { return rows_; }
     // The balance after the latest movement, "0" for a customer without movements.
     const std::string& balanceText() const { return balance_; }

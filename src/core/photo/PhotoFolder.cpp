@@ -22,12 +22,6 @@ std::string SortKey(const std::string& name) {
 
 }  // namespace
 
-bool PhotoFolder::comesBefore(const std::string& a, const std::string& b) {
-    const std::string keyA = SortKey(a);
-    const std::string keyB = SortKey(b);
-    return keyA != keyB ? keyA < keyB : a < b;
-}
-
 PhotoFolder::Listing PhotoFolder::list(const std::filesystem::path& folder) {
     Listing listing;
     std::error_code error;

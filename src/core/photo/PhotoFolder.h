@@ -17,9 +17,6 @@ public:
     // The folder's entries that are not folders and whose names are of an image type, sorted
     // by their lower-case GBK bytes (ties by the name itself, so the order is stable).
     static Listing list(const std::filesystem::path& folder);
-
-    // The order of the list: whether name a comes before name b.
-    static bool comesBefore(const std::string& a, const std::string& b);
 };
 
 }  // namespace fotodesk

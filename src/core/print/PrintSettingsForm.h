@@ -61,7 +61,6 @@ public:
     // read as integers, become the paper size.
     void finishEdit(const printini::Key& key);
     int paperWidth() const { return paperWidth_; }
-    int paperHeight() const { return paperHeight_; }
 
     // The preview page for a screen of the given resolutions: the paper turned as the
     // orientation says, at the size the printer will be handed.

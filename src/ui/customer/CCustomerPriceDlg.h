@@ -36,8 +36,6 @@ public:
     CCustomerPriceDlg(Database& db, Prompter& prompter, const std::string& customer,
                       QWidget* parent = nullptr);
 
-    const CustomerPrices& prices() const { return prices_; }
-
 private:
     void setUpGridColumns();
     void showRows();

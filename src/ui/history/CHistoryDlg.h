@@ -57,8 +57,6 @@ public:
                 SpreadsheetExport::FileOpener open = {}, QWidget* parent = nullptr);
     ~CHistoryDlg() override;
 
-    OrderHistory& history() { return history_; }
-
 private:
     class ModelBridge;
 

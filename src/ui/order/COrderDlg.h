@@ -70,9 +70,6 @@ public:
     bool checkRight(Right right);
 
     MainToolBar* toolBar() const { return toolBar_; }
-    CataloguePanel* cataloguePanel() const { return catalogue_; }
-    ConsolePanel* consolePanel() const { return console_; }
-    OrderListPanel* orderListPanel() const { return orderList_; }
     CashierPanel* cashierPanel() const { return cashier_; }
 
     // Runs the command of a tool bar button, as a click does.

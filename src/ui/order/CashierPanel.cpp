@@ -19,6 +19,7 @@
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/QtText.h"
+#include "order/CounterFields.h"
 
 namespace fotodesk::ui {
 namespace {
@@ -151,8 +152,9 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     paymentMethod_ = new QComboBox(this);
     SetControlId(paymentMethod_, kPaymentMethod, QStringLiteral("paymentMethodBox"),
                  methodCaption->text());
-    paymentMethod_->addItems(
-        {QStringLiteral("现金结算"), QStringLiteral("预存款结算"), QStringLiteral("欠款待销")});
+    for (const char* method : kPaymentMethodNames) {
+        paymentMethod_->addItem(QString::fromUtf8(method));
+    }
     methodCaption->setBuddy(paymentMethod_);
     connect(paymentMethod_, &QComboBox::activated, this, &CashierPanel::paymentMethodChosen);
 
@@ -245,13 +247,6 @@ void CashierPanel::applyItemHeights() {
     SetItemHeight(paymentMethod_, kComboItemHeight);
 }
 
-void CashierPanel::focusReceived() {
-    received_->setFocus(Qt::MouseFocusReason);
-}
-
-QString CashierPanel::orderNumber() const {
-    return orderNumber_->text();
-}
 void CashierPanel::setOrderNumber(const QString& number) {
     orderNumber_->setText(number);
 }
@@ -267,9 +262,6 @@ void CashierPanel::setCustomers(const std::vector<std::string>& names) {
     customer_->addItems(items);
     customer_->setCurrentIndex(-1);
 }
-QString CashierPanel::customerText() const {
-    return customer_->currentText();
-}
 void CashierPanel::setCustomerText(const QString& name) {
     if (customer_->currentText() != name) {
         const QSignalBlocker quiet(customer_);
@@ -279,9 +271,6 @@ void CashierPanel::setCustomerText(const QString& name) {
 void CashierPanel::selectCustomer(int index) {
     const QSignalBlocker quiet(customer_);
     customer_->setCurrentIndex(index);
-}
-QString CashierPanel::phone() const {
-    return phone_->text();
 }
 void CashierPanel::setPhone(const QString& phone) {
     if (phone_->text() != phone) {
@@ -294,22 +283,7 @@ void CashierPanel::setTotals(const QString& quantity, const QString& area, const
     totalArea_->setText(area);
     totalAmount_->setText(amount);
 }
-QString CashierPanel::totalQuantity() const {
-    return totalQuantity_->text();
-}
-QString CashierPanel::totalArea() const {
-    return totalArea_->text();
-}
-QString CashierPanel::totalAmount() const {
-    return totalAmount_->text();
-}
 
-bool CashierPanel::discountChecked() const {
-    return discountCheck_->isChecked();
-}
-QString CashierPanel::discount() const {
-    return discount_->text();
-}
 void CashierPanel::setDiscountChecked(bool checked) {
     discountCheck_->setChecked(checked);
 }
@@ -321,24 +295,12 @@ void CashierPanel::setDiscount(const QString& discount) {
 void CashierPanel::setDepositBalance(const QString& balance) {
     depositBalance_->setText(balance);
 }
-QString CashierPanel::depositBalance() const {
-    return depositBalance_->text();
-}
 void CashierPanel::setTotalDebt(const QString& debt) {
     totalDebt_->setText(debt);
 }
-QString CashierPanel::totalDebt() const {
-    return totalDebt_->text();
-}
 
-QString CashierPanel::receivable() const {
-    return receivable_->text();
-}
 void CashierPanel::setReceivable(const QString& amount) {
     receivable_->setText(amount);
-}
-QString CashierPanel::received() const {
-    return received_->text();
 }
 void CashierPanel::setReceived(const QString& amount) {
     // Unchanged text is not set again, so the cursor stays where the operator types.
@@ -349,21 +311,12 @@ void CashierPanel::setReceived(const QString& amount) {
 void CashierPanel::setReceivedEnabled(bool enabled) {
     received_->setEnabled(enabled);
 }
-QString CashierPanel::change() const {
-    return change_->text();
-}
 void CashierPanel::setChange(const QString& change) {
     change_->setText(change);
 }
 
-int CashierPanel::paymentMethod() const {
-    return paymentMethod_->currentIndex();
-}
 void CashierPanel::setPaymentMethod(int index) {
     paymentMethod_->setCurrentIndex(index);
-}
-bool CashierPanel::printReceipt() const {
-    return printReceipt_->isChecked();
 }
 void CashierPanel::setPrintReceipt(bool print) {
     printReceipt_->setChecked(print);

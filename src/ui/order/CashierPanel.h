@@ -8,7 +8,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace fotodesk::ui {
 
@@ -40,58 +39,37 @@ public:
         kFindCustomer = 1099,
     };
 
-    // Payment methods in the order of the box.
-    enum PaymentMethod { kCash = 0, kDeposit = 1, kCredit = 2 };
-
     static constexpr int kComboItemHeight = 18;
 
     explicit CashierPanel(QWidget* parent = nullptr);
 
-    QString orderNumber() const;
     void setOrderNumber(const QString& number);
 
     // The customer box: its items, its text (typed or chosen) and its selection.
     void setCustomers(const std::vector<std::string>& names);
-    QString customerText() const;
     void setCustomerText(const QString& name);
     void selectCustomer(int index);
-    QString phone() const;
     void setPhone(const QString& phone);
 
     void setTotals(const QString& quantity, const QString& area, const QString& amount);
-    QString totalQuantity() const;
-    QString totalArea() const;
-    QString totalAmount() const;
 
-    bool discountChecked() const;
     void setDiscountChecked(bool checked);
-    QString discount() const;
     void setDiscount(const QString& discount);
     void setDepositBalance(const QString& balance);
-    QString depositBalance() const;
     void setTotalDebt(const QString& debt);
-    QString totalDebt() const;
 
-    QString receivable() const;
     void setReceivable(const QString& amount);
-    QString received() const;
     void setReceived(const QString& amount);
     void setReceivedEnabled(bool enabled);
-    QString change() const;
     void setChange(const QString& change);
 
-    int paymentMethod() const;
     void setPaymentMethod(int index);
-    bool printReceipt() const;
     void setPrintReceipt(bool print);
 
     // The large bold fonts and colours of 总金额, 应收 and 找零.
     void applyAmountFonts();
     // Items 18 pixels high in the customer and payment boxes.
     void applyItemHeights();
-
-    // Gives the cash box the focus, as the operator's click does.
-    void focusReceived();
 
 signals:
     void customerChosen(const QString& name);

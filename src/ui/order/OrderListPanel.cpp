@@ -225,10 +225,6 @@ void OrderListPanel::commitCellEdit() {
     emit cellEdited(row, column, text);
 }
 
-bool OrderListPanel::editorVisible() const {
-    return editor_->isVisible();
-}
-
 void OrderListPanel::placeEditor() {
     if (editorRow_ < 0) {
         return;

@@ -54,10 +54,8 @@ public:
     void showCurrentLine();
     // Writes the editor's text back (reported by cellEdited) and hides the editor.
     void commitCellEdit();
-    bool editorVisible() const;
 
     DeskGrid* list() const { return list_; }
-    QLineEdit* cellEditor() const { return editor_; }
 
 signals:
     // The focus cell moved to another row (-1: none).

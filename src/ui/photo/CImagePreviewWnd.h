@@ -30,7 +30,6 @@ public:
     void showPhoto(const QString& title, const QString& file);
 
     bool hasImage() const { return !image_.isNull(); }
-    QSize imageSize() const { return image_.size(); }
     QRect canvasRect() const;
     // True while a decode is still under way.
     bool decoding() const;

@@ -206,9 +206,8 @@ QWidget* CPhotoPickDlg::buildDestinationPanel() {
     return panel;
 }
 
-void CPhotoPickDlg::showDbError(const std::exception& error) {
-    const auto* dbError = dynamic_cast<const DbError*>(&error);
-    prompter_.tell(kTitleHint, dbError ? dbError->description() : std::string(error.what()));
+void CPhotoPickDlg::showDbError(const DbError& error) {
+    prompter_.tell(kTitleHint, error.description());
 }
 
 void CPhotoPickDlg::fillTypes() {

@@ -20,6 +20,7 @@ class QTableWidget;
 namespace fotodesk {
 class Clock;
 class Database;
+class DbError;
 class Prompter;
 }  // namespace fotodesk
 
@@ -99,7 +100,7 @@ private:
     PhotoSelection::Service chosenService() const;
     void showSelection(int scrollTo = -1);
     int currentRow() const;
-    void showDbError(const std::exception& error);
+    void showDbError(const DbError& error);
 
     Prompter& prompter_;
     PhotoCatalogue catalogue_;

@@ -61,8 +61,8 @@ PhotoBrowserPanel::PhotoBrowserPanel(Prompter& prompter, QWidget* parent)
 
     loader_ = new ThumbnailLoader(this);
     connect(loader_, &ThumbnailLoader::thumbnailReady, this,
-            [this](int run, int index, const QImage& thumbnail) {
-                if (run == loader_->currentRun() && !thumbnail.isNull()) {
+            [this](int index, const QImage& thumbnail) {
+                if (!thumbnail.isNull()) {
                     model_->setThumbnail(index, thumbnail);
                 }
             });
@@ -128,7 +128,6 @@ void PhotoBrowserPanel::listFolder(const QString& folder) {
         names.push_back(ToQt(name));
     }
     model_->setNames(names);
-    emit folderChanged(folder_);
     emit currentPhotoChanged(QString());
     if (!listing.readable) {
         QString message = ToQt(kUnreadableFolderMessage);

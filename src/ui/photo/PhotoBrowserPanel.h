@@ -43,8 +43,6 @@ public:
     bool makingThumbnails() const;
 
 signals:
-    // The folder of the list changed (the current photo is then none).
-    void folderChanged(const QString& folder);
     // The operator moved to another thumbnail; name is empty when there is none.
     void currentPhotoChanged(const QString& name);
 

@@ -22,7 +22,7 @@ ThumbnailLoader::~ThumbnailLoader() {
     }
 }
 
-int ThumbnailLoader::start(const QString& folder, const QStringList& names) {
+void ThumbnailLoader::start(const QString& folder, const QStringList& names) {
     stop();
     const int run = ++run_;
     std::vector<std::filesystem::path> files;
@@ -41,26 +41,17 @@ int ThumbnailLoader::start(const QString& folder, const QStringList& names) {
                                        [this, run, stopFlag, index, image] {
                                            // A folder change may have come while this was queued.
                                            if (!stopFlag->load() && run == run_) {
-                                               emit thumbnailReady(run, int(index), image);
+                                               emit thumbnailReady(int(index), image);
                                            }
                                        },
                                        Qt::QueuedConnection);
                                });
         worker.run(*stopFlag);
-        QMetaObject::invokeMethod(
-            this,
-            [this, run, stopFlag] {
-                if (!stopFlag->load() && run == run_) {
-                    emit runFinished(run);
-                }
-            },
-            Qt::QueuedConnection);
     });
     thread->setObjectName(QStringLiteral("thumbnails"));
     connect(thread, &QThread::finished, this, [this, thread] { forget(thread); });
     jobs_.push_back({thread, stopFlag});
     thread->start(QThread::LowPriority);
-    return run;
 }
 
 void ThumbnailLoader::stop() {

@@ -21,8 +21,8 @@ public:
     explicit ThumbnailLoader(QObject* parent = nullptr);
     ~ThumbnailLoader() override;
 
-    // Stops the running worker and starts one for the files; returns the new run's number.
-    int start(const QString& folder, const QStringList& names);
+    // Stops the running worker and starts one for the files.
+    void start(const QString& folder, const QStringList& names);
 
     // Asks every running worker to stop; returns at once.
     void stop();
@@ -32,13 +32,10 @@ public:
     void stopAndWait();
 
     bool running() const;
-    int currentRun() const { return run_; }
 
 signals:
     // A thumbnail of the current run; a null image when the file gave no picture.
-    void thumbnailReady(int run, int index, const QImage& thumbnail);
-    // Every thumbnail of the run was delivered.
-    void runFinished(int run);
+    void thumbnailReady(int index, const QImage& thumbnail);
 
 private:
     struct Job {

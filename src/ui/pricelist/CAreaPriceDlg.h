@@ -32,8 +32,6 @@ public:
 
     CAreaPriceDlg(Database& db, Prompter& prompter, QWidget* parent = nullptr);
 
-    const AreaPriceList& priceList() const { return list_; }
-
 private:
     void copyRowToFields(int row);
     QStringList rowTexts(const AreaPriceRow& row) const;

@@ -39,8 +39,6 @@ public:
 
     CServicePriceDlg(Database& db, Prompter& prompter, QWidget* parent = nullptr);
 
-    const ServicePriceList& priceList() const { return list_; }
-
 private:
     void chooseType(int index);
     void chooseFilter(int index);

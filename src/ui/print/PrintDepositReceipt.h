@@ -15,8 +15,4 @@ namespace fotodesk::ui {
 PrintOutcome PrintDepositReceipt(QWidget* owner, const DataFolder& data,
                                  const DepositReceiptData& receipt);
 
-// The same receipt into a PDF file without asking.
-PrintOutcome PrintDepositReceiptToPdf(const DataFolder& data, const DepositReceiptData& receipt,
-                                      const QString& pdfPath);
-
 }  // namespace fotodesk::ui
