@@ -65,7 +65,7 @@ TEST_F(CustomerPricesTest, ListsTypesCategoriesAndAreas) {
     prices.loadCategory("证件照冲印");
     ASSERT_EQ(prices.rows().size(), 2u);
     EXPECT_FALSE(prices.rows()[0].ticked);
-    prices.loadCategory(CustomerPrices::kChooseCategory);
+    prices.loadCategory(kChooseCategory);
     EXPECT_TRUE(prices.rows().empty());
 
     prices.setMode(CustomerPrices::Mode::Areas);

@@ -1,16 +1,9 @@
 #include "AreaPriceTable.h"
 
+#include "common/ShopNames.h"
 #include "data/Database.h"
 
 namespace fotodesk {
-namespace {
-
-std::string PriceOwner(const std::string& customer, bool customerHasOwnPrices) {
-    return customerHasOwnPrices ? customer : AreaPriceTable::kTemplateCustomer;
-}
-
-}  // namespace
-
 AreaPriceTable AreaPriceTable::Load(Database& db, const std::string& customer,
                                     bool customerHasOwnPrices, Query query) {
     const char* sql = query == Query::kScan ? "select distinct jglx,jg,tsj,by1 from pmj where kh=?"

@@ -14,8 +14,6 @@ class Database;
 // the customer has prices of its own, else those of the template customer "系统默认".
 class AreaPriceTable {
 public:
-    static constexpr const char* kTemplateCustomer = "系统默认";
-
     struct Row {
         Cell processingType;  // jglx
         Cell price;           // tsj, per square metre

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace fotodesk {
 
@@ -10,6 +11,19 @@ inline constexpr const char* kTitleConfirm = "确认";
 // An empty title shows the application's name.
 inline constexpr const char* kTitleApplication = "";
 inline constexpr const char* kApplicationName = "fotodesk";
+
+// A message text with its first placeholder ("%s", "%1") replaced by the value; the text as
+// it is when it has none.
+inline std::string FillPlaceholder(std::string_view text, std::string_view placeholder,
+                                   std::string_view value) {
+    const size_t at = text.find(placeholder);
+    if (at == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string out(text.substr(0, at));
+    out.append(value).append(text.substr(at + placeholder.size()));
+    return out;
+}
 
 // Message boxes: what core logic tells or asks the operator. The desktop shows them as
 // modal boxes; tests answer them from a script.

@@ -1,21 +1,11 @@
 #include "CustomerPrices.h"
 
-#include <cstdio>
-
 #include "CustomerText.h"
+#include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
 
 namespace fotodesk {
-namespace {
-
-std::string Replace(const char* format, const std::string& text) {
-    std::string out = format;
-    out.replace(out.find("%s"), 2, text);
-    return out;
-}
-
-}  // namespace
 
 CustomerPrices::CustomerPrices(Database& db, Prompter& prompter, std::string customer)
     : db_(db), prompter_(prompter), customer_(std::move(customer)) {}
@@ -28,9 +18,7 @@ std::string CustomerPrices::DiscountedPrice(float basePrice, float discount) {
     const float hundredth = 0.01f;
     const long double product =
         static_cast<long double>(basePrice) * factor * static_cast<long double>(hundredth);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(product));
-    return buffer;
+    return FormatMoney(static_cast<double>(product));
 }
 
 void CustomerPrices::listRows(const std::string& sql, const std::vector<std::string>& values) {
@@ -84,7 +72,7 @@ void CustomerPrices::loadCategory(const std::string& category) {
 
 void CustomerPrices::setMode(Mode mode) {
     if (mode == Mode::Services) {
-        loadServiceType(kServiceTypes[0]);
+        loadServiceType(kBusinessTypes[0]);
         return;
     }
     mode_ = Mode::Areas;
@@ -121,7 +109,7 @@ bool CustomerPrices::storeSpecialPrices(
         }
         unit.commit();
     } catch (const DbError& e) {
-        prompter_.tell(kTitleHint, Replace(kStoreFailedMessage, e.messageText()));
+        prompter_.tell(kTitleHint, FillPlaceholder(kStoreFailedMessage, "%s", e.messageText()));
         return false;
     }
     for (const auto& [row, text] : changes) {
@@ -157,7 +145,7 @@ bool CustomerPrices::bulkAdjust(const std::string& discountText) {
         changes.emplace_back(i, DiscountedPrice(*value, *discount));
     }
     if (!unreadable.empty()) {
-        prompter_.tell(kTitleHint, Replace(kBadBasePriceMessage, unreadable));
+        prompter_.tell(kTitleHint, FillPlaceholder(kBadBasePriceMessage, "%s", unreadable));
         return false;
     }
     return storeSpecialPrices(changes);

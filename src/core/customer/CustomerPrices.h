@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ShopNames.h"
+
 namespace fotodesk {
 
 class Database;
@@ -16,13 +18,11 @@ class CustomerPrices {
 public:
     enum class Mode { Services, Areas };
 
-    static constexpr const char* kChooseCategory = "请选择...";
     static constexpr const char* kAdjustedMessage = "调价成功！";
     static constexpr const char* kBadDiscountMessage = "折扣必须是一个数字，请重新输入！";
     static constexpr const char* kBadBasePriceMessage =
         "以下选中业务的价格不是数字，无法批量调价，请先修改价格：\n%s";
     static constexpr const char* kStoreFailedMessage = "调价保存失败，所有价格均未修改：\n%s";
-    static inline const char* const kServiceTypes[] = {"数码", "照相", "零售", "制作"};
 
     // One listed price row. The cells hold the texts the grid shows after the number and the
     // tick: ywlx, ywlb, yw, dw, dj, tsj for services; jglx, jg, tsj for areas.
@@ -77,7 +77,7 @@ private:
     Prompter& prompter_;
     std::string customer_;
     Mode mode_ = Mode::Services;
-    std::string serviceType_ = kServiceTypes[0];
+    std::string serviceType_ = kBusinessTypes[0];
     std::vector<std::string> categories_;
     std::vector<PriceRow> rows_;
 };

@@ -12,11 +12,7 @@ CustomerRecords::CustomerRecords(Database& db, Prompter& prompter, const RightsS
     : db_(db), prompter_(prompter), rights_(rights) {}
 
 bool CustomerRecords::allowed(Right right) const {
-    if (rights_.has(right)) {
-        return true;
-    }
-    prompter_.tell(kNoRightTitle, kNoRightMessage);
-    return false;
+    return CheckRight(rights_, right, prompter_);
 }
 
 void CustomerRecords::appendRow(const CustomerFields& fields) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CustomerFields.h"
+#include "common/ShopNames.h"
 #include "users/RightsSet.h"
 
 namespace fotodesk {
@@ -15,7 +16,6 @@ class Prompter;
 // commands add, change, delete and filter, each guarded by its right.
 class CustomerRecords {
 public:
-    static constexpr const char* kTemplateCustomer = "系统默认";
     static constexpr const char* kDuplicateMessage = "此客户名已存在，请重新输入！";
     static constexpr const char* kDeleteQuestion = "确定删除当前选中客户吗？";
     static constexpr const char* kChangedMessage = "修改成功！";

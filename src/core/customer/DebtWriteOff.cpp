@@ -11,12 +11,6 @@
 namespace fotodesk {
 namespace {
 
-std::string Replace(const char* format, const std::string& text) {
-    std::string out = format;
-    out.replace(out.find("%s"), 2, text);
-    return out;
-}
-
 // The customer's orders, oldest first, so that a write-off pays the oldest debts first.
 constexpr const char* kOrdersSql =
     "select rowid,dh,sj,je,yh,xs from lsdj where khmc=? order by sj,dh,rowid";
@@ -195,7 +189,7 @@ bool DebtWriteOff::writeOff(const std::string& amountText, Payment payment,
         prompter_.tell(kTitleHint, kNothingTickedMessage);
         return false;
     }
-    if (!prompter_.ask(kTitleConfirm, Replace(kConfirmFormat, amountText))) {
+    if (!prompter_.ask(kTitleConfirm, FillPlaceholder(kConfirmFormat, "%s", amountText))) {
         return false;
     }
     std::string newBalance;
@@ -221,7 +215,7 @@ bool DebtWriteOff::writeOff(const std::string& amountText, Payment payment,
         record = StoreWriteOff(amountText, handler, remark);
         unit.commit();
     } catch (const DbError& e) {
-        prompter_.tell(kTitleApplication, Replace(kFailedMessage, e.messageText()));
+        prompter_.tell(kTitleApplication, FillPlaceholder(kFailedMessage, "%s", e.messageText()));
         return false;
     }
     if (!newBalance.empty()) {

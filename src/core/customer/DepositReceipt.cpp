@@ -1,6 +1,7 @@
 #include "DepositReceipt.h"
 
 #include "print/FontSpec.h"
+#include "print/PrintSettingsKeys.h"
 
 #include "common/DataFolder.h"
 #include "common/NumberText.h"
@@ -15,14 +16,14 @@ DepositReceiptSettings DepositReceiptSettings::load(const DataFolder& folder) {
         return settings;
     }
     // A key missing from an existing file keeps its default.
-    auto read = [&](const char* key, int fallback) {
-        return ReadInt(file.readString("Setting", key, std::to_string(fallback)));
+    auto read = [&](const printini::Key& key, int fallback) {
+        return ReadInt(file.readString(printini::kSection, key.name, std::to_string(fallback)));
     };
-    settings.paperLeft = read("PaperLeft", settings.paperLeft);
-    settings.paperRight = read("PaperRight", settings.paperRight);
-    settings.paperTop = read("PaperTop", settings.paperTop);
-    settings.paperBottom = read("PaperBottom", settings.paperBottom);
-    settings.lineGap = read("LinebyLine", settings.lineGap);
+    settings.paperLeft = read(printini::kPaperLeft, settings.paperLeft);
+    settings.paperRight = read(printini::kPaperRight, settings.paperRight);
+    settings.paperTop = read(printini::kPaperTop, settings.paperTop);
+    settings.paperBottom = read(printini::kPaperBottom, settings.paperBottom);
+    settings.lineGap = read(printini::kLinebyLine, settings.lineGap);
     return settings;
 }
 

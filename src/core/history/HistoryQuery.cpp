@@ -1,17 +1,6 @@
 #include "HistoryQuery.h"
 
-#include <cstdio>
-
 namespace fotodesk {
-namespace {
-
-std::string DayText(const LocalDateTime& day, const char* time) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %s", day.year, day.month, day.day, time);
-    return text;
-}
-
-}  // namespace
 
 HistoryStatement BuildHistoryQuery(const HistoryFilter& filter) {
     HistoryStatement statement;
@@ -24,8 +13,12 @@ HistoryStatement BuildHistoryQuery(const HistoryFilter& filter) {
     };
     if (filter.dateRange) {
         append("sj BETWEEN ? AND ?");
-        statement.params.emplace_back(DayText(filter.from, "00:00:00"));
-        statement.params.emplace_back(DayText(filter.to, "23:59:59"));
+        const LocalDateTime& from = filter.from;
+        const LocalDateTime& to = filter.to;
+        statement.params.emplace_back(
+            LocalDateTime{from.year, from.month, from.day, 0, 0, 0}.isoText());
+        statement.params.emplace_back(
+            LocalDateTime{to.year, to.month, to.day, 23, 59, 59}.isoText());
     }
     if (!filter.orderNumber.empty()) {
         append("dh = ?");

@@ -109,11 +109,7 @@ void OrderHistory::select(int row) {
 }
 
 bool OrderHistory::checkRight(Right right) {
-    if (rights_.has(right)) {
-        return true;
-    }
-    prompter_.tell(kNoRightTitle, kNoRightMessage);
-    return false;
+    return CheckRight(rights_, right, prompter_);
 }
 
 bool OrderHistory::deleteSelected() {

@@ -5,19 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "common/ShopNames.h"
+
 namespace fotodesk {
 
 class Database;
 class Prompter;
-
-// The reserved customer whose price rows are the shop's template price lists.
-inline constexpr const char* kTemplateCustomer = "系统默认";
-// The walk-in customer, first in the customer box.
-inline constexpr const char* kWalkInCustomer = "guest";
-// First item of the category box; no category has this name.
-inline constexpr const char* kChooseCategory = "请选择...";
-// The four business types in the order of their radio buttons 1000 to 1003.
-inline constexpr std::array<const char*, 4> kBusinessTypes = {"数码", "照相", "零售", "制作"};
 
 // One row of the service list: 序号, 业务类别, 业务名称, 单位, 特殊价, 单价. NULL columns are
 // empty.

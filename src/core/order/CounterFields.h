@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/ShopNames.h"
+
 namespace fotodesk {
 
 // Payment methods in the order of the payment box 1042.
@@ -13,7 +15,7 @@ inline constexpr const char* kPaymentMethodNames[] = {"现金结算", "预存款
 // deposit balance, total debt, payment method and the print choice.
 struct CounterFields {
     std::string orderNumber;                            // 1010 单号
-    std::string customerText = "guest";                 // 1040 客户名称, as chosen or typed
+    std::string customerText = kWalkInCustomer;         // 1040 客户名称, as chosen or typed
     std::string telephone;                              // 1037 联系电话
     std::string depositBalance = "0";                   // 1038 预存款余额
     std::string totalDebt = "0";                        // 1039 欠款总额

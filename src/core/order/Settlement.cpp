@@ -7,17 +7,6 @@
 #include "users/RightsSet.h"
 
 namespace fotodesk {
-namespace {
-
-std::string Replace(std::string text, const std::string& pattern, const std::string& value) {
-    size_t at = text.find(pattern);
-    if (at != std::string::npos) {
-        text.replace(at, pattern.size(), value);
-    }
-    return text;
-}
-
-}  // namespace
 
 std::string Settlement::MakeOrderNumber(const LocalDateTime& at) {
     return at.compactText();
@@ -47,8 +36,7 @@ void Settlement::SetPaymentMethod(PaymentMethod method) {
 }
 
 bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCustomer) {
-    if (!rights.has(Right::TakeOrders)) {
-        prompter_.tell(kNoRightTitle, kNoRightMessage);
+    if (!CheckRight(rights, Right::TakeOrders, prompter_)) {
         return false;
     }
     if (counter_.paymentMethod == PaymentMethod::Credit) {
@@ -87,7 +75,7 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
             double paid = ReadDouble(c.received);
             if (paid > balance) {
                 prompter_.tell(kTitleHint,
-                               Replace(kDepositShortMessage, "%s", counter_.customerText));
+                               FillPlaceholder(kDepositShortMessage, "%s", counter_.customerText));
                 return false;
             }
             try {
@@ -180,8 +168,7 @@ bool Settlement::WriteOrder(const LocalDateTime& orderTime) {
 }
 
 bool Settlement::PrintOnly(const RightsSet& rights) {
-    if (!rights.has(Right::TakeOrders)) {
-        prompter_.tell(kNoRightTitle, kNoRightMessage);
+    if (!CheckRight(rights, Right::TakeOrders, prompter_)) {
         return false;
     }
     orderTime_ = clock_.now();

@@ -1,5 +1,6 @@
 #include "PhotoCatalogue.h"
 
+#include "common/ShopNames.h"
 #include "data/Database.h"
 
 namespace fotodesk {
@@ -19,7 +20,7 @@ std::vector<std::string> FirstColumn(const Rows& rows) {
 }  // namespace
 
 PhotoCatalogue::PhotoCatalogue(Database& db, const std::string& customer, bool customerHasOwnPrices)
-    : db_(db), priceCustomer_(customerHasOwnPrices ? customer : kTemplateCustomer) {}
+    : db_(db), priceCustomer_(PriceOwner(customer, customerHasOwnPrices)) {}
 
 std::vector<std::string> PhotoCatalogue::types() {
     return FirstColumn(db_.query("select distinct ywlx from ywkd where kh=?", {priceCustomer_}));

@@ -13,8 +13,6 @@ class Database;
 // DbError when the database fails.
 class PhotoCatalogue {
 public:
-    static constexpr const char* kTemplateCustomer = "系统默认";
-
     struct Service {
         std::string name;   // yw
         std::string unit;   // dw

@@ -18,14 +18,6 @@ namespace {
 // At most this many names are listed in the failure message.
 constexpr size_t kFailuresListed = 20;
 
-std::string Replace(std::string text, std::string_view placeholder, const std::string& value) {
-    const size_t at = text.find(placeholder);
-    if (at != std::string::npos) {
-        text.replace(at, placeholder.size(), value);
-    }
-    return text;
-}
-
 std::string SafeComponent(std::string text) {
     for (char& c : text) {
         if (c == '/' || c == '\0') {
@@ -194,7 +186,8 @@ ProductionCopier::Result ProductionCopier::copy(const std::vector<PhotoSelection
 bool ProductionCopier::report(const Result& result, const std::filesystem::path& destination,
                               Prompter& prompter) {
     if (!result.folderReady) {
-        prompter.tell(kTitleHint, Replace(kFolderFailedMessage, "%1", destination.string()));
+        prompter.tell(kTitleHint,
+                      FillPlaceholder(kFolderFailedMessage, "%1", destination.string()));
         return false;
     }
     if (!result.failed.empty()) {
@@ -205,7 +198,7 @@ bool ProductionCopier::report(const Result& result, const std::filesystem::path&
         if (result.failed.size() > kFailuresListed) {
             names += "……共" + std::to_string(result.failed.size()) + "张\n";
         }
-        prompter.tell(kTitleHint, Replace(kSomeFailedMessage, "%1", names));
+        prompter.tell(kTitleHint, FillPlaceholder(kSomeFailedMessage, "%1", names));
     }
     if (result.copies.empty()) {
         return false;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ShopNames.h"
+
 namespace fotodesk {
 
 class Database;
@@ -20,7 +22,6 @@ struct AreaPriceRow {
 // held here change only after the database did.
 class AreaPriceList {
 public:
-    static constexpr const char* kTemplateCustomer = "系统默认";
     static constexpr const char* kDuplicateMessage = "已有此加工类型，请重新输入！";
     static constexpr const char* kPriceNotNumberMessage = "平米价必须是数字，请重新输入！";
     static constexpr const char* kDeleteQuestion = "确定删除当前选中记录吗？";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ShopNames.h"
+
 namespace fotodesk {
 
 class Database;
@@ -30,9 +32,6 @@ struct ServicePriceRow {
 // transaction, and the rows held here change only after the database did.
 class ServicePriceList {
 public:
-    static constexpr const char* kTemplateCustomer = "系统默认";
-    static constexpr std::array<const char*, 4> kServiceTypes = {"数码", "照相", "零售", "制作"};
-    static constexpr const char* kNoCategory = "请选择...";
     static constexpr const char* kDuplicateMessage = "已有此业务，请重新输入！";
     static constexpr const char* kPriceNotNumberMessage = "门市价必须是数字，请重新输入！";
     static constexpr const char* kDeleteQuestion =
@@ -70,7 +69,7 @@ private:
 
     Database& db_;
     Prompter& prompter_;
-    std::string type_ = kServiceTypes[0];
+    std::string type_ = kBusinessTypes[0];
     std::vector<std::string> categories_;
     std::vector<ServicePriceRow> rows_;
 };

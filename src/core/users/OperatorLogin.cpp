@@ -41,11 +41,7 @@ std::optional<Operator> OperatorLogin::login(const std::string& name, const std:
             if (const Cell& psw = row.get("psw")) {
                 stored = *psw;
             }
-            for (const RightInfo& info : AllRights()) {
-                if (const Cell& flag = row.get(info.column)) {
-                    op.rights.set(info.right, ReadInt(*flag));
-                }
-            }
+            ReadRights(row, op.rights);
         }
     } catch (const DbError& e) {
         // Without a readable account there is nothing to check the password against.

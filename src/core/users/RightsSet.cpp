@@ -1,5 +1,8 @@
 #include "RightsSet.h"
 
+#include "common/NumberText.h"
+#include "common/Prompter.h"
+
 namespace fotodesk {
 
 const std::array<RightInfo, kRightCount>& AllRights() {
@@ -35,6 +38,22 @@ RightsSet RightsSet::all() {
         rights.set(info.right, 1);
     }
     return rights;
+}
+
+bool CheckRight(const RightsSet& rights, Right right, Prompter& prompter) {
+    if (rights.has(right)) {
+        return true;
+    }
+    prompter.tell(kNoRightTitle, kNoRightMessage);
+    return false;
+}
+
+void ReadRights(const Rows::Row& row, RightsSet& rights) {
+    for (const RightInfo& info : AllRights()) {
+        if (const Cell& flag = row.get(info.column)) {
+            rights.set(info.right, ReadInt(*flag));
+        }
+    }
 }
 
 }  // namespace fotodesk

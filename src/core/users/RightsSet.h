@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/Rows.h"
+
 namespace fotodesk {
 
 // The seventeen rights of an operator, in the column order of the operator table.
@@ -54,5 +56,13 @@ public:
 private:
     std::array<int, kRightCount> flags_{};
 };
+
+class Prompter;
+
+// Sets the flags the operator table's row holds; a NULL column keeps the flag as it was.
+void ReadRights(const Rows::Row& row, RightsSet& rights);
+
+// Whether the operator has the right; when not, the operator is told so.
+bool CheckRight(const RightsSet& rights, Right right, Prompter& prompter);
 
 }  // namespace fotodesk

@@ -12,12 +12,6 @@ std::string FlagText(int value) {
     return value == 1 ? "1" : "0";
 }
 
-std::string DeleteQuestion(const std::string& name) {
-    std::string_view pattern = UserAdministration::kDeleteQuestion;
-    size_t at = pattern.find("%s");
-    return std::string(pattern.substr(0, at)) + name + std::string(pattern.substr(at + 2));
-}
-
 }  // namespace
 
 void UserAdministration::load() {
@@ -46,11 +40,7 @@ RightsSet UserAdministration::rightsOf(size_t row) {
     try {
         Rows rows = db_.query("select * from czqx where logo=?", {users_[row].loginName});
         for (auto stored : rows) {
-            for (const RightInfo& info : AllRights()) {
-                if (const Cell& flag = stored.get(info.column)) {
-                    rights.set(info.right, ReadInt(*flag));
-                }
-            }
+            ReadRights(stored, rights);
         }
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());
@@ -117,7 +107,7 @@ bool UserAdministration::remove(size_t row) {
         prompter_.tell(kTitleApplication, e.messageText());
         return false;
     }
-    if (!prompter_.ask(kTitleConfirm, DeleteQuestion(name))) {
+    if (!prompter_.ask(kTitleConfirm, FillPlaceholder(kDeleteQuestion, "%s", name))) {
         return false;
     }
     try {

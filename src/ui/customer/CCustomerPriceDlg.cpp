@@ -70,8 +70,7 @@ CCustomerPriceDlg::CCustomerPriceDlg(Database& db, Prompter& prompter, const std
     SetControlId(typeGroup, kTypeGroup, QStringLiteral("typeGroup"), typeGroup->title());
     auto* typeLayout = new QHBoxLayout(typeGroup);
     for (int i = 0; i < 4; ++i) {
-        types_[i] =
-            new QRadioButton(QString::fromUtf8(CustomerPrices::kServiceTypes[i]), typeGroup);
+        types_[i] = new QRadioButton(QString::fromUtf8(kBusinessTypes[size_t(i)]), typeGroup);
         SetControlId(types_[i], kFirstType + i, QStringLiteral("typeRadio%1").arg(i),
                      types_[i]->text());
         typeLayout->addWidget(types_[i]);
@@ -132,7 +131,7 @@ CCustomerPriceDlg::CCustomerPriceDlg(Database& db, Prompter& prompter, const std
         showRows();
     });
 
-    prices_.loadServiceType(CustomerPrices::kServiceTypes[0]);
+    prices_.loadServiceType(kBusinessTypes[0]);
     setUpGridColumns();
     showCategories();
     showRows();
@@ -188,7 +187,7 @@ void CCustomerPriceDlg::untickAll() {
 
 void CCustomerPriceDlg::chooseType(int type) {
     untickAll();
-    prices_.loadServiceType(CustomerPrices::kServiceTypes[type]);
+    prices_.loadServiceType(kBusinessTypes[size_t(type)]);
     showCategories();
     showRows();
 }

@@ -312,11 +312,7 @@ bool COrderDlg::customerHasOwnPrices() const {
 }
 
 bool COrderDlg::checkRight(Right right) {
-    if (operator_.rights.has(right)) {
-        return true;
-    }
-    prompter_.tell(kNoRightTitle, kNoRightMessage);
-    return false;
+    return CheckRight(operator_.rights, right, prompter_);
 }
 
 void COrderDlg::runCommand(int id) {

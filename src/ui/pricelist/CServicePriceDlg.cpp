@@ -30,7 +30,7 @@ CServicePriceDlg::CServicePriceDlg(Database& db, Prompter& prompter, QWidget* pa
     const char* typeNames[] = {"digitalRadio", "photographyRadio", "retailRadio",
                                "productionRadio"};
     for (int i = 0; i < 4; ++i) {
-        auto* radio = new QRadioButton(ToQt(ServicePriceList::kServiceTypes[size_t(i)]), typeGroup);
+        auto* radio = new QRadioButton(ToQt(kBusinessTypes[size_t(i)]), typeGroup);
         SetControlId(radio, typeIds[i], QString::fromLatin1(typeNames[i]), radio->text());
         types_->addButton(radio, i);
         typeRow->addWidget(radio);
@@ -120,10 +120,10 @@ CServicePriceDlg::CServicePriceDlg(Database& db, Prompter& prompter, QWidget* pa
 }
 
 void CServicePriceDlg::chooseType(int index) {
-    list_.loadType(ServicePriceList::kServiceTypes[size_t(index)]);
+    list_.loadType(kBusinessTypes[size_t(index)]);
     filter_->clear();
     category_->clear();
-    filter_->addItem(ToQt(ServicePriceList::kNoCategory));
+    filter_->addItem(ToQt(kChooseCategory));
     for (const std::string& category : list_.categories()) {
         filter_->addItem(ToQt(category));
         category_->addItem(ToQt(category));
