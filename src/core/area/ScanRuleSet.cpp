@@ -28,21 +28,25 @@ ScanRuleSet ScanRuleSet::LoadForEditing(const DataFolder& data) {
     using K = ScanSettingsKeys;
     ProfileFile bak(data.backupSettings());
     ScanRuleSet set;
+    std::vector<ProfileFile::KeyValue> defaults;  // written back in one go
     set.quantityPrefix = bak.readString(K::kSection, K::kQuantityPrefix, "");
     if (set.quantityPrefix.empty()) {
         set.quantityPrefix = K::kDefaultQuantityPrefix;
-        bak.writeString(K::kSection, K::kQuantityPrefix, set.quantityPrefix);
+        defaults.emplace_back(K::kQuantityPrefix, K::kDefaultQuantityPrefix);
     }
     auto readSwitch = [&](const char* key) {
         int value = bak.readInt(K::kSection, key, K::kMissingSwitch);
         if (value == K::kMissingSwitch) {
-            bak.writeString(K::kSection, key, "0");
+            defaults.emplace_back(key, "0");
             value = 0;
         }
         return value != 0;
     };
     set.quantityPrefixEnabled = readSwitch(K::kQuantityPrefixEnabled);
     set.keywordRulesEnabled = readSwitch(K::kKeywordRulesEnabled);
+    if (!defaults.empty()) {
+        bak.writeStrings(K::kSection, defaults);
+    }
     set.rules = ReadRules(data.scanRules());
     return set;
 }

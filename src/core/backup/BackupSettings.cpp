@@ -32,15 +32,19 @@ bool BackupSettings::automatic() const {
 BackupSettings::Values BackupSettings::loadForPage() {
     ProfileFile file(dataFolder_.backupSettings());
     Values values;
+    std::vector<ProfileFile::KeyValue> defaults;  // written back in one go
     values.folder = folder();
     if (values.folder.empty()) {
         values.folder = defaultFolder().string();
-        file.writeString(kSection, kFolderKey, values.folder);
+        defaults.emplace_back(kFolderKey, values.folder);
     }
     int automatic = file.readInt(kSection, kAutomaticKey, kAutomaticMissing);
     if (automatic == kAutomaticMissing) {
-        file.writeString(kSection, kAutomaticKey, "0");
+        defaults.emplace_back(kAutomaticKey, "0");
         automatic = 0;
+    }
+    if (!defaults.empty()) {
+        file.writeStrings(kSection, defaults);
     }
     values.automatic = automatic == 1;
     return values;

@@ -4,10 +4,8 @@
 #include <climits>
 #include <functional>
 
-#include "common/Gbk.h"
 #include "common/NumberText.h"
 #include "common/ProfileFile.h"
-#include "common/SafeFileWriter.h"
 
 namespace fotodesk {
 namespace {
@@ -146,30 +144,15 @@ PrintSettings LoadPrintSettings(const std::filesystem::path& file, int horizonta
 }
 
 bool WriteDefaultPrintSettings(const std::filesystem::path& file) {
-    ProfileFile profile(file);
-    if (profile.exists()) {
-        // Keep whatever else the file holds; only the keys of the store are set.
-        std::vector<ProfileFile::KeyValue> keyValues;
-        for (const Key* key : printini::kScalarKeys) {
-            keyValues.emplace_back(key->name, key->defaultValue);
-        }
-        for (const Key& key : printini::kFontKeys) {
-            keyValues.emplace_back(key.name, key.defaultValue);
-        }
-        return profile.writeStrings(printini::kSection, keyValues);
-    }
-    // A new file is written in one go, with the same lines key-by-key writing would give.
-    std::string text = "[" + std::string(printini::kSection) + "]\r\n";
-    auto add = [&text](const Key& key) {
-        text += std::string(key.name) + "=" + std::string(key.defaultValue) + "\r\n";
-    };
+    // Whatever else an existing file holds stays; only the keys of the store are set.
+    std::vector<ProfileFile::KeyValue> keyValues;
     for (const Key* key : printini::kScalarKeys) {
-        add(*key);
+        keyValues.emplace_back(key->name, key->defaultValue);
     }
     for (const Key& key : printini::kFontKeys) {
-        add(key);
+        keyValues.emplace_back(key.name, key.defaultValue);
     }
-    return WriteFileReplacing(file, Utf8ToGbk(text));
+    return ProfileFile(file).writeStrings(printini::kSection, keyValues);
 }
 
 }  // namespace fotodesk
