@@ -110,20 +110,12 @@ void ReadExifResolution(const unsigned char* data, size_t size, JpegHeader* head
     }
     const unsigned char* tiff = data + 6;
     const size_t length = size - 6;
-    bool little;
-    if (tiff[0] == 'I' && tiff[1] == 'I') {
-        little = true;
-    } else if (tiff[0] == 'M' && tiff[1] == 'M') {
-        little = false;
-    } else {
+    if (!((tiff[0] == 'I' && tiff[1] == 'I') || (tiff[0] == 'M' && tiff[1] == 'M'))) {
         return;
     }
-    auto u16 = [&](size_t at) -> uint32_t {
-        return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
-    };
-    auto u32 = [&](size_t at) -> uint32_t {
-        return little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
-    };
+    const TiffByteOrder order{tiff[0] == 'I'};
+    auto u16 = [&](size_t at) { return order.u16(tiff + at); };
+    auto u32 = [&](size_t at) { return order.u32(tiff + at); };
     size_t ifd = u32(4);
     if (ifd > length || length - ifd < 2) {
         return;
@@ -224,23 +216,20 @@ Outcome MeasureJpeg(const std::filesystem::path& path, ImageSize& size) {
     if (!(header.xDensity > kDensityThreshold && header.yDensity > kDensityThreshold)) {
         // Camera files carry their resolution in EXIF alone. libvips would report exactly
         // this EXIF resolution, so it is taken from the header already read.
-        if (header.exifXDpi > 0 && header.exifYDpi > 0 && std::isfinite(header.exifXDpi) &&
-            std::isfinite(header.exifYDpi)) {
+        if (header.exifXDpi > 0) {
             size = SizeAtDpi(header.width, header.height, header.exifXDpi, header.exifYDpi);
             return Outcome::kMeasured;
         }
         return Outcome::kUseVips;
     }
-    size.pixelWidth = header.width;
-    size.pixelHeight = header.height;
-    size.xResolution = header.xDensity;
-    size.yResolution = header.yDensity;
     // Unit 0 says "aspect ratio only"; its densities are still taken as dots per inch.
     if (header.densityUnit == 0 || header.densityUnit == 1) {
-        size.resolutionUnit = ImageSize::ResolutionUnit::kPerInch;
-        size.lengthCm = header.width / double(header.xDensity) * kCmPerInch;
-        size.widthCm = header.height / double(header.yDensity) * kCmPerInch;
+        size = SizeAtDpi(header.width, header.height, header.xDensity, header.yDensity);
     } else {
+        size.pixelWidth = header.width;
+        size.pixelHeight = header.height;
+        size.xResolution = header.xDensity;
+        size.yResolution = header.yDensity;
         size.resolutionUnit = ImageSize::ResolutionUnit::kPerCentimetre;
         size.lengthCm = header.width / double(header.xDensity);
         size.widthCm = header.height / double(header.yDensity);

@@ -169,13 +169,9 @@ HeaderReading ReadTiffHeader(HeaderFile& file) {
     if (!file.readAt(0, sizeof head, head) || !StartsLikeTiff(head, sizeof head)) {
         return Damaged();
     }
-    const bool little = head[0] == 'I';
-    auto u16 = [little](const unsigned char* p) -> uint32_t {
-        return little ? uint32_t(p[0] | p[1] << 8) : uint32_t(p[0] << 8 | p[1]);
-    };
-    auto u32 = [&u16, little](const unsigned char* p) -> uint32_t {
-        return little ? u16(p) | u16(p + 2) << 16 : u16(p) << 16 | u16(p + 2);
-    };
+    const TiffByteOrder order{head[0] == 'I'};
+    auto u16 = [&order](const unsigned char* p) { return order.u16(p); };
+    auto u32 = [&order](const unsigned char* p) { return order.u32(p); };
     const uint64_t directory = u32(head + 4);
     unsigned char countBytes[2];
     if (directory < 8 || !file.readAt(directory, 2, countBytes)) {

@@ -18,6 +18,19 @@ struct StoredImageSize {
     double yDpi = 0;
 };
 
+// Reads the 16- and 32-bit numbers of a TIFF structure (a TIFF file, an EXIF block) in the
+// byte order its "II" or "MM" mark names.
+struct TiffByteOrder {
+    bool little = true;
+
+    uint32_t u16(const unsigned char* p) const {
+        return little ? uint32_t(p[0] | p[1] << 8) : uint32_t(p[0] << 8 | p[1]);
+    }
+    uint32_t u32(const unsigned char* p) const {
+        return little ? u16(p) | u16(p + 2) << 16 : u16(p) << 16 | u16(p + 2);
+    }
+};
+
 // Whether the first bytes are a PNG signature or a classic TIFF byte-order mark.
 bool StartsLikePng(const unsigned char* data, size_t size);
 bool StartsLikeTiff(const unsigned char* data, size_t size);

@@ -7,7 +7,8 @@
 
 namespace fotodesk {
 
-ScanResults::Change ScanResults::add(const ScannedFile& file, ScanMergeMode mode) {
+ScanResults::Change ScanResults::add(const ScannedFile& file, ScanMergeMode mode,
+                                     const std::function<void(size_t row)>& beforeAppend) {
     // Sizes compare as the grid shows them, rounded to two decimals.
     std::string length = FormatMoney(file.lengthCm);
     std::string width = FormatMoney(file.widthCm);
@@ -37,6 +38,9 @@ ScanResults::Change ScanResults::add(const ScannedFile& file, ScanMergeMode mode
     row[ScanRow::kRemark] = mode == ScanMergeMode::kNone ? file.relativeFolder + "/" + file.fileName
                                                          : file.relativeFolder;
     row[ScanRow::kLevel] = level;
+    if (beforeAppend) {
+        beforeAppend(rows_.size());
+    }
     rows_.push_back(std::move(row));
     return {rows_.size() - 1, true};
 }

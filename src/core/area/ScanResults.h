@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,10 @@ public:
     };
 
     // Adds a measured file: merged into the first equal row when a merge mode is on, else a
-    // new row.
-    Change add(const ScannedFile& file, ScanMergeMode mode);
+    // new row. beforeAppend, when given, hears the new row's index just before it is added
+    // (a list model announces the row then).
+    Change add(const ScannedFile& file, ScanMergeMode mode,
+               const std::function<void(size_t row)>& beforeAppend = {});
 
     // After a scan: sorts by 级别 (stable), numbers the rows, computes every area and amount
     // from the texts shown, and the totals.

@@ -9,11 +9,10 @@ ScanResultsModel::ScanResultsModel(QObject* parent) : QAbstractTableModel(parent
 
 void ScanResultsModel::add(const std::vector<ScannedFile>& files, ScanMergeMode mode) {
     for (const ScannedFile& file : files) {
-        int before = int(results_.rows().size());
         // A merge changes an existing row; anything else appends one.
-        ScanResults::Change change = results_.add(file, mode);
+        ScanResults::Change change = results_.add(
+            file, mode, [this](size_t row) { beginInsertRows({}, int(row), int(row)); });
         if (change.appended) {
-            beginInsertRows({}, before, before);
             endInsertRows();
         } else {
             QModelIndex cell = index(int(change.row), ScanRow::kQuantity);

@@ -259,13 +259,11 @@ bool COrderDlg::initialise() {
     desk_->Start();
     cashier_->setCustomers(desk_->customerNames());
     cashier_->selectCustomer(0);
-    showCatalogue();
-
     cashier_->applyAmountFonts();
     desk_->counter().printReceipt = true;
     desk_->settlement().NewOrderNumber();
-    showDesk();
 
+    // The window shows nothing before the login; the desk is filled once, after it.
     if (!login()) {
         closeWithoutQuestion_ = true;
         return false;
