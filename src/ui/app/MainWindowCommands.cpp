@@ -1,13 +1,12 @@
 #include "MainWindowCommands.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QUrl>
 #include <stdexcept>
 
 #include "area/CIrregularAreaDlg.h"
 #include "area/CScanAreaDlg.h"
 #include "backup/CBackupDlg.h"
+#include "common/OpenWithDesktop.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
 #include "customer/CCustomerDlg.h"
@@ -38,10 +37,6 @@ QWidget* PrintOwner(QWidget* fallback) {
 
 // Why a refused print job failed, for the operator; the same words the order receipt uses.
 constexpr const char* kPrinterRefused = "打印机没有接受打印任务。";
-
-void OpenWithDesktop(const std::filesystem::path& file) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ToQt(file.string())));
-}
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "ScanRunner.h"
 #include "area/AreaPriceTable.h"
 #include "area/ScanRuleSet.h"
+#include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
@@ -42,13 +43,6 @@ QLabel* ValueLabel(QWidget* parent, int id, const QString& name, const QString& 
     return label;
 }
 
-QPushButton* Button(QWidget* parent, int id, const QString& name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setAutoDefault(false);
-    SetControlId(button, id, name, text);
-    return button;
-}
-
 }  // namespace
 
 CScanAreaDlg::CScanAreaDlg(Database& db, Prompter& prompter, const DataFolder& data,
@@ -65,14 +59,14 @@ CScanAreaDlg::CScanAreaDlg(Database& db, Prompter& prompter, const DataFolder& d
     folder_ = new QLineEdit(this);
     SetControlId(folder_, kFolder, QStringLiteral("folderEdit"), QStringLiteral("选择图片文件夹"));
     QPushButton* browse =
-        Button(this, kBrowse, QStringLiteral("browseButton"), QStringLiteral("..."));
+        CommandButton(QStringLiteral("..."), kBrowse, QStringLiteral("browseButton"), this, 0);
     browse->setFixedWidth(36);
     QPushButton* start =
-        Button(this, kStart, QStringLiteral("startButton"), QStringLiteral("开始扫描"));
+        CommandButton(QStringLiteral("开始扫描"), kStart, QStringLiteral("startButton"), this, 0);
     QPushButton* clear =
-        Button(this, kClear, QStringLiteral("clearButton"), QStringLiteral("清空记录"));
+        CommandButton(QStringLiteral("清空记录"), kClear, QStringLiteral("clearButton"), this, 0);
     QPushButton* rules =
-        Button(this, kRules, QStringLiteral("rulesButton"), QStringLiteral("扫描规则"));
+        CommandButton(QStringLiteral("扫描规则"), kRules, QStringLiteral("rulesButton"), this, 0);
 
     typePicker_ = new AreaTypePicker(db_, prompter_, customer_, customerHasOwnPrices_,
                                      AreaPriceTable::Query::kScan, QString(), this);
@@ -132,7 +126,7 @@ CScanAreaDlg::CScanAreaDlg(Database& db, Prompter& prompter, const DataFolder& d
     SetControlId(returnButton, kReturn, QStringLiteral("returnButton"), returnButton->text());
     returnButton->setDefault(true);
     QPushButton* cancel =
-        Button(this, kCancel, QStringLiteral("cancelButton"), QStringLiteral("取消"));
+        CommandButton(QStringLiteral("取消"), kCancel, QStringLiteral("cancelButton"), this, 0);
 
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(new QLabel(QStringLiteral("选择图片文件夹"), this));

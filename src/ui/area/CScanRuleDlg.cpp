@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "area/AreaPriceTable.h"
+#include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/Gbk.h"
 #include "common/Prompter.h"
@@ -70,14 +71,12 @@ CScanRuleDlg::CScanRuleDlg(Database& db, Prompter& prompter, const DataFolder& d
     grid_->setColumnWidth(kKeywordColumn, 200);
     grid_->setColumnWidth(kTypeColumn, 280);
 
-    auto* add = new QPushButton(QStringLiteral("增加规则"), this);
-    SetControlId(add, kAddRule, QStringLiteral("addRuleButton"), add->text());
-    auto* remove = new QPushButton(QStringLiteral("删除规则"), this);
-    SetControlId(remove, kDeleteRule, QStringLiteral("deleteRuleButton"), remove->text());
-    // Enter must not end the dialog and lose the rules typed so far.
-    for (QPushButton* button : {add, remove}) {
-        button->setAutoDefault(false);
-    }
+    // Enter must not end the dialog and lose the rules typed so far: command buttons are
+    // never pressed by Enter.
+    auto* add = CommandButton(QStringLiteral("增加规则"), kAddRule, QStringLiteral("addRuleButton"),
+                              this, 0);
+    auto* remove = CommandButton(QStringLiteral("删除规则"), kDeleteRule,
+                                 QStringLiteral("deleteRuleButton"), this, 0);
     connect(add, &QPushButton::clicked, this, &CScanRuleDlg::addRule);
     connect(remove, &QPushButton::clicked, this, &CScanRuleDlg::deleteRule);
     connect(type_, &QComboBox::activated, this,

@@ -15,6 +15,7 @@
 #include "CPrepayDlg.h"
 #include "CustomerGrid.h"
 #include "CustomerTableModel.h"
+#include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/QtText.h"
 
@@ -67,9 +68,7 @@ CCustomerDlg::CCustomerDlg(Database& db, Prompter& prompter, const Clock& clock,
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](int id, const char* text, const char* name, void (CCustomerDlg::*slot)()) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
-        SetControlId(b, id, QString::fromLatin1(name), b->text());
-        b->setAutoDefault(false);
+        auto* b = CommandButton(QString::fromUtf8(text), id, QString::fromLatin1(name), this, 0);
         connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
     };

@@ -15,6 +15,7 @@
 
 #include "CustomerGrid.h"
 #include "SpecialPriceDelegate.h"
+#include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/QtText.h"
 
@@ -43,12 +44,10 @@ CCustomerPriceDlg::CCustomerPriceDlg(Database& db, Prompter& prompter, const std
     discount_->setMaximumWidth(80);
     tickAll_ = new QCheckBox(QStringLiteral("全选"), this);
     SetControlId(tickAll_, kTickAll, QStringLiteral("tickAllCheck"), tickAll_->text());
-    auto* bulk = new QPushButton(QStringLiteral("批量调价"), this);
-    SetControlId(bulk, kBulkAdjust, QStringLiteral("bulkAdjustButton"), bulk->text());
-    auto* save = new QPushButton(QStringLiteral("保存调价"), this);
-    SetControlId(save, kSave, QStringLiteral("saveButton"), save->text());
-    bulk->setAutoDefault(false);
-    save->setAutoDefault(false);
+    auto* bulk = CommandButton(QStringLiteral("批量调价"), kBulkAdjust,
+                               QStringLiteral("bulkAdjustButton"), this, 0);
+    auto* save =
+        CommandButton(QStringLiteral("保存调价"), kSave, QStringLiteral("saveButton"), this, 0);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("客户名："), this));

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "CustomerGrid.h"
+#include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/QtText.h"
 
@@ -55,9 +56,8 @@ CDebtDlg::CDebtDlg(Database& db, Prompter& prompter, const Clock& clock,
     SetControlId(amount_, kAmount, QStringLiteral("amountEdit"), QStringLiteral("核销金额"));
     remark_ = new QLineEdit(this);
     SetControlId(remark_, kRemark, QStringLiteral("remarkEdit"), QStringLiteral("备注"));
-    auto* writeOff = new QPushButton(QStringLiteral("确认核销"), this);
-    SetControlId(writeOff, kWriteOff, QStringLiteral("writeOffButton"), writeOff->text());
-    writeOff->setAutoDefault(false);
+    auto* writeOff = CommandButton(QStringLiteral("确认核销"), kWriteOff,
+                                   QStringLiteral("writeOffButton"), this, 0);
 
     auto* head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("客户名称："), this));

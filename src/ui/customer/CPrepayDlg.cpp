@@ -13,6 +13,7 @@
 
 #include "CustomerGrid.h"
 #include "common/Clock.h"
+#include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/QtText.h"
 #include "customer/CustomerText.h"
@@ -96,15 +97,12 @@ CPrepayDlg::CPrepayDlg(Database& db, Prompter& prompter, const Clock& clock,
     groupLayout->addWidget(grid_);
 
     auto* buttons = new QHBoxLayout;
-    auto* save = new QPushButton(QStringLiteral("保存"), this);
-    SetControlId(save, kSave, QStringLiteral("saveButton"), save->text());
-    auto* print = new QPushButton(QStringLiteral("打印选中"), this);
-    SetControlId(print, kPrint, QStringLiteral("printButton"), print->text());
-    auto* close = new QPushButton(QStringLiteral("关闭"), this);
-    SetControlId(close, kClose, QStringLiteral("closeButton"), close->text());
-    for (QPushButton* b : {save, print, close}) {
-        b->setAutoDefault(false);
-    }
+    auto* save =
+        CommandButton(QStringLiteral("保存"), kSave, QStringLiteral("saveButton"), this, 0);
+    auto* print =
+        CommandButton(QStringLiteral("打印选中"), kPrint, QStringLiteral("printButton"), this, 0);
+    auto* close =
+        CommandButton(QStringLiteral("关闭"), kClose, QStringLiteral("closeButton"), this, 0);
     buttons->addStretch();
     buttons->addWidget(save);
     buttons->addWidget(print);

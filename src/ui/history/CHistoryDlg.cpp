@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,12 +10,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "HistoryTableModel.h"
 #include "common/Clock.h"
+#include "common/CommandButton.h"
 #include "common/ControlId.h"
+#include "common/OpenWithDesktop.h"
 #include "common/QtText.h"
 
 namespace fotodesk::ui {
@@ -39,14 +39,6 @@ QLabel* ValueLabel(QWidget* parent, int id, const QString& name, const QString& 
     label->setMinimumWidth(90);
     label->setStyleSheet(QStringLiteral("font-weight: bold; color: #1565c0;"));
     return label;
-}
-
-QPushButton* Button(QWidget* parent, int id, const QString& name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    SetControlId(button, id, name, text);
-    button->setAutoDefault(false);
-    button->setMinimumWidth(96);
-    return button;
 }
 
 }  // namespace
@@ -78,9 +70,7 @@ CHistoryDlg::CHistoryDlg(Database& db, const DataFolder& data, const RightsSet& 
       open_(std::move(open)),
       history_(db, prompter, rights) {
     if (!open_) {
-        open_ = [](const std::filesystem::path& file) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(ToQt(file.string())));
-        };
+        open_ = OpenWithDesktop;
     }
     ordersModel_ = new HistoryTableModel(
         {QStringLiteral("序号"), QStringLiteral("单号"), QStringLiteral("客户名称"),
@@ -226,16 +216,17 @@ void CHistoryDlg::buildControls(const Clock& clock) {
                 currentOrderChanged(current.isValid() ? current.row() : -1);
             });
 
-    auto* reprint =
-        Button(this, kReprint, QStringLiteral("reprintButton"), QStringLiteral("重打此单"));
-    auto* exportButton =
-        Button(this, kExport, QStringLiteral("exportButton"), QStringLiteral("导出到excel"));
-    auto* remove =
-        Button(this, kDelete, QStringLiteral("deleteButton"), QStringLiteral("删除选中"));
+    auto* reprint = CommandButton(QStringLiteral("重打此单"), kReprint,
+                                  QStringLiteral("reprintButton"), this, 96);
+    auto* exportButton = CommandButton(QStringLiteral("导出到excel"), kExport,
+                                       QStringLiteral("exportButton"), this, 96);
+    auto* remove = CommandButton(QStringLiteral("删除选中"), kDelete,
+                                 QStringLiteral("deleteButton"), this, 96);
     connect(reprint, &QPushButton::clicked, this, &CHistoryDlg::reprintSelected);
     connect(exportButton, &QPushButton::clicked, this, &CHistoryDlg::exportListed);
     connect(remove, &QPushButton::clicked, this, &CHistoryDlg::deleteSelected);
-    auto* cancel = Button(this, kCancel, QStringLiteral("cancelButton"), QStringLiteral("取消"));
+    auto* cancel =
+        CommandButton(QStringLiteral("取消"), kCancel, QStringLiteral("cancelButton"), this, 96);
     cancel->hide();
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* actions = new QHBoxLayout;

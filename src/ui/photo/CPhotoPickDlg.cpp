@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -14,7 +13,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "CImagePreviewWnd.h"
@@ -22,6 +20,7 @@
 #include "common/Clock.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
+#include "common/OpenWithDesktop.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
 #include "data/DbError.h"
@@ -425,7 +424,7 @@ void CPhotoPickDlg::submitClicked() {
             progress->reset();
         }
         if (ProductionCopier::report(result, *destination, prompter_)) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(ToQt(destination->string())));
+            OpenWithDesktop(*destination);
         }
     }
     accept();
