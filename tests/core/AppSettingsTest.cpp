@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "FileBytes.h"
 #include "TempFolder.h"
 #include "common/AppSettings.h"
 #include "common/DataFolder.h"
@@ -28,9 +29,8 @@ TEST(AppSettings, InitWritesTheDefault) {
     testing::TempFolder dir;
     AppSettings settings(dir / "fotodesk.ini");
     ASSERT_TRUE(settings.writeMissingDefaults());
-    std::ifstream in(dir / "fotodesk.ini", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(text, "[Setting]\r\nAdminInitialPassword=888\r\n");
+    EXPECT_EQ(testing::ReadBytes(dir / "fotodesk.ini"),
+              "[Setting]\r\nAdminInitialPassword=888\r\n");
 }
 
 TEST(DataFolder, ArgumentBeatsEnvironmentBeatsExecutableFolder) {

@@ -2,8 +2,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 
+#include "FileBytes.h"
 #include "TempFolder.h"
 #include "TestDatabase.h"
 #include "data/Database.h"
@@ -12,12 +12,7 @@
 namespace fotodesk {
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing::ReadBytes;
 
 struct BadFileCase {
     const char* name;

@@ -10,9 +10,9 @@
 #include "area/FolderScanner.h"
 #include "area/IrregularAreaLine.h"
 #include "area/ScanResults.h"
-#include "common/VipsStartup.h"
 #include "common/DataFolder.h"
 #include "common/ProfileFile.h"
+#include "common/VipsStartup.h"
 
 using namespace fotodesk;
 using fotodesk::testing::JpegBuilder;

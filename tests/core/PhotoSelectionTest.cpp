@@ -2,13 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "FileBytes.h"
 #include "ScriptedPrompter.h"
 #include "TempFolder.h"
 #include "TestDatabase.h"
-#include "TestImages.h"
 #include "common/Clock.h"
 #include "common/ProfileFile.h"
 #include "photo/PhotoCatalogue.h"
@@ -154,20 +151,12 @@ TEST(PhotoSettingsTest, CopyAfterSelectDefaultsOffAndIsWrittenAsGbkProfile) {
     ProfileFile(folder / "Bak.ini").writeString("BakSeting", "BakPath", "备份");
     EXPECT_TRUE(settings.setCopyAfterSelect(true));
     EXPECT_TRUE(settings.copyAfterSelect());
-    std::ifstream in(folder / "Bak.ini", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_NE(bytes.str().find("[Setting]\r\nCopyFileAfterSlectPic=1\r\n"), std::string::npos);
+    EXPECT_NE(fotodesk::testing::ReadBytes(folder / "Bak.ini")
+                  .find("[Setting]\r\nCopyFileAfterSlectPic=1\r\n"),
+              std::string::npos);
     EXPECT_EQ(ProfileFile(folder / "Bak.ini").readString("BakSeting", "BakPath", ""), "备份");
     EXPECT_TRUE(settings.setCopyAfterSelect(false));
     EXPECT_FALSE(settings.copyAfterSelect());
-}
-
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 TEST(ProductionCopierTest, DestinationAndNames) {
@@ -218,10 +207,11 @@ TEST(ProductionCopierTest, CopiesWithFreeNamesNeverOverwriting) {
                                                [&](size_t, size_t) { ++progressCalls; });
     EXPECT_TRUE(result.folderReady);
     EXPECT_EQ(progressCalls, 4u);
-    EXPECT_EQ(ReadAll(destination / "a(数码冲印5寸2张).jpg"), "wang");
-    EXPECT_EQ(ReadAll(destination / "a(数码冲印5寸2张) (2).jpg"), "li");
-    EXPECT_EQ(ReadAll(destination / "b 'x\"(数码冲印6寸1张).jpg"), "older");
-    EXPECT_EQ(ReadAll(destination / "b 'x\"(数码冲印6寸1张) (2).jpg"), "quote");
+    EXPECT_EQ(fotodesk::testing::ReadBytes(destination / "a(数码冲印5寸2张).jpg"), "wang");
+    EXPECT_EQ(fotodesk::testing::ReadBytes(destination / "a(数码冲印5寸2张) (2).jpg"), "li");
+    EXPECT_EQ(fotodesk::testing::ReadBytes(destination / "b 'x\"(数码冲印6寸1张).jpg"), "older");
+    EXPECT_EQ(fotodesk::testing::ReadBytes(destination / "b 'x\"(数码冲印6寸1张) (2).jpg"),
+              "quote");
     EXPECT_EQ(result.copies.size(), 3u);
     EXPECT_EQ(result.failed, std::vector<std::string>{"王五/missing.jpg"});
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "FileBytes.h"
 #include "TempFolder.h"
 #include "common/Gbk.h"
 #include "common/ProfileFile.h"
@@ -13,16 +11,8 @@
 namespace fotodesk {
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 // Every value the defaults give at 600 dpi.
 void ExpectDefaultsAt600Dpi(const PrintSettings& s) {

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "FileBytes.h"
 #include "TempFolder.h"
 #include "common/Gbk.h"
 #include "common/ProfileFile.h"
@@ -12,16 +11,8 @@
 namespace fotodesk {
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 TEST(ProfileFile, MissingFileAndKeysGiveTheDefaults) {
     testing::TempFolder dir;

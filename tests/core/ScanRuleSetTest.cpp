@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "FileBytes.h"
 #include "TempFolder.h"
-#include "TestImages.h"
 #include "area/AreaPriceTable.h"
 #include "area/ScanRuleSet.h"
 #include "common/DataFolder.h"
@@ -70,9 +67,8 @@ TEST(ScanRuleSet, RulesFileRoundTripsInGbkWithCrLf) {
     TempFolder folder;
     std::vector<ScanRule> rules = {{"hp", "惠普/激光"}, {"布", ""}};
     ASSERT_TRUE(ScanRuleSet::WriteRules(folder / "ScandRule.ini", rules));
-    std::ifstream in(folder / "ScandRule.ini", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(bytes, "hp\r\n\xBB\xDD\xC6\xD5/\xBC\xA4\xB9\xE2\r\n\xB2\xBC\r\n\r\n");
+    EXPECT_EQ(fotodesk::testing::ReadBytes(folder / "ScandRule.ini"),
+              "hp\r\n\xBB\xDD\xC6\xD5/\xBC\xA4\xB9\xE2\r\n\xB2\xBC\r\n\r\n");
     EXPECT_EQ(ScanRuleSet::ReadRules(folder / "ScandRule.ini"), rules);
 }
 

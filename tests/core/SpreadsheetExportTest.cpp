@@ -7,8 +7,8 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 
+#include "FileBytes.h"
 #include "HistoryFixture.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
@@ -26,12 +26,7 @@ using testing::ServiceLine;
 const std::filesystem::path kGoldenFolder =
     std::filesystem::path(__FILE__).parent_path() / "golden";
 
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing::ReadBytes;
 
 // One member of the workbook's zip container, read with the unzip tool.
 std::string ZipMember(const std::filesystem::path& file, const std::string& member) {
@@ -177,7 +172,7 @@ TEST_F(SpreadsheetExportTest, HistoryWritesEveryLineOfEveryListedOrder) {
     if (std::getenv("FOTODESK_UPDATE_GOLDEN") != nullptr) {
         std::ofstream(golden, std::ios::binary) << sheet;
     }
-    EXPECT_EQ(sheet, ReadText(golden));
+    EXPECT_EQ(sheet, ReadBytes(golden));
     std::string styles = ZipMember(file(), "xl/styles.xml");
     EXPECT_NE(styles.find("<alignment horizontal=\"left\" vertical=\"top\"/>"), std::string::npos);
 }
@@ -250,12 +245,12 @@ TEST_P(BlockedExportTest, TellsWhyAndKeepsWhatIsThere) {
         GTEST_SKIP() << "permissions do not bind the superuser";
     }
     GetParam().block(t.folder().path());
-    std::string before = std::filesystem::is_regular_file(file()) ? ReadText(file()) : "";
+    std::string before = std::filesystem::is_regular_file(file()) ? ReadBytes(file()) : "";
     prompter.expectTell("", "无法创建Excel应用！\n" + GetParam().reason(t.folder().path()));
     EXPECT_FALSE(history.exportListed(exporter));
     EXPECT_TRUE(prompter.finished()) << prompter.report();
     if (std::filesystem::is_regular_file(file())) {
-        EXPECT_EQ(ReadText(file()), before);
+        EXPECT_EQ(ReadBytes(file()), before);
     }
     std::filesystem::permissions(t.folder().path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
 #include "common/VipsStartup.h"
 
 namespace fotodesk::testing {
@@ -83,11 +84,6 @@ private:
     std::string body_;
     size_t lastSize_ = 0;
 };
-
-inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // A small image written by libvips in the format of the file's extension, with the
 // resolution in dots per inch stored when given. Needs libvips started.

@@ -6,10 +6,13 @@ namespace fotodesk {
 
 std::vector<OrderLine> LoadOrderLines(Database& db, const std::string& orderNumber) {
     // Columns in the order of the line grid, 加工类型 to 备注.
-    Rows rows = db.query(
-        "SELECT ywlx, ywlb, ywmc, dw, cd, hd, dj, sl, mj, shuchufei, xiangcefei, xj, bz "
-        "FROM djmx WHERE dh = ? ORDER BY rowid",
-        {orderNumber});
+    std::string columns;
+    for (size_t c = OrderLine::kProcessingType; c < OrderLine::kColumnCount; ++c) {
+        columns += columns.empty() ? "" : ", ";
+        columns += kOrderLineColumns[c];
+    }
+    Rows rows =
+        db.query("SELECT " + columns + " FROM djmx WHERE dh = ? ORDER BY rowid", {orderNumber});
     std::vector<OrderLine> lines;
     lines.reserve(rows.size());
     for (size_t r = 0; r < rows.size(); ++r) {

@@ -36,4 +36,9 @@ struct OrderLine {
     bool isMeasuredAreaLine() const { return !isCatalogueLine() && !cells[kLength].empty(); }
 };
 
+// The djmx column that stores each cell of a line; 序号 is not stored.
+inline constexpr std::array<const char*, OrderLine::kColumnCount> kOrderLineColumns = {
+    nullptr, "ywlx", "ywlb", "ywmc",      "dw",         "cd", "hd",
+    "dj",    "sl",   "mj",   "shuchufei", "xiangcefei", "xj", "bz"};
+
 }  // namespace fotodesk

@@ -139,23 +139,12 @@ bool Settlement::WriteOrder(const LocalDateTime& orderTime) {
                             {"yh", c.discount},
                             {"xs", c.received}});
         for (const OrderLine& l : sheet_.lines()) {
-            std::vector<std::pair<std::string, SqlValue>> row = {
-                {"dh", number},
-                {"ywlx", l[OrderLine::kProcessingType]},
-                {"ywlb", l[OrderLine::kCategory]},
-                {"ywmc", l[OrderLine::kService]},
-                {"dw", l[OrderLine::kUnit]},
-                {"cd", l[OrderLine::kLength]},
-                {"hd", l[OrderLine::kWidth]},
-                {"dj", l[OrderLine::kUnitPrice]},
-                {"sl", l[OrderLine::kQuantity]},
-                {"mj", l[OrderLine::kArea]},
-                {"shuchufei", l[OrderLine::kOutputFee]},
-                {"xiangcefei", l[OrderLine::kProductionFee]},
-                {"xj", l[OrderLine::kSubtotal]},
-            };
-            if (!l[OrderLine::kRemark].empty()) {
-                row.emplace_back("bz", l[OrderLine::kRemark]);
+            std::vector<std::pair<std::string, SqlValue>> row = {{"dh", number}};
+            for (size_t c = OrderLine::kProcessingType; c < OrderLine::kColumnCount; ++c) {
+                // An empty remark stays NULL.
+                if (c != OrderLine::kRemark || !l.cells[c].empty()) {
+                    row.emplace_back(kOrderLineColumns[c], l.cells[c]);
+                }
             }
             db_.insert("djmx", row);
         }
