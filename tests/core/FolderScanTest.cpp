@@ -15,15 +15,11 @@
 #include "common/VipsStartup.h"
 
 using namespace fotodesk;
-using fotodesk::testing::JpegBuilder;
+using fotodesk::testing::JfifPhoto;
 using fotodesk::testing::TempFolder;
 using fotodesk::testing::WriteBytes;
 
 namespace {
-
-std::string Photo(uint16_t dpi, uint16_t width, uint16_t height) {
-    return JpegBuilder().jfif(1, dpi, dpi).frame(width, height).bytes();
-}
 
 // 王五 holds a.jpg and b.jpg of one size, a text file, and 大图 with one more of that size.
 class FolderScanTest : public ::testing::Test {
@@ -31,10 +27,10 @@ protected:
     void SetUp() override {
         root_ = folder_ / "王五";
         std::filesystem::create_directories(root_ / "大图");
-        WriteBytes(root_ / "a.jpg", Photo(300, 3000, 2000));
-        WriteBytes(root_ / "b.jpg", Photo(300, 3000, 2000));
+        WriteBytes(root_ / "a.jpg", JfifPhoto(300, 3000, 2000));
+        WriteBytes(root_ / "b.jpg", JfifPhoto(300, 3000, 2000));
         WriteBytes(root_ / "说明.txt", "请尽快");
-        WriteBytes(root_ / "大图" / "c.jpg", Photo(300, 3000, 2000));
+        WriteBytes(root_ / "大图" / "c.jpg", JfifPhoto(300, 3000, 2000));
     }
 
     struct Outcome {
@@ -128,8 +124,8 @@ TEST_F(FolderScanTest, SubfolderRowsSortAfterTheFolderOwnRows) {
 }
 
 TEST_F(FolderScanTest, QuantityPrefixAndKeywordRules) {
-    WriteBytes(root_ / "3z-d.jpg", Photo(300, 3000, 2000));
-    WriteBytes(root_ / "布-e.jpg", Photo(100, 1000, 1000));
+    WriteBytes(root_ / "3z-d.jpg", JfifPhoto(300, 3000, 2000));
+    WriteBytes(root_ / "布-e.jpg", JfifPhoto(100, 1000, 1000));
     ScanRuleSet rules;
     rules.quantityPrefixEnabled = true;
     rules.quantityPrefix = "z-";
@@ -157,7 +153,7 @@ TEST_F(FolderScanTest, QuantityPrefixAndKeywordRules) {
 
 TEST_F(FolderScanTest, StopsBetweenEntries) {
     for (int i = 0; i < 20; ++i) {
-        WriteBytes(root_ / ("p" + std::to_string(i) + ".jpg"), Photo(300, 300, 300));
+        WriteBytes(root_ / ("p" + std::to_string(i) + ".jpg"), JfifPhoto(300, 300, 300));
     }
     ScanResults results;
     Outcome outcome = scan(results, true, ScanMergeMode::kNone, {}, 5);
@@ -257,7 +253,7 @@ TEST(AreaCommands, ScanPrintsRowsAndTotalsWithTheDataFolderRules) {
     ProfileFile(data.backupSettings()).writeString("ScanSeting", "flag", "z-");
     TempFolder photos;
     std::filesystem::create_directory(photos / "王五");
-    WriteBytes(photos / "王五" / "3z-a.jpg", Photo(300, 3000, 2000));
+    WriteBytes(photos / "王五" / "3z-a.jpg", JfifPhoto(300, 3000, 2000));
     WriteBytes(photos / "王五" / "notes.txt", "x");
     std::ostringstream out;
     std::ostringstream err;
@@ -274,7 +270,7 @@ TEST(AreaCommands, ScanPrintsRowsAndTotalsWithTheDataFolderRules) {
 
 TEST(AreaCommands, MeasurePrintsOneLinePerFile) {
     TempFolder folder;
-    WriteBytes(folder / "a.jpg", Photo(300, 3000, 2000));
+    WriteBytes(folder / "a.jpg", JfifPhoto(300, 3000, 2000));
     WriteBytes(folder / "b.jpg", "text");
     std::ostringstream out;
     std::ostringstream err;

@@ -85,6 +85,11 @@ private:
     size_t lastSize_ = 0;
 };
 
+// A JPEG header of the given pixel size whose JFIF density is dpi dots per inch.
+inline std::string JfifPhoto(uint16_t dpi, uint16_t width, uint16_t height) {
+    return JpegBuilder().jfif(1, dpi, dpi).frame(width, height).bytes();
+}
+
 // A small image written by libvips in the format of the file's extension, with the
 // resolution in dots per inch stored when given. Needs libvips started.
 inline bool WriteVipsImage(const std::filesystem::path& file, int width, int height,

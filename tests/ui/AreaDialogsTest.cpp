@@ -24,14 +24,10 @@
 
 using namespace fotodesk;
 using namespace fotodesk::ui;
-using fotodesk::testing::JpegBuilder;
+using fotodesk::testing::JfifPhoto;
 using fotodesk::testing::WriteBytes;
 
 namespace {
-
-std::string Photo(uint16_t dpi, uint16_t width, uint16_t height) {
-    return JpegBuilder().jfif(1, dpi, dpi).frame(width, height).bytes();
-}
 
 QString Text(QWidget* root, int id) {
     return FindControl<QLabel>(root, id)->text();
@@ -52,11 +48,11 @@ private slots:
         DataFolder data(t.folder().path());
         std::filesystem::path root = t.folder() / "王五";
         std::filesystem::create_directories(root / "大图");
-        WriteBytes(root / "a.jpg", Photo(300, 3000, 2000));
-        WriteBytes(root / "b.jpg", Photo(300, 3000, 2000));
-        WriteBytes(root / "c.jpg", Photo(100, 1000, 1500));
+        WriteBytes(root / "a.jpg", JfifPhoto(300, 3000, 2000));
+        WriteBytes(root / "b.jpg", JfifPhoto(300, 3000, 2000));
+        WriteBytes(root / "c.jpg", JfifPhoto(100, 1000, 1500));
         WriteBytes(root / "说明.txt", "请尽快");
-        WriteBytes(root / "大图" / "d.jpg", Photo(300, 3000, 2000));
+        WriteBytes(root / "大图" / "d.jpg", JfifPhoto(300, 3000, 2000));
 
         CScanAreaDlg dialog(t.db(), prompter, data, "王五", false);
         dialog.show();
@@ -154,7 +150,7 @@ private slots:
         DataFolder data(t.folder().path());
         std::filesystem::path root = t.folder() / "大批";
         std::filesystem::create_directories(root);
-        const std::string photo = Photo(300, 3000, 2000);
+        const std::string photo = JfifPhoto(300, 3000, 2000);
         for (int i = 0; i < 10000; ++i) {
             WriteBytes(root / ("p" + std::to_string(i) + ".jpg"), photo);
         }

@@ -122,13 +122,10 @@ private slots:
         Fixture f;
         const std::filesystem::path root = f.data.folder() / "客户照片";
         std::filesystem::create_directories(root / "大图");
-        auto photo = [](uint16_t dpi, uint16_t width, uint16_t height) {
-            return testing::JpegBuilder().jfif(1, dpi, dpi).frame(width, height).bytes();
-        };
-        testing::WriteBytes(root / "a.jpg", photo(300, 3000, 2000));
-        testing::WriteBytes(root / "2z-b.jpg", photo(100, 1000, 1500));
+        testing::WriteBytes(root / "a.jpg", testing::JfifPhoto(300, 3000, 2000));
+        testing::WriteBytes(root / "2z-b.jpg", testing::JfifPhoto(100, 1000, 1500));
         testing::WriteBytes(root / "说明.txt", "请尽快");
-        testing::WriteBytes(root / "大图" / "c.jpg", photo(300, 3000, 2000));
+        testing::WriteBytes(root / "大图" / "c.jpg", testing::JfifPhoto(300, 3000, 2000));
         QVERIFY(testing::WriteVipsImage(root / "大图" / "d.png", 3000, 2000, 300));
         // The quantity prefix rule on: "2z-b.jpg" is two prints.
         ProfileFile(DataFolder(f.data.folder().path()).backupSettings())

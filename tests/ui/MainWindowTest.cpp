@@ -19,18 +19,7 @@
 using namespace fotodesk;
 using namespace fotodesk::ui;
 
-namespace {
-
-// Answers the login dialog when it opens.
-void LoginWith(const QString& name, const QString& password) {
-    testing::WhenModalOpens<CLoginDlg>([name, password](CLoginDlg* dialog) {
-        FindControl<QComboBox>(dialog, CLoginDlg::kUserName)->setEditText(name);
-        FindControl<QLineEdit>(dialog, CLoginDlg::kPassword)->setText(password);
-        FindControl<QPushButton>(dialog, CLoginDlg::kOk)->click();
-    });
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -47,7 +36,7 @@ private slots:
     void startsWithTheLoginAndOpensMaximised() {
         Fixture f;
         COrderDlg window(f.folder(), f.prompter, f.clock);
-        LoginWith(QStringLiteral("管理员"), QStringLiteral("888"));
+        testing::LoginWith(QStringLiteral("管理员"), QStringLiteral("888"));
         QVERIFY(window.initialise());
         QVERIFY(window.isVisible());
         QVERIFY(window.windowState() & Qt::WindowMaximized);
@@ -72,7 +61,7 @@ private slots:
         {
             COrderDlg window(f.folder(), f.prompter, f.clock);
             f.prompter.expectTell("提示", OperatorLogin::kWrongPasswordMessage);
-            LoginWith(QStringLiteral("管理员"), QStringLiteral("887"));
+            testing::LoginWith(QStringLiteral("管理员"), QStringLiteral("887"));
             QVERIFY(!window.initialise());
             QVERIFY(!window.isVisible());
         }
@@ -89,7 +78,7 @@ private slots:
     void closingAsksButExitAndEscapeDoNot() {
         Fixture f;
         COrderDlg window(f.folder(), f.prompter, f.clock);
-        LoginWith(QStringLiteral("管理员"), QStringLiteral("888"));
+        testing::LoginWith(QStringLiteral("管理员"), QStringLiteral("888"));
         QVERIFY(window.initialise());
 
         f.prompter.expectAsk("确认", COrderDlg::kExitQuestion, false);
@@ -127,7 +116,7 @@ private slots:
             db->insert("czqx", row);
         }
         COrderDlg window(f.folder(), f.prompter, f.clock);
-        LoginWith(QStringLiteral("组长"), QStringLiteral("1"));
+        testing::LoginWith(QStringLiteral("组长"), QStringLiteral("1"));
         QVERIFY(window.initialise());
         for (int id : {1005, 1006, 1007, 1076, 1022}) {
             f.prompter.expectTell(kNoRightTitle, kNoRightMessage);
@@ -141,7 +130,7 @@ private slots:
     void changePasswordOpensForTheLoggedInOperator() {
         Fixture f;
         COrderDlg window(f.folder(), f.prompter, f.clock);
-        LoginWith(QStringLiteral("管理员"), QStringLiteral("888"));
+        testing::LoginWith(QStringLiteral("管理员"), QStringLiteral("888"));
         QVERIFY(window.initialise());
         testing::WhenModalOpens<CChangePswDlg>([](CChangePswDlg* dialog) {
             QCOMPARE(FindControl<QLabel>(dialog, CChangePswDlg::kLoginName)->text(),

@@ -31,14 +31,6 @@ using namespace fotodesk::ui;
 
 namespace {
 
-void LoginWith(const QString& name, const QString& password) {
-    testing::WhenModalOpens<CLoginDlg>([name, password](CLoginDlg* dialog) {
-        FindControl<QComboBox>(dialog, CLoginDlg::kUserName)->setEditText(name);
-        FindControl<QLineEdit>(dialog, CLoginDlg::kPassword)->setText(password);
-        FindControl<QPushButton>(dialog, CLoginDlg::kOk)->click();
-    });
-}
-
 QString GridText(QTableWidget* grid, int row, int column) {
     QTableWidgetItem* item = grid->item(row, column);
     return item ? item->text() : QString();
@@ -127,7 +119,7 @@ class OrderWindowTest : public QObject {
     // does for the operator.
     static void Start(COrderDlg& window, const QString& user = QStringLiteral("管理员"),
                       const QString& password = QStringLiteral("888")) {
-        LoginWith(user, password);
+        testing::LoginWith(user, password);
         QVERIFY(window.initialise());
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));

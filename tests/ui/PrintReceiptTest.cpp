@@ -1,7 +1,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrintDialog>
-#include <QProcess>
 #include <QtTest>
 
 #include "TempFolder.h"
@@ -59,28 +58,6 @@ void WriteKeys(const std::filesystem::path& ini,
     }
 }
 
-// The PDF maps some ideographs to their look-alike Kangxi radicals (户 as U+2F3E), which
-// compatibility normalisation folds back (to 戶, taken as 户); expected texts are folded the
-// same way.
-QString Folded(const QString& text) {
-    return text.normalized(QString::NormalizationForm_KC).replace(QChar(0x6236), QChar(0x6237));
-}
-
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        return QString();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Renders the first page of the PDF into the screenshots folder, for a person to look at.
-void SavePageImage(const QString& pdf, const QString& name) {
-    Run("pdftoppm", {"-r", "150", "-png", "-singlefile", "-f", "1", pdf,
-                     QStringLiteral(FOTODESK_SCREENSHOT_DIR "/") + name});
-}
-
 // A 58 mm roll as a shop sets it up: number and customer on lines of their own, and only the
 // columns a roll has room for.
 const std::vector<std::pair<const char*, const char*>> kRoll58 = {
@@ -111,18 +88,18 @@ private slots:
             const QString pdf = QString::fromStdString((dir / "receipt.pdf").string());
             QCOMPARE(PrintOrderReceiptToPdf(DataFolder(dir.path()), Order(), pdf),
                      PrintOutcome::Printed);
-            SavePageImage(pdf, c.name);
+            testing::SavePageImage(pdf, c.name);
 
-            QString text = Folded(Run("pdftotext", {"-layout", pdf, "-"}));
+            QString text = testing::Folded(testing::RunTool("pdftotext", {"-layout", pdf, "-"}));
             for (const char* expected :
                  {"晨星后期制作", "单号:20240315093012", "客户名称:张三's 影楼", "数码冲印-5寸",
                   "60×20", "总数:17", "总面积:0.2400", "应收:18.00", "找零：2.00",
                   "预存款余额:100.00", "时间:2024-03-15 09:30:12",
                   "备注:", "感谢惠顾！欢迎下次再来！"}) {
-                QVERIFY2(text.contains(Folded(QString::fromUtf8(expected))),
+                QVERIFY2(text.contains(testing::Folded(QString::fromUtf8(expected))),
                          qPrintable(c.name + ": no " + QString::fromUtf8(expected) + "\n" + text));
             }
-            QString info = Run("pdfinfo", {pdf});
+            QString info = testing::RunTool("pdfinfo", {pdf});
             QVERIFY2(info.contains(c.pageSize), qPrintable(info));
         }
     }
@@ -143,13 +120,13 @@ private slots:
         const QString pdf = QString::fromStdString((dir / "reprint.pdf").string());
         QCOMPARE(PrintOrderReceiptToPdf(DataFolder(dir.path()), MakeReprintReceipt(order), pdf),
                  PrintOutcome::Printed);
-        SavePageImage(pdf, "receipt-58mm-reprint");
-        QString text = Folded(Run("pdftotext", {"-layout", pdf, "-"}));
-        QVERIFY2(text.contains(Folded(QStringLiteral("收现:50.00"))), qPrintable(text));
-        QVERIFY(text.contains(Folded(QStringLiteral("本单欠款：-40.00"))));
-        QVERIFY(text.contains(Folded(QStringLiteral("应收:90.00"))));
-        QVERIFY(text.contains(Folded(QStringLiteral("备注:重新打印"))));
-        QVERIFY(!text.contains(Folded(QStringLiteral("预存款余额"))));
+        testing::SavePageImage(pdf, "receipt-58mm-reprint");
+        QString text = testing::Folded(testing::RunTool("pdftotext", {"-layout", pdf, "-"}));
+        QVERIFY2(text.contains(testing::Folded(QStringLiteral("收现:50.00"))), qPrintable(text));
+        QVERIFY(text.contains(testing::Folded(QStringLiteral("本单欠款：-40.00"))));
+        QVERIFY(text.contains(testing::Folded(QStringLiteral("应收:90.00"))));
+        QVERIFY(text.contains(testing::Folded(QStringLiteral("备注:重新打印"))));
+        QVERIFY(!text.contains(testing::Folded(QStringLiteral("预存款余额"))));
     }
 
     void pageIsPreparedFromPrintIni() {

@@ -2,7 +2,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -61,21 +60,6 @@ void Show(CPrintSetDlg& dialog) {
     dialog.show();
     dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-}
-
-QString Run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        return QString();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The PDF maps some ideographs to their look-alike Kangxi radicals, which compatibility
-// normalisation folds back.
-QString Folded(const QString& text) {
-    return text.normalized(QString::NormalizationForm_KC).replace(QChar(0x6236), QChar(0x6237));
 }
 
 ReceiptData Order() {
@@ -312,24 +296,23 @@ private slots:
         const QString pdf = QString::fromStdString((dir / "receipt.pdf").string());
         QCOMPARE(PrintOrderReceiptToPdf(DataFolder(dir.path()), Order(), pdf),
                  PrintOutcome::Printed);
-        Run("pdftoppm", {"-r", "150", "-png", "-singlefile", "-f", "1", pdf,
-                         QStringLiteral(FOTODESK_SCREENSHOT_DIR "/print-settings-58mm-receipt")});
-        const QString text = Folded(Run("pdftotext", {"-layout", pdf, "-"}));
+        testing::SavePageImage(pdf, QStringLiteral("print-settings-58mm-receipt"));
+        const QString text = testing::Folded(testing::RunTool("pdftotext", {"-layout", pdf, "-"}));
         for (const char* expected : {"晨星后期制作", "品名", "数量", "数码冲印-6寸", "20",
                                      "应收:18.88", "感谢惠顾！欢迎下次再来！"}) {
-            QVERIFY2(text.contains(Folded(QString::fromUtf8(expected))),
+            QVERIFY2(text.contains(testing::Folded(QString::fromUtf8(expected))),
                      qPrintable(QString::fromUtf8(expected) + " missing:\n" + text));
         }
         for (const char* hidden : {"小计", "加工类型", "单价", "0.90", "加急"}) {
-            QVERIFY2(!text.contains(Folded(QString::fromUtf8(hidden))),
+            QVERIFY2(!text.contains(testing::Folded(QString::fromUtf8(hidden))),
                      qPrintable(QString::fromUtf8(hidden) + " printed:\n" + text));
         }
         // The order line's subtotal is gone; the same amount stays in the amounts line only.
         QCOMPARE(text.count("18.88"), 2);  // 金额 and 应收
-        QVERIFY2(Run("pdfinfo", {pdf}).contains("164 x 548 pts"),
-                 qPrintable(Run("pdfinfo", {pdf})));
+        QVERIFY2(testing::RunTool("pdfinfo", {pdf}).contains("164 x 548 pts"),
+                 qPrintable(testing::RunTool("pdfinfo", {pdf})));
         // The title is set in the chosen bold serif face.
-        const QString fonts = Run("pdffonts", {pdf});
+        const QString fonts = testing::RunTool("pdffonts", {pdf});
         QVERIFY2(fonts.contains(QRegularExpression("NotoSerifCJK\\S*-Bold")), qPrintable(fonts));
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }

@@ -1,7 +1,13 @@
 #include "UiTestSupport.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
+
+#include "users/CLoginDlg.h"
 
 namespace fotodesk::testing {
 
@@ -9,6 +15,33 @@ void SaveScreenshot(QWidget* widget, const QString& name) {
     QDir().mkpath(QStringLiteral(FOTODESK_SCREENSHOT_DIR));
     widget->grab().save(QStringLiteral(FOTODESK_SCREENSHOT_DIR "/") + name +
                         QStringLiteral(".png"));
+}
+
+QString RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void SavePageImage(const QString& pdf, const QString& name) {
+    RunTool("pdftoppm", {"-r", "150", "-png", "-singlefile", "-f", "1", pdf,
+                         QStringLiteral(FOTODESK_SCREENSHOT_DIR "/") + name});
+}
+
+QString Folded(const QString& text) {
+    return text.normalized(QString::NormalizationForm_KC).replace(QChar(0x6236), QChar(0x6237));
+}
+
+void LoginWith(const QString& name, const QString& password) {
+    using ui::CLoginDlg;
+    WhenModalOpens<CLoginDlg>([name, password](CLoginDlg* dialog) {
+        ui::FindControl<QComboBox>(dialog, CLoginDlg::kUserName)->setEditText(name);
+        ui::FindControl<QLineEdit>(dialog, CLoginDlg::kPassword)->setText(password);
+        ui::FindControl<QPushButton>(dialog, CLoginDlg::kOk)->click();
+    });
 }
 
 }  // namespace fotodesk::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -11,6 +12,20 @@ namespace fotodesk::testing {
 
 // Saves what the widget shows as build/screenshots/<name>.png, for a person to look at.
 void SaveScreenshot(QWidget* widget, const QString& name);
+
+// Runs a command-line tool (pdftotext, pdftoppm); its standard output, empty on failure.
+QString RunTool(const QString& program, const QStringList& arguments);
+
+// Renders the first page of the PDF into the screenshots folder, for a person to look at.
+void SavePageImage(const QString& pdf, const QString& name);
+
+// The PDF maps some ideographs to their look-alike Kangxi radicals (户 as U+2F3E), which
+// compatibility normalisation folds back (to 戶, taken as 户); expected texts are folded the
+// same way.
+QString Folded(const QString& text);
+
+// Answers the login dialog with the name and password when it opens.
+void LoginWith(const QString& name, const QString& password);
 
 // Runs the action on the next modal dialog of type T once it is open (a modal exec()
 // blocks the test, so the action is queued before).
