@@ -37,14 +37,6 @@ int PoolSize(const char* pool) {
     return static_cast<int>(std::char_traits<char>::length(pool)) / 3;
 }
 
-class SilentPrompter : public Prompter {
-public:
-    void tell(const std::string& title, const std::string& text) override {
-        std::cerr << "message: [" << title << "] " << text << "\n";
-    }
-    bool ask(const std::string&, const std::string&) override { return false; }
-};
-
 std::string TimeText(long long secondsSinceStart) {
     // 2023-01-01 plus the seconds, spread over 2023 (at most 365 days).
     long long day = secondsSinceStart / 86400;
@@ -154,7 +146,7 @@ void FillDeposits(Database& db, int customers, int perCustomer) {
 void CreateBenchDatabase(const std::filesystem::path& file) {
     CreateInitialDatabase(file);
     auto db = Database::open(file);
-    SilentPrompter prompter;
+    BenchPrompter prompter(false);
     SchemaUpgrade::run(*db, prompter, "888");
 }
 

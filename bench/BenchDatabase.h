@@ -1,13 +1,32 @@
 #pragma once
 
 #include <filesystem>
+#include <iostream>
 #include <string>
+
+#include "common/Prompter.h"
 
 namespace fotodesk {
 class Database;
 }
 
 namespace fotodesk::bench {
+
+// Every message is a failure of the benchmark: it is printed and counted. Questions get the
+// answer given (yes where the operator confirms, as for a settlement).
+class BenchPrompter : public Prompter {
+public:
+    explicit BenchPrompter(bool answer = true) : answer_(answer) {}
+    void tell(const std::string& title, const std::string& text) override {
+        std::cerr << "message: [" << title << "] " << text << "\n";
+        ++messages;
+    }
+    bool ask(const std::string&, const std::string&) override { return answer_; }
+    int messages = 0;
+
+private:
+    bool answer_;
+};
 
 // The generated data of the benchmarks. Each fill runs as one transaction on a database that
 // SchemaUpgrade has brought to the current schema.

@@ -36,16 +36,6 @@ constexpr int kRuns = 15;
 // Names of the customers added by the benchmark; removed again at the end.
 constexpr const char* kAddedPrefix = "基准新增";
 
-class BenchPrompter : public Prompter {
-public:
-    void tell(const std::string& title, const std::string& text) override {
-        std::cerr << "message: [" << title << "] " << text << "\n";
-        ++messages;
-    }
-    bool ask(const std::string&, const std::string&) override { return true; }
-    int messages = 0;
-};
-
 // The prefixes a search box holds while a text is typed, one per character (UTF-8 aware).
 std::vector<std::string> Keystrokes(const std::string& text) {
     std::vector<std::string> prefixes;

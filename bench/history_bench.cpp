@@ -29,14 +29,6 @@ constexpr int kOrders = 200000;
 constexpr int kLinesPerOrder = 5;
 constexpr int kCustomers = 3000;
 
-class QuietPrompter : public Prompter {
-public:
-    void tell(const std::string& title, const std::string& text) override {
-        std::cerr << "message: [" << title << "] " << text << "\n";
-    }
-    bool ask(const std::string&, const std::string&) override { return false; }
-};
-
 Timing Cli(const std::filesystem::path& db, const std::string& sql, int runs) {
     std::string command = "sqlite3 -batch '" + db.string() + "' \"" + sql + "\" > /dev/null";
     return Best(runs, [&] {
@@ -51,7 +43,7 @@ Timing Cli(const std::filesystem::path& db, const std::string& sql, int runs) {
 int main(int argc, char** argv) {
     std::filesystem::path file = BenchDatabaseFile(argc, argv, "fotodesk-history-bench");
     std::filesystem::path folder = file.parent_path();
-    QuietPrompter prompter;
+    BenchPrompter prompter(false);
     if (!std::filesystem::exists(file)) {
         CreateBenchDatabase(file);
         auto db = Database::open(file);

@@ -39,38 +39,22 @@ constexpr int kDepositsPerCustomer = 5;
 constexpr int kLinesToSave = 100;
 constexpr int kRuns = 15;
 
-// Every message is a failure of the benchmark; every question is answered yes, as the
-// operator confirms the settlement.
-class BenchPrompter : public Prompter {
-public:
-    void tell(const std::string& title, const std::string& text) override {
-        std::cerr << "message: [" << title << "] " << text << "\n";
-        ++messages;
-    }
-    bool ask(const std::string&, const std::string&) override { return true; }
-    int messages = 0;
-};
-
-std::string Lit(const std::string& text) {
-    return SqlLiteral(text);
-}
-
 // The statements of Catalogue::LoadCatalogue for one price owner.
 std::string CatalogueSql(const std::string& owner) {
-    return "select distinct ywlb from ywkd where ywlx='数码' and kh=" + Lit(owner) +
-           ";\nselect ywlb,yw,dw,tsj,dj from ywkd where ywlx='数码' and kh=" + Lit(owner) +
+    return "select distinct ywlb from ywkd where ywlx='数码' and kh=" + SqlLiteral(owner) +
+           ";\nselect ywlb,yw,dw,tsj,dj from ywkd where ywlx='数码' and kh=" + SqlLiteral(owner) +
            " order by ywlb,yw;\n";
 }
 
 // The statements of a customer change: price choice, telephone, catalogue, balance, debt.
 std::string CustomerChangeSql(const std::string& customer, bool ownPrices) {
-    std::string sql = "select 1 from ywkd where kh=" + Lit(customer) + " limit 1;\n";
+    std::string sql = "select 1 from ywkd where kh=" + SqlLiteral(customer) + " limit 1;\n";
     if (ownPrices) {
-        sql += "select tel from custominfo where kh=" + Lit(customer) + " limit 1;\n";
+        sql += "select tel from custominfo where kh=" + SqlLiteral(customer) + " limit 1;\n";
     }
     sql += CatalogueSql(ownPrices ? customer : kTemplateCustomer);
-    sql += "select ye from yck where kh=" + Lit(customer) + " order by bh desc limit 1;\n";
-    sql += "select xs,je,yh from lsdj where khmc=" + Lit(customer) + ";\n";
+    sql += "select ye from yck where kh=" + SqlLiteral(customer) + " order by bh desc limit 1;\n";
+    sql += "select xs,je,yh from lsdj where khmc=" + SqlLiteral(customer) + ";\n";
     return sql;
 }
 
@@ -100,27 +84,28 @@ std::string SaveSql(const OrderDesk& desk, const std::string& number, const std:
     const CashierTexts& c = desk.sheet().cashier();
     const std::string& customer = desk.counter().customerText;
     std::string sql =
-        "PRAGMA synchronous=FULL;\nBEGIN;\nselect 1 from lsdj where dh=" + Lit(number) +
+        "PRAGMA synchronous=FULL;\nBEGIN;\nselect 1 from lsdj where dh=" + SqlLiteral(number) +
         " limit 1;\n";
     sql += "insert into \"lsdj\"(\"dh\",\"khmc\",\"lxdh\",\"sj\",\"je\",\"yh\",\"xs\") values(" +
-           Lit(number) + "," + Lit(customer) + "," + Lit(desk.counter().telephone) + "," +
-           Lit(time) + "," + Lit(c.totalAmount) + "," + Lit(c.discount) + "," + Lit(c.received) +
+           SqlLiteral(number) + "," + SqlLiteral(customer) + "," +
+           SqlLiteral(desk.counter().telephone) + "," + SqlLiteral(time) + "," +
+           SqlLiteral(c.totalAmount) + "," + SqlLiteral(c.discount) + "," + SqlLiteral(c.received) +
            ");\n";
     for (const OrderLine& l : desk.sheet().lines()) {
         sql +=
             "insert into \"djmx\"(\"dh\",\"ywlx\",\"ywlb\",\"ywmc\",\"dw\",\"cd\",\"hd\",\"dj\","
             "\"sl\",\"mj\",\"shuchufei\",\"xiangcefei\",\"xj\") values(" +
-            Lit(number);
+            SqlLiteral(number);
         for (OrderLine::Column column :
              {OrderLine::kProcessingType, OrderLine::kCategory, OrderLine::kService,
               OrderLine::kUnit, OrderLine::kLength, OrderLine::kWidth, OrderLine::kUnitPrice,
               OrderLine::kQuantity, OrderLine::kArea, OrderLine::kOutputFee,
               OrderLine::kProductionFee, OrderLine::kSubtotal}) {
-            sql += "," + Lit(l[column]);
+            sql += "," + SqlLiteral(l[column]);
         }
         sql += ");\n";
     }
-    sql += "COMMIT;\nselect xs,je,yh from lsdj where khmc=" + Lit(customer) + ";\n";
+    sql += "COMMIT;\nselect xs,je,yh from lsdj where khmc=" + SqlLiteral(customer) + ";\n";
     return sql;
 }
 
@@ -267,15 +252,13 @@ int main(int argc, char** argv) {
         std::filesystem::absolute(argv[0]).parent_path().parent_path() / "fotodesk";
     if (std::filesystem::exists(program)) {
         std::string command = "'" + program.string() + "' --version > /dev/null";
-        std::vector<Timing> samples;
-        for (int i = 0; i < kRuns; ++i) {
-            samples.push_back(Measure([&] {
+        Timing floor = MedianOf(
+            kRuns, [](int) {},
+            [&](int) {
                 if (std::system(command.c_str()) != 0) {
                     std::cerr << "failed: " << command << "\n";
                 }
-            }));
-        }
-        Timing floor = Median(samples);
+            });
         std::printf("%-44s %10.2f %10.2f   (process start, no peer)\n", "fotodesk --version",
                     floor.wall, floor.cpu);
     }
