@@ -9,10 +9,12 @@
 #include <fstream>
 #include <thread>
 
+#include "common/SafeFileWriter.h"
+#include "data/Database.h"
+
 namespace fotodesk {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
 constexpr int kBusyRetries = 100;
 constexpr auto kBusyPause = std::chrono::milliseconds(50);
 
@@ -25,7 +27,7 @@ public:
             db_ = nullptr;
             return;
         }
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db_, Database::kBusyTimeoutMs);
     }
     ~Connection() { sqlite3_close_v2(db_); }
     Connection(const Connection&) = delete;
@@ -77,10 +79,6 @@ void RemoveQuietly(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::remove(file, ec);
     std::filesystem::remove(file.string() + "-journal", ec);
-}
-
-std::filesystem::path TemporaryBeside(const std::filesystem::path& target) {
-    return target.string() + ".tmp-" + std::to_string(getpid());
 }
 
 // Writes a copy of the source database into a new file (mode 0600, as the database is),
@@ -139,7 +137,7 @@ std::optional<std::filesystem::path> DatabaseBackup::BackUp(const std::filesyste
         return std::nullopt;
     }
     std::filesystem::path target = folder / FileName(at);
-    std::filesystem::path temporary = TemporaryBeside(target);
+    std::filesystem::path temporary = TemporaryPathBeside(target);
     if (!WriteCopy(database, temporary)) {
         return std::nullopt;
     }
@@ -203,7 +201,7 @@ DatabaseBackup::RestoreResult DatabaseBackup::Restore(
     if (!IsSystemDatabase(backup)) {
         return RestoreResult::Refused;
     }
-    std::filesystem::path staged = TemporaryBeside(database);
+    std::filesystem::path staged = TemporaryPathBeside(database);
     if (!WriteCopy(backup, staged)) {
         return RestoreResult::Failed;
     }

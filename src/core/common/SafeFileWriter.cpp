@@ -9,6 +9,10 @@
 
 namespace fotodesk {
 
+std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target) {
+    return target.string() + ".tmp-" + std::to_string(getpid());
+}
+
 bool WriteFileReplacing(const std::filesystem::path& target, std::string_view bytes) {
     std::error_code ec;
     if (std::filesystem::is_directory(target, ec)) {
@@ -18,7 +22,7 @@ bool WriteFileReplacing(const std::filesystem::path& target, std::string_view by
     if (std::filesystem::exists(target, ec) && access(target.c_str(), W_OK) != 0) {
         return false;
     }
-    std::string temp = target.string() + ".tmp-" + std::to_string(getpid());
+    const std::string temp = TemporaryPathBeside(target).string();
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;

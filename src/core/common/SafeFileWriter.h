@@ -10,4 +10,7 @@ namespace fotodesk {
 // the target is then unchanged.
 bool WriteFileReplacing(const std::filesystem::path& target, std::string_view bytes);
 
+// The temporary name beside the target that a replacing write uses: "<target>.tmp-<pid>".
+std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target);
+
 }  // namespace fotodesk

@@ -9,8 +9,6 @@
 namespace fotodesk {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
-
 // A Database is used by one thread at a time (its statement cache is not shared either), so
 // the connection goes without SQLite's mutex around every call, column reads included.
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
@@ -49,7 +47,7 @@ Cell ReadColumn(sqlite3_stmt* stmt, int i) {
 }
 
 void ConfigureConnection(sqlite3* db) {
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, Database::kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
 }
 

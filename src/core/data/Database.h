@@ -39,6 +39,8 @@ private:
 // (rollback journal, full synchronous writes), so the single file is always complete.
 class Database {
 public:
+    // How long a statement waits for another connection's lock (a backup copying the file).
+    static constexpr int kBusyTimeoutMs = 5000;
     static constexpr const char* kConnectFailedMessage =
         "数据库连接失败，确认数据库mydb.mdb是否在当前路径下!";
 

@@ -45,13 +45,8 @@ void OrderHistory::tellDbError(const std::string& title, const DbError& error) {
 }
 
 void OrderHistory::query(const HistoryFilter& filter) {
-    Observer& observer = observer_ ? *observer_ : silent_;
-    observer.linesAboutToReset();
-    selected_ = -1;
-    lines_.clear();
-    lineTotals_ = LineTotals{};
-    observer.linesReset();
-
+    select(-1);
+    Observer& observer = *observer_;
     observer.ordersAboutToReset();
     orders_.clear();
     std::optional<DbError> failure;
@@ -85,7 +80,7 @@ void OrderHistory::recomputeTotals() {
 }
 
 void OrderHistory::select(int row) {
-    Observer& observer = observer_ ? *observer_ : silent_;
+    Observer& observer = *observer_;
     if (row < 0 || row >= static_cast<int>(orders_.size())) {
         row = -1;
     }
@@ -138,7 +133,7 @@ bool OrderHistory::deleteSelected() {
         return false;
     }
 
-    Observer& observer = observer_ ? *observer_ : silent_;
+    Observer& observer = *observer_;
     // Every listed row of that number is gone from the database, so it goes from the grid.
     for (int row = static_cast<int>(orders_.size()) - 1; row >= 0; --row) {
         if (orders_[static_cast<size_t>(row)][HistoryOrder::kOrder] == number) {
@@ -147,11 +142,7 @@ bool OrderHistory::deleteSelected() {
             observer.orderRemoved();
         }
     }
-    observer.linesAboutToReset();
-    selected_ = -1;
-    lines_.clear();
-    lineTotals_ = LineTotals{};
-    observer.linesReset();
+    select(-1);
     recomputeTotals();
     prompter_.tell(kTitleHint, kDeletedMessage);
     return true;

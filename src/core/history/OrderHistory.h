@@ -43,7 +43,7 @@ public:
 
     OrderHistory(Database& db, Prompter& prompter, const RightsSet& rights);
 
-    void setObserver(Observer* observer) { observer_ = observer; }
+    void setObserver(Observer* observer) { observer_ = observer ? observer : &silent_; }
 
     // Lists the orders of the filter. A database error is shown; the list is then empty.
     void query(const HistoryFilter& filter);

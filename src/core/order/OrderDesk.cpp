@@ -18,8 +18,12 @@ void OrderDesk::Start() {
     FillCustomerBox();
     settlement_.NewOrderNumber();
     counter_.customerText = kWalkInCustomer;
-    catalogue_.setCurrentCustomer(kWalkInCustomer);
     currentBusinessType_ = kBusinessTypes[0];
+    loadCustomer(kWalkInCustomer);
+}
+
+void OrderDesk::loadCustomer(const std::string& name) {
+    catalogue_.setCurrentCustomer(name);
     if (auto telephone = catalogue_.RefreshCustomerPricing().telephone) {
         counter_.telephone = *telephone;
     }
@@ -42,12 +46,8 @@ void OrderDesk::ChangeCustomer(const std::string& name) {
     sheet_.ClearOrder();
     counter_.telephone.clear();
     counter_.customerText = name;
-    catalogue_.setCurrentCustomer(name);
     currentBusinessType_ = kBusinessTypes[0];
-    if (auto telephone = catalogue_.RefreshCustomerPricing().telephone) {
-        counter_.telephone = *telephone;
-    }
-    catalogue_.LoadCatalogue(currentBusinessType_);
+    loadCustomer(name);
     ShowDepositBalance();
     ShowTotalDebt();
 }
@@ -74,11 +74,7 @@ void OrderDesk::AfterCustomerRecords() {
     // The name stays even when the customer was renamed there.
     std::string name = counter_.customerText;
     FillCustomerBox();
-    catalogue_.setCurrentCustomer(name);
-    if (auto telephone = catalogue_.RefreshCustomerPricing().telephone) {
-        counter_.telephone = *telephone;
-    }
-    catalogue_.LoadCatalogue(currentBusinessType_);
+    loadCustomer(name);
     ShowDepositBalance();
     ShowTotalDebt();
 }

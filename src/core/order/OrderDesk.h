@@ -90,6 +90,8 @@ public:
 
 private:
     void printReceipt(ReceiptPrinter& printer);
+    // Prices, telephone and catalogue (of the current business type) of the customer.
+    void loadCustomer(const std::string& name);
 
     Prompter& prompter_;
     Catalogue catalogue_;
