@@ -34,13 +34,7 @@ CImagePreviewWnd::CImagePreviewWnd(QWidget* parent) : QWidget(parent, Qt::Window
 
 CImagePreviewWnd::~CImagePreviewWnd() {
     // The decode threads call back into this window, so none may outlive it.
-    for (const Job& job : jobs_) {
-        job.stop->store(true);
-    }
-    for (const Job& job : jobs_) {
-        job.thread->wait();
-        delete job.thread;
-    }
+    threads_.stopAndJoin();
 }
 
 void CImagePreviewWnd::showPhoto(const QString& title, const QString& file) {
@@ -58,12 +52,7 @@ QRect CImagePreviewWnd::canvasRect() const {
 }
 
 bool CImagePreviewWnd::decoding() const {
-    for (const Job& job : jobs_) {
-        if (!job.thread->isFinished()) {
-            return true;
-        }
-    }
-    return false;
+    return threads_.anyRunning();
 }
 
 QSize CImagePreviewWnd::decodeBox() const {
@@ -78,9 +67,7 @@ QSize CImagePreviewWnd::decodeBox() const {
 
 void CImagePreviewWnd::decode() {
     const int generation = ++generation_;
-    for (const Job& job : jobs_) {
-        job.stop->store(true);
-    }
+    threads_.stopAll();
     if (file_.isEmpty()) {
         return;
     }
@@ -104,17 +91,7 @@ void CImagePreviewWnd::decode() {
             },
             Qt::QueuedConnection);
     });
-    connect(thread, &QThread::finished, this, [this, thread] {
-        for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
-            if (it->thread == thread) {
-                jobs_.erase(it);
-                thread->deleteLater();
-                return;
-            }
-        }
-    });
-    jobs_.push_back({thread, stop});
-    thread->start();
+    threads_.start(thread, stop);
 }
 
 void CImagePreviewWnd::layoutCanvas() {

@@ -4,9 +4,8 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
-#include <atomic>
-#include <memory>
-#include <vector>
+
+#include "StoppableThreads.h"
 
 class QThread;
 
@@ -53,11 +52,7 @@ private:
     QSize decodedFor_;
     QTimer redecode_;
     int generation_ = 0;
-    struct Job {
-        QThread* thread;
-        std::shared_ptr<std::atomic<bool>> stop;
-    };
-    std::vector<Job> jobs_;
+    StoppableThreads threads_{this};
 };
 
 }  // namespace fotodesk::ui

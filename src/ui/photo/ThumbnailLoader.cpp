@@ -15,11 +15,7 @@ ThumbnailLoader::ThumbnailLoader(QObject* parent) : QObject(parent) {}
 
 ThumbnailLoader::~ThumbnailLoader() {
     // The threads call back into this object, so none may outlive it.
-    stop();
-    for (const Job& job : jobs_) {
-        job.thread->wait();
-        delete job.thread;
-    }
+    threads_.stopAndJoin();
 }
 
 void ThumbnailLoader::start(const QString& folder, const QStringList& names) {
@@ -49,15 +45,11 @@ void ThumbnailLoader::start(const QString& folder, const QStringList& names) {
         worker.run(*stopFlag);
     });
     thread->setObjectName(QStringLiteral("thumbnails"));
-    connect(thread, &QThread::finished, this, [this, thread] { forget(thread); });
-    jobs_.push_back({thread, stopFlag});
-    thread->start(QThread::LowPriority);
+    threads_.start(thread, stopFlag, QThread::LowPriority);
 }
 
 void ThumbnailLoader::stop() {
-    for (const Job& job : jobs_) {
-        job.stop->store(true);
-    }
+    threads_.stopAll();
 }
 
 void ThumbnailLoader::stopAndWait() {
@@ -78,22 +70,7 @@ void ThumbnailLoader::stopAndWait() {
 }
 
 bool ThumbnailLoader::running() const {
-    for (const Job& job : jobs_) {
-        if (!job.thread->isFinished()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void ThumbnailLoader::forget(QThread* thread) {
-    for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
-        if (it->thread == thread) {
-            jobs_.erase(it);
-            thread->deleteLater();
-            return;
-        }
-    }
+    return threads_.anyRunning();
 }
 
 }  // namespace fotodesk::ui

@@ -4,9 +4,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <atomic>
-#include <memory>
-#include <vector>
+
+#include "StoppableThreads.h"
 
 class QThread;
 
@@ -38,14 +37,7 @@ signals:
     void thumbnailReady(int index, const QImage& thumbnail);
 
 private:
-    struct Job {
-        QThread* thread;
-        std::shared_ptr<std::atomic<bool>> stop;
-    };
-
-    void forget(QThread* thread);
-
-    std::vector<Job> jobs_;
+    StoppableThreads threads_{this};
     int run_ = 0;
 };
 
