@@ -3,21 +3,27 @@
 #include <QHeaderView>
 
 namespace fotodesk::ui {
-namespace {
 
-const QColor kFixedCellColour(220, 216, 201);
+QColor FixedCellColour() {
+    return QColor(220, 216, 201);
+}
 
-}  // namespace
+void SetUpReadOnlyList(QTableView* view) {
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(ListGrid::kRowHeight);
+    view->horizontalHeader()->setHighlightSections(false);
+}
 
 ListGrid::ListGrid(const QStringList& headers, const std::vector<int>& widths, int headerHeight,
                    QWidget* parent)
     : QTableWidget(0, int(headers.size()), parent) {
     setHorizontalHeaderLabels(headers);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    SetUpReadOnlyList(this);
     horizontalHeader()->setFixedHeight(headerHeight);
-    horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setStyleSheet(
@@ -28,9 +34,6 @@ ListGrid::ListGrid(const QStringList& headers, const std::vector<int>& widths, i
             setColumnWidth(i, widths[size_t(i)]);
         }
     }
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
     setAlternatingRowColors(false);
     setWordWrap(false);
     setStyleSheet(QStringLiteral("QTableWidget { background: white; gridline-color: #d0d0d0; }"));
@@ -43,7 +46,7 @@ void ListGrid::setRowTexts(int row, const QStringList& texts) {
     for (int column = 0; column < columnCount(); ++column) {
         auto* cell = new QTableWidgetItem(column < texts.size() ? texts[column] : QString());
         if (column == 0) {
-            cell->setBackground(kFixedCellColour);
+            cell->setBackground(FixedCellColour());
             cell->setTextAlignment(Qt::AlignCenter);
         }
         setItem(row, column, cell);

@@ -6,12 +6,20 @@
 
 namespace fotodesk::ui {
 
+// The colour of fixed cells: the header row and the 序号 column of every list.
+QColor FixedCellColour();
+
+// What every read-only list of the program shares: no editing, one whole row selected at a
+// time, no row header and rows of a fixed 18 pixels (which also lets a view lay out very
+// many rows without measuring them), header sections never highlighted.
+void SetUpReadOnlyList(QTableView* view);
+
 // The read-only lists of the administration windows: a header row, whole-row selection of
 // one row, rows 18 pixels high and column 0 ("序号") drawn like a fixed cell.
 class ListGrid : public QTableWidget {
     Q_OBJECT
 public:
-    static constexpr int kRowHeight = 18;
+    static constexpr int kRowHeight = 18;  // the rows SetUpReadOnlyList gives
 
     // widths: one per column, 0 for the grid's default width. The last column fills the rest.
     ListGrid(const QStringList& headers, const std::vector<int>& widths, int headerHeight,

@@ -1,5 +1,7 @@
 #include "CustomerGrid.h"
 
+#include "common/ListGrid.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -9,14 +11,8 @@
 namespace fotodesk::ui {
 
 void SetUpGrid(QTableView* grid, const QStringList& headers, const std::vector<int>& widths) {
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
+    SetUpReadOnlyList(grid);
     grid->horizontalHeader()->setFixedHeight(kGridHeaderHeight);
-    grid->horizontalHeader()->setHighlightSections(false);
     grid->setStyleSheet(QStringLiteral("QTableView { background: white; }"));
     if (auto* widget = qobject_cast<QTableWidget*>(grid)) {
         widget->setColumnCount(int(headers.size()));

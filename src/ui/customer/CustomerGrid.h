@@ -13,7 +13,6 @@ class QLabel;
 namespace fotodesk::ui {
 
 inline constexpr int kGridHeaderHeight = 22;
-inline constexpr int kGridRowHeight = 18;
 inline constexpr const char* kTickMark = "√";
 
 // A read-only grid with whole-row single selection, the given headers and column widths

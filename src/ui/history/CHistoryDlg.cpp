@@ -16,6 +16,7 @@
 #include "common/Clock.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
+#include "common/ListGrid.h"
 #include "common/OpenWithDesktop.h"
 #include "common/QtText.h"
 
@@ -23,7 +24,6 @@ namespace fotodesk::ui {
 namespace {
 
 constexpr int kHeaderHeight = 22;
-constexpr int kRowHeight = 18;
 
 LocalDateTime FromQDate(const QDate& date) {
     LocalDateTime day;
@@ -112,18 +112,11 @@ QTableView* CHistoryDlg::makeGrid(HistoryTableModel* model, int id, const QStrin
     auto* view = new QTableView(this);
     SetControlId(view, id, name, label);
     view->setModel(model);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    SetUpReadOnlyList(view);
     view->setAlternatingRowColors(false);
     view->setWordWrap(false);
-    view->verticalHeader()->hide();
-    // Fixed row heights let the view lay out hundreds of thousands of rows without measuring.
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(kRowHeight);
     view->horizontalHeader()->setFixedHeight(kHeaderHeight);
     view->horizontalHeader()->setDefaultSectionSize(72);
-    view->horizontalHeader()->setHighlightSections(false);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->horizontalHeader()->setStretchLastSection(true);
     view->setStyleSheet(

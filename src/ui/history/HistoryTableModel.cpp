@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "common/ListGrid.h"
 #include "common/QtText.h"
 
 namespace fotodesk::ui {
@@ -32,7 +33,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
         case Qt::BackgroundRole:
             // The 序号 column is drawn like the fixed header cells.
             if (index.column() == 0) {
-                return QColor(220, 216, 201);
+                return FixedCellColour();
             }
             return {};
         case Qt::TextAlignmentRole:

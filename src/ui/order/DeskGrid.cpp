@@ -1,5 +1,7 @@
 #include "DeskGrid.h"
 
+#include "common/ListGrid.h"
+
 #include <QHeaderView>
 
 #include "common/QtText.h"
@@ -20,22 +22,16 @@ DeskGrid::DeskGrid(const std::vector<Column>& columns, int headerHeight, bool st
             c, columns[size_t(c)].width > 0 ? columns[size_t(c)].width : kDefaultColumnWidth);
     }
 
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    SetUpReadOnlyList(this);
     setAlternatingRowColors(false);
     setWordWrap(false);
     setTabKeyNavigation(false);
     setCornerButtonEnabled(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
-    verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(kRowHeight);
-    verticalHeader()->setDefaultSectionSize(kRowHeight);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     QHeaderView* header = horizontalHeader();
-    header->setHighlightSections(false);
     header->setSectionsClickable(false);
     header->setStretchLastSection(stretchLast);
     header->setDefaultAlignment(Qt::AlignCenter);
@@ -43,17 +39,13 @@ DeskGrid::DeskGrid(const std::vector<Column>& columns, int headerHeight, bool st
         header->setFixedHeight(headerHeight);
     }
 
-    const QColor fixed = fixedColour();
+    const QColor fixed = FixedCellColour();
     setStyleSheet(QStringLiteral("QTableWidget { background: white; gridline-color: #c8c4b4; "
                                  "selection-background-color: #cfe3fa; selection-color: black; }"
                                  "QHeaderView::section { background-color: %1; color: black; "
                                  "border: none; border-right: 1px solid #a8a290; "
                                  "border-bottom: 1px solid #a8a290; padding: 0 3px; }")
                       .arg(fixed.name()));
-}
-
-QColor DeskGrid::fixedColour() {
-    return QColor(220, 216, 201);
 }
 
 void DeskGrid::setRows(const std::vector<std::vector<std::string>>& rows) {
@@ -75,7 +67,7 @@ void DeskGrid::setRowTexts(int row, const std::vector<std::string>& texts) {
         if (cell == nullptr) {
             cell = new QTableWidgetItem;
             if (c == 0) {
-                cell->setBackground(fixedColour());
+                cell->setBackground(FixedCellColour());
                 cell->setTextAlignment(Qt::AlignCenter);
             } else if (numberColumns_[size_t(c)]) {
                 cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

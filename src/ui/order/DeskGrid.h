@@ -36,7 +36,6 @@ public:
     void scrollToLastRow();
 
     // The fixed cells' colour, RGB(220,216,201).
-    static QColor fixedColour();
 
 private:
     std::vector<bool> numberColumns_;

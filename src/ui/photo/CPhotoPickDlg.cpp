@@ -20,6 +20,7 @@
 #include "common/Clock.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
+#include "common/ListGrid.h"
 #include "common/OpenWithDesktop.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
@@ -368,7 +369,7 @@ void CPhotoPickDlg::showSelection(int scrollTo) {
             }
             item->setText(ToQt(*cells[column]));
         }
-        grid_->item(int(i), 0)->setBackground(QColor(220, 216, 201));
+        grid_->item(int(i), 0)->setBackground(FixedCellColour());
     }
     if (keepRow >= 0 && keepRow < grid_->rowCount()) {
         grid_->setCurrentCell(keepRow, 0);
