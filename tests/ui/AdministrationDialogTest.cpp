@@ -21,13 +21,9 @@ using namespace fotodesk::ui;
 
 namespace {
 
-void Type(QWidget* root, int id, const QString& text) {
-    FindControl<QLineEdit>(root, id)->setText(text);
-}
+using testing::Click;
 
-void Click(QWidget* root, int id) {
-    FindControl<QPushButton>(root, id)->click();
-}
+using testing::SetText;
 
 }  // namespace
 
@@ -53,8 +49,8 @@ private slots:
         QVERIFY(!FindControl<QLineEdit>(&dialog, CUserRightsDlg::kNewPassword)->isEnabled());
 
         // Add an operator, choose it, grant 统计查询 only and set a password.
-        Type(&dialog, CUserRightsDlg::kLoginName, QStringLiteral("小王's 😀"));
-        Type(&dialog, CUserRightsDlg::kFullName, QStringLiteral("王小明"));
+        SetText(&dialog, CUserRightsDlg::kLoginName, QStringLiteral("小王's 😀"));
+        SetText(&dialog, CUserRightsDlg::kFullName, QStringLiteral("王小明"));
         prompter.expectTell("提示", "添加用户成功，请及时设置该用户登录密码及操作权限！");
         Click(&dialog, CUserRightsDlg::kAdd);
         QCOMPARE(grid->rowCount(), 2);
@@ -77,11 +73,11 @@ private slots:
         auto* reset = FindControl<QCheckBox>(&dialog, CUserRightsDlg::kResetPassword);
         reset->setChecked(true);
         QVERIFY(FindControl<QLineEdit>(&dialog, CUserRightsDlg::kNewPassword)->isEnabled());
-        Type(&dialog, CUserRightsDlg::kNewPassword, QStringLiteral("123"));
-        Type(&dialog, CUserRightsDlg::kNewPasswordAgain, QStringLiteral("124"));
+        SetText(&dialog, CUserRightsDlg::kNewPassword, QStringLiteral("123"));
+        SetText(&dialog, CUserRightsDlg::kNewPasswordAgain, QStringLiteral("124"));
         prompter.expectTell("提示", "两次输入的密码不一致，请重新输入。");
         Click(&dialog, CUserRightsDlg::kModify);
-        Type(&dialog, CUserRightsDlg::kNewPasswordAgain, QStringLiteral("123"));
+        SetText(&dialog, CUserRightsDlg::kNewPasswordAgain, QStringLiteral("123"));
         prompter.expectTell("提示", "修改成功。");
         Click(&dialog, CUserRightsDlg::kModify);
         testing::SaveScreenshot(&dialog, QStringLiteral("user-rights-dialog"));
@@ -162,7 +158,7 @@ private slots:
         QVERIFY(dialog.isVisible());
 
         // The backup itself restores, closes the connection and ends the program.
-        Type(restore, CBackupDlg::kRestoreFile, QString::fromStdString(made.string()));
+        SetText(restore, CBackupDlg::kRestoreFile, QString::fromStdString(made.string()));
         prompter.expectTell("提示", "恢复成功！请重新开一次软件！");
         Click(restore, CBackupDlg::kRestoreNow);
         QVERIFY(closed);

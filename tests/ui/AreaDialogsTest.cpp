@@ -33,9 +33,7 @@ QString Text(QWidget* root, int id) {
     return FindControl<QLabel>(root, id)->text();
 }
 
-void Click(QWidget* root, int id) {
-    FindControl<QAbstractButton>(root, id)->click();
-}
+using testing::Click;
 
 }  // namespace
 

@@ -24,24 +24,10 @@ namespace {
 
 const LocalDateTime kNow{2024, 3, 5, 9, 7, 1};
 
-void Click(QWidget* dialog, int id) {
-    auto* button = FindControl<QPushButton>(dialog, id);
-    QVERIFY(button);
-    button->click();
-}
+using testing::Click;
+using testing::ClickCell;
 
-void Type(QWidget* dialog, int id, const QString& text) {
-    FindControl<QLineEdit>(dialog, id)->setText(text);
-}
-
-void ClickCell(QTableView* grid, int row, int column) {
-    const QRect rect = grid->visualRect(grid->model()->index(row, column));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
-QString GridText(QTableView* grid, int row, int column) {
-    return grid->model()->index(row, column).data().toString();
-}
+using testing::SetText;
 
 }  // namespace
 
@@ -57,20 +43,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("客户资料"));
 
-        Type(&dialog, CCustomerDlg::kName, QStringLiteral("O'Neil照相馆😀"));
-        Type(&dialog, CCustomerDlg::kTelephone, QStringLiteral("13800001111"));
-        Type(&dialog, CCustomerDlg::kAddress, QStringLiteral("人民路'88号"));
+        SetText(&dialog, CCustomerDlg::kName, QStringLiteral("O'Neil照相馆😀"));
+        SetText(&dialog, CCustomerDlg::kTelephone, QStringLiteral("13800001111"));
+        SetText(&dialog, CCustomerDlg::kAddress, QStringLiteral("人民路'88号"));
         Click(&dialog, CCustomerDlg::kAdd);
-        Type(&dialog, CCustomerDlg::kName, QStringLiteral("张三"));
-        Type(&dialog, CCustomerDlg::kTelephone, QString());
+        SetText(&dialog, CCustomerDlg::kName, QStringLiteral("张三"));
+        SetText(&dialog, CCustomerDlg::kTelephone, QString());
         Click(&dialog, CCustomerDlg::kAdd);
         QCOMPARE(FindControl<QLineEdit>(&dialog, CCustomerDlg::kCode)->text(),
                  QStringLiteral("zs"));
         auto* grid = FindControl<QTableView>(&dialog, CCustomerDlg::kGrid);
         QCOMPARE(grid->model()->rowCount(), 2);
-        QCOMPARE(GridText(grid, 0, 0), QStringLiteral("1"));
-        QCOMPARE(GridText(grid, 0, 1), QStringLiteral("O'Neil照相馆😀"));
-        QCOMPARE(GridText(grid, 0, 6), QStringLiteral("zxg"));
+        QCOMPARE(testing::CellText(grid, 0, 0), QStringLiteral("1"));
+        QCOMPARE(testing::CellText(grid, 0, 1), QStringLiteral("O'Neil照相馆😀"));
+        QCOMPARE(testing::CellText(grid, 0, 6), QStringLiteral("zxg"));
         QCOMPARE(grid->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("助记码"));
 
         // A click copies the row into the boxes.
@@ -80,14 +66,14 @@ private slots:
         testing::SaveScreenshot(&dialog, QStringLiteral("customer-records"));
 
         // The filter finds an apostrophe as plain text and matches a '%' literally.
-        Type(&dialog, CCustomerDlg::kName, QStringLiteral("'"));
-        Type(&dialog, CCustomerDlg::kTelephone, QString());
-        Type(&dialog, CCustomerDlg::kAddress, QString());
-        Type(&dialog, CCustomerDlg::kCode, QString());
+        SetText(&dialog, CCustomerDlg::kName, QStringLiteral("'"));
+        SetText(&dialog, CCustomerDlg::kTelephone, QString());
+        SetText(&dialog, CCustomerDlg::kAddress, QString());
+        SetText(&dialog, CCustomerDlg::kCode, QString());
         Click(&dialog, CCustomerDlg::kFilter);
         QCOMPARE(grid->model()->rowCount(), 1);
-        QCOMPARE(GridText(grid, 0, 1), QStringLiteral("O'Neil照相馆😀"));
-        Type(&dialog, CCustomerDlg::kName, QStringLiteral("%"));
+        QCOMPARE(testing::CellText(grid, 0, 1), QStringLiteral("O'Neil照相馆😀"));
+        SetText(&dialog, CCustomerDlg::kName, QStringLiteral("%"));
         Click(&dialog, CCustomerDlg::kFilter);
         QCOMPARE(grid->model()->rowCount(), 0);
         QVERIFY(prompter.finished());
@@ -164,10 +150,10 @@ private slots:
 
         ClickCell(grid, 1, 1);
         QCOMPARE(grid->item(1, 1)->text(), QStringLiteral("√"));
-        Type(&dialog, CCustomerPriceDlg::kDiscount, QStringLiteral("abc"));
+        SetText(&dialog, CCustomerPriceDlg::kDiscount, QStringLiteral("abc"));
         prompter.expectTell("提示", CustomerPrices::kBadDiscountMessage);
         Click(&dialog, CCustomerPriceDlg::kBulkAdjust);
-        Type(&dialog, CCustomerPriceDlg::kDiscount, QStringLiteral("1"));
+        SetText(&dialog, CCustomerPriceDlg::kDiscount, QStringLiteral("1"));
         prompter.expectTell("", CustomerPrices::kAdjustedMessage);
         Click(&dialog, CCustomerPriceDlg::kBulkAdjust);
         QCOMPARE(grid->item(1, 7)->text(), QStringLiteral("1.48"));
@@ -210,10 +196,10 @@ private slots:
         QCOMPARE(FindControl<QLineEdit>(&dialog, CPrepayDlg::kHandler)->text(),
                  QStringLiteral("店员"));
 
-        Type(&dialog, CPrepayDlg::kAmount, QStringLiteral("1e400"));
+        SetText(&dialog, CPrepayDlg::kAmount, QStringLiteral("1e400"));
         prompter.expectTell("提示", PrepaidDeposits::kBadAmountMessage);
         Click(&dialog, CPrepayDlg::kSave);
-        Type(&dialog, CPrepayDlg::kAmount, QStringLiteral("100"));
+        SetText(&dialog, CPrepayDlg::kAmount, QStringLiteral("100"));
         prompter.expectTell("", PrepaidDeposits::kSavedMessage);
         Click(&dialog, CPrepayDlg::kSave);
         QCOMPARE(balance->text(), QStringLiteral("100.00"));
@@ -223,8 +209,8 @@ private slots:
         auto* caption = FindControl<QLabel>(&dialog, CPrepayDlg::kAmountCaption);
         QCOMPARE(caption->text(), QStringLiteral("退还金额"));
         QVERIFY(caption->styleSheet().contains(QStringLiteral("red")));
-        Type(&dialog, CPrepayDlg::kAmount, QStringLiteral("30.5"));
-        Type(&dialog, CPrepayDlg::kRemark, QStringLiteral("退'款😀"));
+        SetText(&dialog, CPrepayDlg::kAmount, QStringLiteral("30.5"));
+        SetText(&dialog, CPrepayDlg::kRemark, QStringLiteral("退'款😀"));
         prompter.expectTell("", PrepaidDeposits::kSavedMessage);
         Click(&dialog, CPrepayDlg::kSave);
         QCOMPARE(balance->text(), QStringLiteral("69.50"));
@@ -274,7 +260,7 @@ private slots:
         QCOMPARE(total->text(), QStringLiteral("-30.00"));
         ClickCell(grid, 1, 1);
 
-        Type(&dialog, CDebtDlg::kAmount, QStringLiteral("60"));
+        SetText(&dialog, CDebtDlg::kAmount, QStringLiteral("60"));
         prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：60\n是否核销？", true);
         prompter.expectTell("", DebtWriteOff::kDoneMessage);
         Click(&dialog, CDebtDlg::kWriteOff);

@@ -45,13 +45,8 @@ void FillOrders(Database& db) {
             {"相纸", "", "", "", "60", "40", "45", "2.5", "0.4800", "21.60", "21.70", "43.30", ""});
 }
 
-QString GridText(QTableView* view, int row, int column) {
-    return view->model()->index(row, column).data().toString();
-}
-
 void ClickRow(QTableView* view, int row) {
-    QRect rect = view->visualRect(view->model()->index(row, 2));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    testing::ClickCell(view, row, 2);
 }
 
 }  // namespace
@@ -94,8 +89,8 @@ private slots:
                  QStringLiteral("-86.50"));
         QCOMPARE(orders->model()->headerData(6, Qt::Horizontal).toString(),
                  QStringLiteral("欠款金额"));
-        QCOMPARE(GridText(orders, 1, 6), QStringLiteral("-86.50"));
-        QCOMPARE(GridText(orders, 0, 6), QString());
+        QCOMPARE(testing::CellText(orders, 1, 6), QStringLiteral("-86.50"));
+        QCOMPARE(testing::CellText(orders, 0, 6), QString());
 
         // Reprint before any click asks for an order.
         prompter.expectTell("提示", "请选择要打印的订单");
@@ -104,8 +99,8 @@ private slots:
 
         ClickRow(orders, 1);
         QCOMPARE(lines->model()->rowCount(), 2);
-        QCOMPARE(GridText(lines, 0, 1), QStringLiteral("PP背胶"));
-        QCOMPARE(GridText(lines, 1, 11), QStringLiteral("21.70"));
+        QCOMPARE(testing::CellText(lines, 0, 1), QStringLiteral("PP背胶"));
+        QCOMPARE(testing::CellText(lines, 1, 11), QStringLiteral("21.70"));
         QCOMPARE(FindControl<QLabel>(&dialog, CHistoryDlg::kLineQuantity)->text(),
                  QStringLiteral("3"));
         QCOMPARE(FindControl<QLabel>(&dialog, CHistoryDlg::kLineArea)->text(),
@@ -115,7 +110,7 @@ private slots:
         // The keyboard moves the selection and the lines follow, so a reprint never mixes
         // one order's header with another order's lines.
         QTest::keyClick(orders, Qt::Key_Up);
-        QCOMPARE(GridText(lines, 1, 3), QStringLiteral("水晶相册"));
+        QCOMPARE(testing::CellText(lines, 1, 3), QStringLiteral("水晶相册"));
         FindControl<QPushButton>(&dialog, CHistoryDlg::kReprint)->click();
         QCOMPARE(printed.size(), size_t(1));
         QCOMPARE(printed[0].orderNumber, std::string("20240315093000"));
@@ -133,7 +128,7 @@ private slots:
         FindControl<QPushButton>(&dialog, CHistoryDlg::kDelete)->click();
         QVERIFY2(prompter.finished(), prompter.report().c_str());
         QCOMPARE(orders->model()->rowCount(), 1);
-        QCOMPARE(GridText(orders, 0, 0), QStringLiteral("2"));
+        QCOMPARE(testing::CellText(orders, 0, 0), QStringLiteral("2"));
         QCOMPARE(lines->model()->rowCount(), 0);
         QCOMPARE(FindControl<QLabel>(&dialog, CHistoryDlg::kCount)->text(), QStringLiteral("2个"));
         QCOMPARE(FindControl<QLabel>(&dialog, CHistoryDlg::kAmountTotal)->text(),
@@ -158,7 +153,7 @@ private slots:
         FindControl<QPushButton>(&dialog, CHistoryDlg::kQuery)->click();
         auto* orders = FindControl<QTableView>(&dialog, CHistoryDlg::kOrders);
         QCOMPARE(orders->model()->rowCount(), 3);
-        QCOMPARE(GridText(orders, 1, 2), QStringLiteral("O'Brien 😀"));
+        QCOMPARE(testing::CellText(orders, 1, 2), QStringLiteral("O'Brien 😀"));
         ClickRow(orders, 0);
 
         for (int id : {CHistoryDlg::kDelete, CHistoryDlg::kReprint, CHistoryDlg::kExport}) {

@@ -44,14 +44,7 @@ void MakeShoot(const std::filesystem::path& folder) {
     testing::WriteBytes(folder / "notes.txt", "x");
 }
 
-template <typename T>
-T* Control(QWidget* root, int id) {
-    T* control = FindControl<T>(root, id);
-    if (control == nullptr) {
-        qFatal("control %d missing", id);
-    }
-    return control;
-}
+using testing::Control;
 
 void SelectPhoto(CPhotoPickDlg& dialog, int row) {
     QListView* list = dialog.browser()->thumbnailList();

@@ -18,17 +18,9 @@ using namespace fotodesk::ui;
 
 namespace {
 
-void Type(QWidget* dialog, int id, const QString& text) {
-    if (auto* box = FindControl<QComboBox>(dialog, id)) {
-        box->setEditText(text);
-    } else {
-        FindControl<QLineEdit>(dialog, id)->setText(text);
-    }
-}
+using testing::Click;
 
-void Click(QWidget* dialog, int id) {
-    FindControl<QPushButton>(dialog, id)->click();
-}
+using testing::SetText;
 
 QString GridText(QWidget* dialog, int row, int column) {
     auto* grid = FindControl<QTableWidget>(dialog, 1009);
@@ -98,17 +90,17 @@ private slots:
         grid->setCurrentCell(row, 2);
         QCOMPARE(FindControl<QLineEdit>(&dialog, 1015)->text(), QStringLiteral("1.50"));
         QCOMPARE(FindControl<QComboBox>(&dialog, 1012)->currentText(), QStringLiteral("数码冲印"));
-        Type(&dialog, 1015, QStringLiteral("1.60"));
+        SetText(&dialog, 1015, QStringLiteral("1.60"));
         f.prompter.expectTell("", "修改成功！");
         Click(&dialog, CServicePriceDlg::kModify);
         QCOMPARE(GridText(&dialog, row, 5), QStringLiteral("1.60"));
         QCOMPARE(f.customerPrice("ywkd", "yw", "6寸"), std::string("1.60"));
 
         // Add a service with an apostrophe and an emoji; it shows as typed.
-        Type(&dialog, 1012, QStringLiteral("新品'类"));
-        Type(&dialog, 1010, QStringLiteral("相框😀"));
-        Type(&dialog, 1013, QStringLiteral("个"));
-        Type(&dialog, 1015, QStringLiteral("12"));
+        SetText(&dialog, 1012, QStringLiteral("新品'类"));
+        SetText(&dialog, 1010, QStringLiteral("相框😀"));
+        SetText(&dialog, 1013, QStringLiteral("个"));
+        SetText(&dialog, 1015, QStringLiteral("12"));
         Click(&dialog, CServicePriceDlg::kAdd);
         QCOMPARE(grid->rowCount(), 11);
         QCOMPARE(GridText(&dialog, 10, 0), QStringLiteral("11"));
@@ -118,8 +110,8 @@ private slots:
         f.prompter.expectTell("提示", "已有此业务，请重新输入！");
         Click(&dialog, CServicePriceDlg::kAdd);
         f.prompter.expectTell("提示", "门市价必须是数字，请重新输入！");
-        Type(&dialog, 1010, QStringLiteral("别的"));
-        Type(&dialog, 1015, QStringLiteral("十二"));
+        SetText(&dialog, 1010, QStringLiteral("别的"));
+        SetText(&dialog, 1015, QStringLiteral("十二"));
         Click(&dialog, CServicePriceDlg::kAdd);
         QCOMPARE(grid->rowCount(), 11);
         testing::SaveScreenshot(&dialog, QStringLiteral("service-price-dialog-edited"));
@@ -155,8 +147,8 @@ private slots:
         QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("加工类型/相纸"));
         QCOMPARE(FindControl<QComboBox>(&dialog, CAreaPriceDlg::kType)->count(), 7);
 
-        Type(&dialog, CAreaPriceDlg::kType, QStringLiteral("写真/PP纸"));
-        Type(&dialog, CAreaPriceDlg::kPrice, QStringLiteral("35"));
+        SetText(&dialog, CAreaPriceDlg::kType, QStringLiteral("写真/PP纸"));
+        SetText(&dialog, CAreaPriceDlg::kPrice, QStringLiteral("35"));
         Click(&dialog, CAreaPriceDlg::kAdd);
         QCOMPARE(grid->rowCount(), 8);
         QCOMPARE(GridText(&dialog, 7, 0), QStringLiteral("8"));
@@ -165,7 +157,7 @@ private slots:
         grid->setCurrentCell(1, 1);
         QCOMPARE(FindControl<QComboBox>(&dialog, CAreaPriceDlg::kType)->currentText(),
                  QStringLiteral("背胶PP"));
-        Type(&dialog, CAreaPriceDlg::kPrice, QStringLiteral("40"));
+        SetText(&dialog, CAreaPriceDlg::kPrice, QStringLiteral("40"));
         f.prompter.expectTell("", "修改成功！");
         Click(&dialog, CAreaPriceDlg::kModify);
         QCOMPARE(GridText(&dialog, 1, 2), QStringLiteral("40"));
@@ -181,8 +173,8 @@ private slots:
         QCOMPARE(f.customerPrice("pmj", "jglx", "背胶PP"), std::string("<none>"));
 
         // Enter in a field presses no button.
-        Type(&dialog, CAreaPriceDlg::kType, QStringLiteral("灯箱"));
-        Type(&dialog, CAreaPriceDlg::kPrice, QStringLiteral("50"));
+        SetText(&dialog, CAreaPriceDlg::kType, QStringLiteral("灯箱"));
+        SetText(&dialog, CAreaPriceDlg::kPrice, QStringLiteral("50"));
         QTest::keyClick(FindControl<QLineEdit>(&dialog, CAreaPriceDlg::kPrice), Qt::Key_Return);
         QCOMPARE(grid->rowCount(), 7);
         QVERIFY(dialog.isVisible());

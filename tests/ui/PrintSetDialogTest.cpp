@@ -29,14 +29,7 @@ const int kElementChecks[] = {1043, 1044, 1045, 1069, 1056, 1049, 1057, 1050, 10
 const int kFontLinks[] = {1052, 1053, 1054, 1055, 1059, 1060, 1062, 1051, 1063,
                           1064, 1066, 1068, 1070, 1073, 1074, 1075, 1077};
 
-template <typename T>
-T* Control(QWidget* dialog, int id) {
-    T* control = FindControl<T>(dialog, id);
-    if (!control) {
-        qFatal("no control %d", id);
-    }
-    return control;
-}
+using testing::Control;
 
 // Enters the text over the edit's content as the operator does (an input method for Chinese)
 // and leaves the edit with the tab key.

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 
 #include "users/CLoginDlg.h"
 
@@ -15,6 +16,27 @@ void SaveScreenshot(QWidget* widget, const QString& name) {
     QDir().mkpath(QStringLiteral(FOTODESK_SCREENSHOT_DIR));
     widget->grab().save(QStringLiteral(FOTODESK_SCREENSHOT_DIR "/") + name +
                         QStringLiteral(".png"));
+}
+
+void Click(QWidget* root, int id) {
+    Control<QAbstractButton>(root, id)->click();
+}
+
+void SetText(QWidget* root, int id, const QString& text) {
+    if (auto* box = ui::FindControl<QComboBox>(root, id)) {
+        box->setEditText(text);
+    } else {
+        Control<QLineEdit>(root, id)->setText(text);
+    }
+}
+
+QString CellText(QTableView* view, int row, int column) {
+    return view->model()->index(row, column).data().toString();
+}
+
+void ClickCell(QTableView* view, int row, int column) {
+    const QRect rect = view->visualRect(view->model()->index(row, column));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 QString RunTool(const QString& program, const QStringList& arguments) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -9,6 +10,28 @@
 #include "common/ControlId.h"
 
 namespace fotodesk::testing {
+
+// The control of that id and type; the test stops at once when the window has none.
+template <typename T>
+T* Control(QWidget* root, int id) {
+    T* control = ui::FindControl<T>(root, id);
+    if (control == nullptr) {
+        qFatal("no control %d", id);
+    }
+    return control;
+}
+
+// Clicks the button of that id.
+void Click(QWidget* root, int id);
+
+// Puts the text into the edit, or the edit part of the combo box, of that id.
+void SetText(QWidget* root, int id, const QString& text);
+
+// The text a list view shows in the cell.
+QString CellText(QTableView* view, int row, int column);
+
+// Clicks the cell as the operator does.
+void ClickCell(QTableView* view, int row, int column);
 
 // Saves what the widget shows as build/screenshots/<name>.png, for a person to look at.
 void SaveScreenshot(QWidget* widget, const QString& name);
