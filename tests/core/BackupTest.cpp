@@ -37,7 +37,7 @@ std::string QueryText(const fs::path& file, const std::string& sql) {
 
 class BackupTest : public ::testing::Test {
 protected:
-    DataFolder folder() const { return DataFolder(t.folder().path()); }
+    DataFolder folder() const { return t.dataFolder(); }
     void addOrder(const std::string& number) {
         t.db().insert("lsdj", {{"dh", number}, {"khmc", std::string("guest")}});
     }

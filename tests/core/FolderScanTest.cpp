@@ -248,7 +248,7 @@ TEST(AreaPriceTable, CustomerRowsOrTheTemplate) {
 
 TEST(AreaCommands, ScanPrintsRowsAndTotalsWithTheDataFolderRules) {
     fotodesk::testing::TestDatabase t;
-    DataFolder data(t.folder().path());
+    const DataFolder data = t.dataFolder();
     ProfileFile(data.backupSettings()).writeString("ScanSeting", "blsum", "1");
     ProfileFile(data.backupSettings()).writeString("ScanSeting", "flag", "z-");
     TempFolder photos;

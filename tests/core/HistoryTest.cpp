@@ -70,13 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The history window's state ------------------------------------------------------
 
-RightsSet Rights(std::initializer_list<Right> granted) {
-    RightsSet rights;
-    for (Right r : granted) {
-        rights.set(r, 1);
-    }
-    return rights;
-}
+using testing::Granting;
 
 class OrderHistoryTest : public ::testing::Test {
 protected:
@@ -110,7 +104,7 @@ protected:
     ScriptedPrompter prompter;
     OrderHistory history{
         t.db(), prompter,
-        Rights({Right::DeleteHistory, Right::ReprintHistory, Right::ExportHistory})};
+        Granting({Right::DeleteHistory, Right::ReprintHistory, Right::ExportHistory})};
 };
 
 TEST_F(OrderHistoryTest, ListsEveryOrderWithDebtsAndTotals) {
@@ -265,7 +259,7 @@ TEST_F(OrderHistoryTest, DeletingTheOnlyOrderFoundLeavesZeroTotals) {
 }
 
 TEST_F(OrderHistoryTest, ActionsWithoutTheirRightChangeNothing) {
-    OrderHistory denied(t.db(), prompter, Rights({Right::History}));
+    OrderHistory denied(t.db(), prompter, Granting({Right::History}));
     denied.query(all());
     denied.select(0);
     for (int i = 0; i < 3; ++i) {

@@ -133,11 +133,7 @@ protected:
 
     testing::TestDatabase t;
     ScriptedPrompter prompter;
-    OrderHistory history{t.db(), prompter, [] {
-                             RightsSet r;
-                             r.set(Right::ExportHistory, 1);
-                             return r;
-                         }()};
+    OrderHistory history{t.db(), prompter, testing::Granting({Right::ExportHistory})};
     std::vector<std::filesystem::path> opened;
     SpreadsheetExport exporter{t.folder().path(), prompter,
                                [this](const std::filesystem::path& f) { opened.push_back(f); }};

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
 #include "data/Database.h"
+#include "users/RightsSet.h"
 
 namespace fotodesk::testing {
 
@@ -57,6 +59,15 @@ inline StoredLine ServiceLine(const char* category, const char* service, const c
                               const char* quantity, const char* subtotal) {
     return {"",       category, service, "张", "",       "",          price,
             quantity, "",       "",      "",   subtotal, std::nullopt};
+}
+
+// An operator with exactly these rights.
+inline RightsSet Granting(std::initializer_list<Right> granted) {
+    RightsSet rights;
+    for (Right r : granted) {
+        rights.set(r, 1);
+    }
+    return rights;
 }
 
 }  // namespace fotodesk::testing

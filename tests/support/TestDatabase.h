@@ -5,6 +5,7 @@
 
 #include "ScriptedPrompter.h"
 #include "TempFolder.h"
+#include "common/DataFolder.h"
 #include "data/Database.h"
 #include "data/InitialDatabase.h"
 #include "data/SchemaUpgrade.h"
@@ -26,6 +27,7 @@ public:
 
     std::filesystem::path file() const { return folder_ / "mydb.mdb"; }
     const TempFolder& folder() const { return folder_; }
+    DataFolder dataFolder() const { return DataFolder(folder_.path()); }
     Database& db() { return *db_; }
     void close() { db_.reset(); }
 

@@ -43,7 +43,7 @@ private slots:
     void scanSubfoldersMergeAllAndReturnTheRows() {
         fotodesk::testing::TestDatabase t;
         fotodesk::testing::ScriptedPrompter prompter;
-        DataFolder data(t.folder().path());
+        const DataFolder data = t.dataFolder();
         std::filesystem::path root = t.folder() / "王五";
         std::filesystem::create_directories(root / "大图");
         WriteBytes(root / "a.jpg", JfifPhoto(300, 3000, 2000));
@@ -118,7 +118,7 @@ private slots:
     void emptyFolderBoxAndSummaryOfNothing() {
         fotodesk::testing::TestDatabase t;
         fotodesk::testing::ScriptedPrompter prompter;
-        DataFolder data(t.folder().path());
+        const DataFolder data = t.dataFolder();
         CScanAreaDlg dialog(t.db(), prompter, data, "guest", false);
         prompter.expectTell("提示", "请选择要扫描的文件夹！");
         Click(&dialog, CScanAreaDlg::kStart);
@@ -145,7 +145,7 @@ private slots:
     void largeScanStaysResponsiveAndStopsCleanly() {
         fotodesk::testing::TestDatabase t;
         fotodesk::testing::ScriptedPrompter prompter;
-        DataFolder data(t.folder().path());
+        const DataFolder data = t.dataFolder();
         std::filesystem::path root = t.folder() / "大批";
         std::filesystem::create_directories(root);
         const std::string photo = JfifPhoto(300, 3000, 2000);
@@ -207,7 +207,7 @@ private slots:
     void rulesDialogWritesOnCloseOnly() {
         fotodesk::testing::TestDatabase t;
         fotodesk::testing::ScriptedPrompter prompter;
-        DataFolder data(t.folder().path());
+        const DataFolder data = t.dataFolder();
         ProfileFile bak(data.backupSettings());
         std::ofstream(data.scanRules(), std::ios::binary) << "hp\r\n\xCF\xE0\xD6\xBD\r\nlast\r\n";
 

@@ -26,7 +26,6 @@ const LocalDateTime kNow{2024, 3, 5, 9, 7, 1};
 
 using testing::Click;
 using testing::ClickCell;
-
 using testing::SetText;
 
 }  // namespace

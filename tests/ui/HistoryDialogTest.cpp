@@ -21,13 +21,11 @@ using testing::ServiceLine;
 
 namespace {
 
+// The history window with or without its guarded commands.
 RightsSet HistoryRights(bool granted) {
-    RightsSet rights;
-    rights.set(Right::History, 1);
-    for (Right r : {Right::DeleteHistory, Right::ReprintHistory, Right::ExportHistory}) {
-        rights.set(r, granted ? 1 : 0);
-    }
-    return rights;
+    return granted ? testing::Granting({Right::History, Right::DeleteHistory, Right::ReprintHistory,
+                                        Right::ExportHistory})
+                   : testing::Granting({Right::History});
 }
 
 void FillOrders(Database& db) {
@@ -59,7 +57,7 @@ private slots:
         FillOrders(t.db());
         testing::ScriptedPrompter prompter;
         FixedClock clock({2024, 3, 15, 18, 0, 0});
-        DataFolder data(t.folder().path());
+        const DataFolder data = t.dataFolder();
         std::vector<StoredOrderCells> printed;
         std::vector<std::filesystem::path> opened;
         CHistoryDlg dialog(
@@ -142,7 +140,7 @@ private slots:
         FillOrders(t.db());
         testing::ScriptedPrompter prompter;
         FixedClock clock({2024, 3, 15, 18, 0, 0});
-        DataFolder data(t.folder().path());
+        const DataFolder data = t.dataFolder();
         int printed = 0;
         CHistoryDlg dialog(t.db(), data, HistoryRights(false), prompter, clock,
                            [&](const StoredOrderCells&) { ++printed; });

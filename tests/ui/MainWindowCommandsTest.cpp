@@ -46,7 +46,7 @@ class MainWindowCommandsTest : public QObject {
     struct Fixture {
         Fixture() {
             data.close();
-            window = std::make_unique<COrderDlg>(DataFolder(data.folder().path()), prompter, clock);
+            window = std::make_unique<COrderDlg>(data.dataFolder(), prompter, clock);
             commands = std::make_unique<MainWindowCommands>(*window);
             testing::WhenModalOpens<CLoginDlg>([](CLoginDlg* dialog) {
                 FindControl<QLineEdit>(dialog, CLoginDlg::kPassword)->setText("888");
@@ -128,7 +128,7 @@ private slots:
         testing::WriteBytes(root / "大图" / "c.jpg", testing::JfifPhoto(300, 3000, 2000));
         QVERIFY(testing::WriteVipsImage(root / "大图" / "d.png", 3000, 2000, 300));
         // The quantity prefix rule on: "2z-b.jpg" is two prints.
-        ProfileFile(DataFolder(f.data.folder().path()).backupSettings())
+        ProfileFile(f.data.dataFolder().backupSettings())
             .writeStrings("ScanSeting", {{"blsum", "1"}, {"flag", "z-"}});
 
         std::vector<std::vector<std::string>> shown;

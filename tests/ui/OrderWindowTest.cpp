@@ -111,7 +111,7 @@ class OrderWindowTest : public QObject {
         testing::TestDatabase data;
         testing::ScriptedPrompter prompter;
         FixedClock clock{LocalDateTime{2026, 12, 12, 9, 30, 0}};
-        DataFolder folder() const { return DataFolder(data.folder().path()); }
+        DataFolder folder() const { return data.dataFolder(); }
         std::unique_ptr<Database> open() const { return Database::open(data.file()); }
     };
 

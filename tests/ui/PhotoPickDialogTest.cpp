@@ -63,8 +63,7 @@ private slots:
         const auto shoot = t.folder() / "客户" / "王五";
         MakeShoot(shoot);
 
-        CPhotoPickDlg dialog(t.db(), prompter, clock, DataFolder(t.folder().path()), "guest",
-                             false);
+        CPhotoPickDlg dialog(t.db(), prompter, clock, t.dataFolder(), "guest", false);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("选片开单"));
@@ -174,8 +173,7 @@ private slots:
         FixedClock clock({2013, 5, 6, 14, 3, 22});
         const auto shoot = t.folder() / "shoot";
         MakeShoot(shoot);
-        CPhotoPickDlg dialog(t.db(), prompter, clock, DataFolder(t.folder().path()), "guest",
-                             false);
+        CPhotoPickDlg dialog(t.db(), prompter, clock, t.dataFolder(), "guest", false);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.browser()->chooseFolder(QString::fromStdString(shoot.string()));
@@ -226,8 +224,7 @@ private slots:
         testing::WriteBytes(other / "a.jpg", "not a picture");  // index 0 in both folders
         QVERIFY(testing::WriteTestImage(other / "b.jpg", 300, 200, 0, 0, 255));
 
-        CPhotoPickDlg dialog(t.db(), prompter, clock, DataFolder(t.folder().path()), "guest",
-                             false);
+        CPhotoPickDlg dialog(t.db(), prompter, clock, t.dataFolder(), "guest", false);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.browser()->chooseFolder(QString::fromStdString(big.string()));
