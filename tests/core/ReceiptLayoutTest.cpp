@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "Golden.h"
 #include "RecordingCanvas.h"
 #include "TempFolder.h"
 #include "common/ProfileFile.h"
@@ -19,20 +18,6 @@ namespace {
 // Layouts are compared with recordings under tests/core/golden. After a deliberate change of
 // the layout, run tests/core/golden/regenerate.sh (it sets FOTODESK_UPDATE_GOLDEN=1, which
 // makes these tests write the recordings instead of comparing them) and review the diff.
-void ExpectMatchesGolden(const std::string& name, const std::string& recording) {
-    const std::filesystem::path file = std::filesystem::path(FOTODESK_GOLDEN_DIR) / (name + ".txt");
-    const char* update = std::getenv("FOTODESK_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        std::ofstream(file, std::ios::binary) << recording;
-        return;
-    }
-    std::ifstream in(file, std::ios::binary);
-    ASSERT_TRUE(in) << "no golden recording " << file << "; run regenerate.sh";
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(recording, expected.str()) << "layout differs from " << file;
-}
-
 ReceiptLine AreaLine(std::string type, std::string length, std::string width) {
     ReceiptLine line;
     line.processingType = std::move(type);
@@ -180,7 +165,7 @@ std::vector<GoldenCase> GoldenCases() {
 class OrderReceiptGolden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(OrderReceiptGolden, MatchesTheRecording) {
-    ExpectMatchesGolden(GetParam().name, Record(GetParam()));
+    testing::ExpectMatchesGolden(GetParam().name + ".txt", Record(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OrderReceiptGolden, ::testing::ValuesIn(GoldenCases()),

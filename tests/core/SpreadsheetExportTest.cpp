@@ -2,13 +2,13 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
 
 #include "FileBytes.h"
+#include "Golden.h"
 #include "HistoryFixture.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
@@ -22,9 +22,6 @@ using testing::AddLine;
 using testing::AddOrder;
 using testing::ScriptedPrompter;
 using testing::ServiceLine;
-
-const std::filesystem::path kGoldenFolder =
-    std::filesystem::path(__FILE__).parent_path() / "golden";
 
 using testing::ReadBytes;
 
@@ -164,11 +161,7 @@ TEST_F(SpreadsheetExportTest, HistoryWritesEveryLineOfEveryListedOrder) {
     // Layout and alignment as the sheet stores them: A to O of every row carry the left/top
     // format, P and Q none.
     std::string sheet = RowPerLine(ZipMember(file(), "xl/worksheets/sheet1.xml"));
-    std::filesystem::path golden = kGoldenFolder / "history-export-sheet1.xml";
-    if (std::getenv("FOTODESK_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(golden, std::ios::binary) << sheet;
-    }
-    EXPECT_EQ(sheet, ReadBytes(golden));
+    testing::ExpectMatchesGolden("history-export-sheet1.xml", sheet);
     std::string styles = ZipMember(file(), "xl/styles.xml");
     EXPECT_NE(styles.find("<alignment horizontal=\"left\" vertical=\"top\"/>"), std::string::npos);
 }
