@@ -17,7 +17,6 @@
 #include "common/QtText.h"
 #include "data/Database.h"
 #include "data/SchemaUpgrade.h"
-#include "order/CallbackReceiptPrinter.h"
 #include "order/CashierPanel.h"
 #include "order/CataloguePanel.h"
 #include "order/ConsolePanel.h"
@@ -75,11 +74,7 @@ QFrame* SeparatorLine(QWidget* parent, QFrame::Shape shape, int id, const char* 
 }  // namespace
 
 COrderDlg::COrderDlg(DataFolder dataFolder, Prompter& prompter, Clock& clock, QWidget* parent)
-    : QDialog(parent),
-      dataFolder_(std::move(dataFolder)),
-      prompter_(prompter),
-      clock_(clock),
-      receiptPrinter_(std::make_unique<CallbackReceiptPrinter>(receiptPrintJob_)) {
+    : QDialog(parent), dataFolder_(std::move(dataFolder)), prompter_(prompter), clock_(clock) {
     setObjectName(QStringLiteral("COrderDlg"));
     setWindowTitle(QString::fromUtf8(kTitle));
     setWindowIcon(QIcon(QStringLiteral(":/icons/fotodesk.png")));
@@ -415,7 +410,7 @@ void COrderDlg::saveOrder() {
         checkRight(Right::TakeOrders);
         return;
     }
-    if (desk_->SaveOrder(operator_.rights, receiptPrinter_.get())) {
+    if (desk_->SaveOrder(operator_.rights, &receiptPrinter_)) {
         orderList_->setCurrentRow(-1);
     }
     showDesk();
@@ -427,7 +422,7 @@ void COrderDlg::printOnly() {
         checkRight(Right::TakeOrders);
         return;
     }
-    desk_->PrintOnly(operator_.rights, *receiptPrinter_);
+    desk_->PrintOnly(operator_.rights, receiptPrinter_);
     showDesk();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CallbackReceiptPrinter.h"
 #include "common/DataFolder.h"
 #include "order/OrderLine.h"
 #include "print/ReceiptData.h"
@@ -22,7 +23,6 @@ class Prompter;
 
 namespace fotodesk::ui {
 
-class CallbackReceiptPrinter;
 class CashierPanel;
 class CataloguePanel;
 class ConsolePanel;
@@ -40,8 +40,6 @@ public:
     // The size the window's layout is designed around; it is shown maximised.
     static constexpr int kDesignedWidth = 1180;
     static constexpr int kDesignedHeight = 720;
-
-    using ReceiptPrintJob = std::function<void(const ReceiptData&)>;
 
     COrderDlg(DataFolder dataFolder, Prompter& prompter, Clock& clock, QWidget* parent = nullptr);
     ~COrderDlg() override;
@@ -89,7 +87,9 @@ public:
     void selectFoundCustomer(const std::string& name);
 
     // The print job that the receipts after "保存" and "只打印小票" go to.
-    void setReceiptPrintJob(ReceiptPrintJob job) { receiptPrintJob_ = std::move(job); }
+    void setReceiptPrintJob(CallbackReceiptPrinter::PrintJob job) {
+        receiptPrinter_.setJob(std::move(job));
+    }
 
     // Shows the whole state of the order desk in the panels.
     void showDesk();
@@ -143,8 +143,7 @@ private:
     std::unique_ptr<OrderDesk> desk_;
     Operator operator_;
     bool closeWithoutQuestion_ = false;
-    ReceiptPrintJob receiptPrintJob_;
-    std::unique_ptr<CallbackReceiptPrinter> receiptPrinter_;
+    CallbackReceiptPrinter receiptPrinter_;
 
     MainToolBar* toolBar_;
     CataloguePanel* catalogue_;

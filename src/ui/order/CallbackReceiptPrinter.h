@@ -6,13 +6,13 @@
 
 namespace fotodesk::ui {
 
-// The receipt printer that the order desk calls: hands the receipt to the print job that
-// the main window holds; prints nothing while no job is set.
+// The receipt printer that the order desk calls: hands the receipt to the print job set on
+// it; prints nothing while no job is set.
 class CallbackReceiptPrinter final : public ReceiptPrinter {
 public:
     using PrintJob = std::function<void(const ReceiptData&)>;
 
-    explicit CallbackReceiptPrinter(const PrintJob& job) : job_(job) {}
+    void setJob(PrintJob job) { job_ = std::move(job); }
 
     void print(const ReceiptData& receipt) override {
         if (job_) {
@@ -21,7 +21,7 @@ public:
     }
 
 private:
-    const PrintJob& job_;
+    PrintJob job_;
 };
 
 }  // namespace fotodesk::ui
