@@ -16,6 +16,15 @@
 namespace fotodesk::ui {
 namespace {
 
+// The narrow "..." button beside a path box.
+QPushButton* BrowseButton(int id, const QString& name, const QString& accessibleName,
+                          QWidget* parent) {
+    auto* button = CommandButton(QStringLiteral("..."), id, name, parent, 0);
+    button->setFixedWidth(36);
+    button->setAccessibleName(accessibleName);
+    return button;
+}
+
 QString PickFolder(QWidget* parent, const QString& current) {
     return QFileDialog::getExistingDirectory(parent, QStringLiteral("选择一个文件夹"), current,
                                              QFileDialog::ShowDirsOnly);
@@ -67,11 +76,8 @@ QWidget* CBackupDlg::buildBackupPage() {
     folder_ = new QLineEdit(page);
     SetControlId(folder_, kBackupFolder, QStringLiteral("backupFolderEdit"), label->text());
     label->setBuddy(folder_);
-    auto* choose = CommandButton(QStringLiteral("..."), kChooseFolder,
-                                 QStringLiteral("chooseFolderButton"), page, 80);
-    choose->setMinimumWidth(0);
-    choose->setFixedWidth(36);
-    choose->setAccessibleName(QStringLiteral("选择一个文件夹"));
+    auto* choose = BrowseButton(kChooseFolder, QStringLiteral("chooseFolderButton"),
+                                QStringLiteral("选择一个文件夹"), page);
     auto* backUp = CommandButton(QStringLiteral("马上备份"), kBackUpNow,
                                  QStringLiteral("backUpNowButton"), page, 80);
     automatic_ = new QCheckBox(QStringLiteral("每次退出软件时自动备份数据库"), page);
@@ -113,11 +119,8 @@ QWidget* CBackupDlg::buildRestorePage() {
     file_ = new QLineEdit(page);
     SetControlId(file_, kRestoreFile, QStringLiteral("restoreFileEdit"), label->text());
     label->setBuddy(file_);
-    auto* choose = CommandButton(QStringLiteral("..."), kChooseFile,
-                                 QStringLiteral("chooseFileButton"), page, 80);
-    choose->setMinimumWidth(0);
-    choose->setFixedWidth(36);
-    choose->setAccessibleName(QStringLiteral("选择已备份的数据库文件"));
+    auto* choose = BrowseButton(kChooseFile, QStringLiteral("chooseFileButton"),
+                                QStringLiteral("选择已备份的数据库文件"), page);
     auto* restore = CommandButton(QStringLiteral("马上恢复"), kRestoreNow,
                                   QStringLiteral("restoreNowButton"), page, 80);
 

@@ -59,8 +59,4 @@ int ListGrid::appendRow(const QStringList& texts) {
     return row;
 }
 
-int ListGrid::focusRow() const {
-    return currentRow();
-}
-
 }  // namespace fotodesk::ui

@@ -30,9 +30,6 @@ public:
 
     // Appends a row and returns its index.
     int appendRow(const QStringList& texts);
-
-    // The row of the current cell, or -1.
-    int focusRow() const;
 };
 
 }  // namespace fotodesk::ui

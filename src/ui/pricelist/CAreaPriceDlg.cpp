@@ -101,14 +101,14 @@ void CAreaPriceDlg::add() {
 }
 
 void CAreaPriceDlg::remove() {
-    int row = grid_->focusRow();
+    int row = grid_->currentRow();
     if (row >= 0 && list_.remove(size_t(row))) {
         grid_->removeRow(row);
     }
 }
 
 void CAreaPriceDlg::modify() {
-    int row = grid_->focusRow();
+    int row = grid_->currentRow();
     if (row >= 0 &&
         list_.change(size_t(row), FromQt(type_->currentText()), FromQt(price_->text()))) {
         grid_->setRowTexts(row, rowTexts(list_.rows()[size_t(row)]));

@@ -178,14 +178,14 @@ void CServicePriceDlg::add() {
 }
 
 void CServicePriceDlg::remove() {
-    int row = grid_->focusRow();
+    int row = grid_->currentRow();
     if (row >= 0 && list_.remove(size_t(row))) {
         grid_->removeRow(row);
     }
 }
 
 void CServicePriceDlg::modify() {
-    int row = grid_->focusRow();
+    int row = grid_->currentRow();
     if (row >= 0 && list_.change(size_t(row), fields())) {
         grid_->setRowTexts(row, rowTexts(list_.rows()[size_t(row)]));
     }

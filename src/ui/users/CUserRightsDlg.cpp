@@ -18,6 +18,11 @@
 namespace fotodesk::ui {
 namespace {
 
+// The texts of an operator's row in the list: 序号, login name, full name, telephone.
+QStringList RowTexts(const UserRow& user) {
+    return {ToQt(user.number), ToQt(user.loginName), ToQt(user.fullName), ToQt(user.telephone)};
+}
+
 QLineEdit* Field(int id, const QString& name, const QString& label, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     SetControlId(edit, id, name, label);
@@ -173,8 +178,7 @@ void CUserRightsDlg::fillUserList() {
     users_.load();
     grid_->setRowCount(0);
     for (const UserRow& user : users_.users()) {
-        grid_->appendRow(
-            {ToQt(user.number), ToQt(user.loginName), ToQt(user.fullName), ToQt(user.telephone)});
+        grid_->appendRow(RowTexts(user));
     }
 }
 
@@ -225,14 +229,13 @@ void CUserRightsDlg::add() {
     if (users_.add(FromQt(loginName_->text()), FromQt(fullName_->text()),
                    FromQt(telephone_->text()))) {
         const UserRow& user = users_.users().back();
-        int row = grid_->appendRow(
-            {ToQt(user.number), ToQt(user.loginName), ToQt(user.fullName), ToQt(user.telephone)});
+        int row = grid_->appendRow(RowTexts(user));
         grid_->scrollToItem(grid_->item(row, 0));
     }
 }
 
 void CUserRightsDlg::remove() {
-    int row = grid_->focusRow();
+    int row = grid_->currentRow();
     if (row < 0 || !users_.remove(size_t(row))) {
         return;
     }
@@ -248,7 +251,7 @@ void CUserRightsDlg::remove() {
 }
 
 void CUserRightsDlg::modify() {
-    int row = grid_->focusRow();
+    int row = grid_->currentRow();
     if (row < 0) {
         return;
     }
@@ -261,8 +264,7 @@ void CUserRightsDlg::modify() {
                       checkedRights()};
     if (users_.change(size_t(row), change)) {
         const UserRow& user = users_.users()[size_t(row)];
-        grid_->setRowTexts(row, {ToQt(user.number), ToQt(user.loginName), ToQt(user.fullName),
-                                 ToQt(user.telephone)});
+        grid_->setRowTexts(row, RowTexts(user));
         caption_->setText(Caption(user.loginName));
     }
 }
