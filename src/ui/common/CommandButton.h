@@ -12,4 +12,9 @@ namespace fotodesk::ui {
 QPushButton* CommandButton(const QString& text, int id, const QString& objectName, QWidget* parent,
                            int minimumWidth = 72);
 
+// A command button of the main window's panels: its width from its text, with an icon of the
+// desktop's theme.
+QPushButton* IconCommandButton(const char* text, int id, const char* objectName,
+                               const char* themeIcon, QWidget* parent);
+
 }  // namespace fotodesk::ui

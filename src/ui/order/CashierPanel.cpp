@@ -53,14 +53,6 @@ QFrame* Separator(QWidget* parent) {
     return line;
 }
 
-QPushButton* MakeButton(QWidget* parent, int id, const char* text, const char* objectName,
-                        const char* themeIcon) {
-    auto* button =
-        CommandButton(QString::fromUtf8(text), id, QString::fromUtf8(objectName), parent, 0);
-    button->setIcon(QIcon::fromTheme(QString::fromUtf8(themeIcon)));
-    return button;
-}
-
 void SetItemHeight(QComboBox* box, int height) {
     // The style's own menu delegate ignores item sizes; a plain delegate keeps them.
     box->setItemDelegate(new QStyledItemDelegate(box));
@@ -99,7 +91,7 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     SetControlId(phone_, kPhone, QStringLiteral("phoneEdit"), phoneCaption->text());
     phoneCaption->setBuddy(phone_);
     connect(phone_, &QLineEdit::textEdited, this, &CashierPanel::phoneEdited);
-    auto* find = MakeButton(this, kFindCustomer, "查找", "findCustomerButton", "edit-find");
+    auto* find = IconCommandButton("查找", kFindCustomer, "findCustomerButton", "edit-find", this);
     find->setToolTip(QStringLiteral("按名称、电话或助记码查找客户"));
     connect(find, &QPushButton::clicked, this, &CashierPanel::findCustomerRequested);
     auto* phoneRow = new QHBoxLayout;
@@ -164,7 +156,7 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     printReceipt_->setChecked(true);
     connect(printReceipt_, &QCheckBox::clicked, this, &CashierPanel::printReceiptToggled);
 
-    auto* save = MakeButton(this, kSave, "保存", "saveButton", "document-save");
+    auto* save = IconCommandButton("保存", kSave, "saveButton", "document-save", this);
     save->setMinimumHeight(44);
     QFont saveFont = save->font();
     saveFont.setPixelSize(18);
@@ -174,7 +166,7 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     save->setToolTip(QStringLiteral("结算并保存本单"));
     connect(save, &QPushButton::clicked, this, &CashierPanel::saveRequested);
     auto* printOnly =
-        MakeButton(this, kPrintOnly, "只打印小票", "printOnlyButton", "document-print");
+        IconCommandButton("只打印小票", kPrintOnly, "printOnlyButton", "document-print", this);
     printOnly->setMinimumHeight(44);
     printOnly->setToolTip(QStringLiteral("打印本单的小票，不保存"));
     connect(printOnly, &QPushButton::clicked, this, &CashierPanel::printOnlyRequested);

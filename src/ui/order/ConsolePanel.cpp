@@ -12,9 +12,7 @@ namespace {
 
 QPushButton* MakeButton(QWidget* parent, int id, const char* text, const char* objectName,
                         const char* themeIcon, const char* toolTip) {
-    auto* button =
-        CommandButton(QString::fromUtf8(text), id, QString::fromUtf8(objectName), parent, 0);
-    button->setIcon(QIcon::fromTheme(QString::fromUtf8(themeIcon)));
+    auto* button = IconCommandButton(text, id, objectName, themeIcon, parent);
     button->setIconSize(QSize(20, 20));
     button->setToolTip(QString::fromUtf8(toolTip));
     button->setMinimumSize(136, 32);

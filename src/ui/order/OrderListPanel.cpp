@@ -24,9 +24,7 @@ namespace {
 
 QPushButton* MakeButton(QWidget* parent, int id, const char* text, const char* objectName,
                         const char* themeIcon) {
-    auto* button =
-        CommandButton(QString::fromUtf8(text), id, QString::fromUtf8(objectName), parent, 0);
-    button->setIcon(QIcon::fromTheme(QString::fromUtf8(themeIcon)));
+    auto* button = IconCommandButton(text, id, objectName, themeIcon, parent);
     button->setMinimumHeight(28);
     return button;
 }
