@@ -1,7 +1,6 @@
 #include "ConsolePanel.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QPushButton>
 
 #include "common/CommandButton.h"
