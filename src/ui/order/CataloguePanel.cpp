@@ -7,40 +7,24 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "common/BusinessTypeRadio.h"
 #include "common/ControlId.h"
 #include "common/QtText.h"
 #include "order/Catalogue.h"
 #include "order/DeskGrid.h"
 
 namespace fotodesk::ui {
-namespace {
-
-struct TypeSpec {
-    int id;
-    const char* text;
-    const char* objectName;
-};
-
-const TypeSpec kTypes[] = {
-    {CataloguePanel::kDigital, "数码", "digitalRadio"},
-    {CataloguePanel::kPhotography, "照相", "photographyRadio"},
-    {CataloguePanel::kRetail, "零售", "retailRadio"},
-    {CataloguePanel::kProduction, "制作", "productionRadio"},
-};
-
-}  // namespace
+namespace {}  // namespace
 
 CataloguePanel::CataloguePanel(QWidget* parent) : QWidget(parent) {
     types_ = new QButtonGroup(this);
     types_->setExclusive(true);
     auto* filterRow = new QHBoxLayout;
     filterRow->setSpacing(14);
-    for (const TypeSpec& spec : kTypes) {
-        auto* radio = new QRadioButton(QString::fromUtf8(spec.text), this);
-        SetControlId(radio, spec.id, QString::fromUtf8(spec.objectName),
-                     QString::fromUtf8(spec.text));
+    for (size_t type = 0; type < kBusinessTypes.size(); ++type) {
+        QRadioButton* radio = BusinessTypeRadio(type, this);
         radio->setFocusPolicy(Qt::TabFocus);
-        types_->addButton(radio, spec.id);
+        types_->addButton(radio, kDigital + int(type));
         filterRow->addWidget(radio);
     }
     // clicked, not toggled: a click on the checked radio reloads the list as well.
@@ -86,7 +70,7 @@ CataloguePanel::CataloguePanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(serviceList_, 1);
 
     setCategories({kChooseCategory});
-    checkBusinessType("数码");
+    checkBusinessType(kBusinessTypes[0]);
 }
 
 void CataloguePanel::checkBusinessType(const std::string& type) {

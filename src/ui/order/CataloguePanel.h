@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/BusinessTypeRadio.h"
+
 class QButtonGroup;
 class QComboBox;
 class QRadioButton;
@@ -18,10 +20,10 @@ class CataloguePanel : public QWidget {
     Q_OBJECT
 public:
     enum ControlIds {
-        kDigital = 1000,
-        kPhotography = 1001,
-        kRetail = 1002,
-        kProduction = 1003,
+        kDigital = kFirstBusinessTypeRadio,
+        kPhotography = kFirstBusinessTypeRadio + 1,
+        kRetail = kFirstBusinessTypeRadio + 2,
+        kProduction = kFirstBusinessTypeRadio + 3,
         kServiceList = 1004,
         kCategory = 1011,
         kHint = 1077,

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "common/BusinessTypeRadio.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/ListGrid.h"
@@ -26,13 +27,9 @@ CServicePriceDlg::CServicePriceDlg(Database& db, Prompter& prompter, QWidget* pa
     auto* typeGroup = new QGroupBox(QStringLiteral("业务类型及业务类别"), this);
     types_ = new QButtonGroup(this);
     auto* typeRow = new QHBoxLayout(typeGroup);
-    const int typeIds[] = {kDigital, kPhotography, kRetail, kProduction};
-    const char* typeNames[] = {"digitalRadio", "photographyRadio", "retailRadio",
-                               "productionRadio"};
-    for (int i = 0; i < 4; ++i) {
-        auto* radio = new QRadioButton(ToQt(kBusinessTypes[size_t(i)]), typeGroup);
-        SetControlId(radio, typeIds[i], QString::fromLatin1(typeNames[i]), radio->text());
-        types_->addButton(radio, i);
+    for (size_t type = 0; type < kBusinessTypes.size(); ++type) {
+        QRadioButton* radio = BusinessTypeRadio(type, typeGroup);
+        types_->addButton(radio, int(type));
         typeRow->addWidget(radio);
     }
     typeRow->addSpacing(24);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "common/BusinessTypeRadio.h"
 #include "pricelist/ServicePriceList.h"
 
 class QButtonGroup;
@@ -22,10 +23,10 @@ class CServicePriceDlg : public QDialog {
     Q_OBJECT
 public:
     enum ControlIds {
-        kDigital = 1000,
-        kPhotography = 1001,
-        kRetail = 1002,
-        kProduction = 1003,
+        kDigital = kFirstBusinessTypeRadio,
+        kPhotography = kFirstBusinessTypeRadio + 1,
+        kRetail = kFirstBusinessTypeRadio + 2,
+        kProduction = kFirstBusinessTypeRadio + 3,
         kCategoryFilter = 1011,
         kCategory = 1012,
         kServiceName = 1010,
