@@ -38,12 +38,17 @@ RightsSet UserAdministration::rightsOf(size_t row) {
         return rights;
     }
     try {
-        Rows rows = db_.query("select * from czqx where logo=?", {users_[row].loginName});
-        for (auto stored : rows) {
-            ReadRights(stored, rights);
-        }
+        rights = storedRights(users_[row].loginName);
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());
+    }
+    return rights;
+}
+
+RightsSet UserAdministration::storedRights(const std::string& loginName) {
+    RightsSet rights;
+    for (auto stored : db_.query("select * from czqx where logo=?", {loginName})) {
+        ReadRights(stored, rights);
     }
     return rights;
 }
@@ -140,8 +145,10 @@ bool UserAdministration::change(size_t row, const UserChange& change) {
             prompter_.tell(kTitleHint, kNameExistsMessage);
             return false;
         }
+        // The administrator flag is not edited here: it is kept as stored. A failed read ends
+        // the change, so that the flag is never written from a read that did not happen.
         RightsSet rights = change.rights;
-        rights.set(Right::Administrator, rightsOf(row).value(Right::Administrator));
+        rights.set(Right::Administrator, storedRights(oldName).value(Right::Administrator));
 
         std::string sql = "update czqx set logo=?,zsxm=?,tel=?";
         SqlParams params = {change.loginName, change.fullName, change.telephone};

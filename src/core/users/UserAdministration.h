@@ -70,6 +70,8 @@ public:
     bool change(size_t row, const UserChange& change);
 
 private:
+    // The stored rights of the login name; throws DbError.
+    RightsSet storedRights(const std::string& loginName);
     bool nameExists(const std::string& loginName);
     bool isLastAdministrator(const std::string& loginName);
     void appendRow(UserRow row);
