@@ -284,11 +284,18 @@ bool Database::hasTable(std::string_view table) {
 
 Database::Transaction::Transaction(Database& db) : db_(db) {
     name_ = "unit" + std::to_string(++db_.savepointDepth_);
-    db_.executeScript("SAVEPOINT " + name_);
+    // The outermost unit takes the write lock before its first read, so a balance read in it
+    // cannot be changed by another connection before the unit writes the next one.
+    try {
+        db_.executeScript(db_.savepointDepth_ == 1 ? "BEGIN IMMEDIATE" : "SAVEPOINT " + name_);
+    } catch (...) {
+        --db_.savepointDepth_;
+        throw;
+    }
 }
 
 void Database::Transaction::commit() {
-    db_.executeScript("RELEASE " + name_);
+    db_.executeScript(db_.savepointDepth_ == 1 ? "COMMIT" : "RELEASE " + name_);
     done_ = true;
     --db_.savepointDepth_;
 }
@@ -298,7 +305,9 @@ Database::Transaction::~Transaction() {
         return;
     }
     char* error = nullptr;
-    std::string sql = "ROLLBACK TO " + name_ + "; RELEASE " + name_ + ";";
+    std::string sql = db_.savepointDepth_ == 1
+                          ? std::string("ROLLBACK")
+                          : "ROLLBACK TO " + name_ + "; RELEASE " + name_ + ";";
     sqlite3_exec(db_.db_, sql.c_str(), nullptr, nullptr, &error);
     sqlite3_free(error);
     --db_.savepointDepth_;
