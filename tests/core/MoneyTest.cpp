@@ -66,24 +66,24 @@ constexpr AmountKind kA = AmountKind::Area;
 INSTANTIATE_TEST_SUITE_P(
     Rule, TypedAmounts,
     ::testing::Values(
-        InputCase{"12.50", kM, "12.50"}, InputCase{" 35 ", kM, "35"},
-        InputCase{"+7", kM, "7"}, InputCase{"１２３", kM, "123"},
-        InputCase{"１２．５", kM, "12.5"}, InputCase{"\xE3\x80\x80" "８\xE3\x80\x80", kM, "8"},
+        InputCase{"12.50", kM, "12.50"}, InputCase{" 35 ", kM, "35"}, InputCase{"+7", kM, "7"},
+        InputCase{"１２３", kM, "123"}, InputCase{"１２．５", kM, "12.5"},
+        InputCase{"\xE3\x80\x80"
+                  "８\xE3\x80\x80",
+                  kM, "8"},
         InputCase{"＋3", kM, "3"}, InputCase{"-0", kM, "0"}, InputCase{".5", kM, ".5"},
         InputCase{"0", kM, "0"}, InputCase{"99999999.99", kM, "99999999.99"},
         InputCase{"100000000", kM, nullptr}, InputCase{"abc", kM, nullptr},
         InputCase{"1e400", kM, nullptr}, InputCase{"inf", kM, nullptr},
         InputCase{"nan", kM, nullptr}, InputCase{"0.001", kM, nullptr},
         InputCase{"20元", kM, nullptr}, InputCase{" 1 200 ", kM, nullptr},
-        InputCase{"--5", kM, nullptr}, InputCase{"-5", kM, nullptr},
-        InputCase{"－5", kM, nullptr}, InputCase{"", kM, nullptr}, InputCase{" ", kM, nullptr},
-        InputCase{".", kM, nullptr}, InputCase{"1,5", kM, nullptr},
-        InputCase{"0x10", kM, nullptr}, InputCase{"0", kP, nullptr},
-        InputCase{"0.01", kP, "0.01"}, InputCase{"-0", kP, nullptr},
-        InputCase{"3", kQ, "3"}, InputCase{"３", kQ, "3"}, InputCase{"0", kQ, nullptr},
-        InputCase{"2.5", kQ, nullptr}, InputCase{"3.0", kQ, nullptr},
-        InputCase{"1000000", kQ, nullptr}, InputCase{"0.1235", kA, "0.1235"},
-        InputCase{"0.12345", kA, nullptr}));
+        InputCase{"--5", kM, nullptr}, InputCase{"-5", kM, nullptr}, InputCase{"－5", kM, nullptr},
+        InputCase{"", kM, nullptr}, InputCase{" ", kM, nullptr}, InputCase{".", kM, nullptr},
+        InputCase{"1,5", kM, nullptr}, InputCase{"0x10", kM, nullptr}, InputCase{"0", kP, nullptr},
+        InputCase{"0.01", kP, "0.01"}, InputCase{"-0", kP, nullptr}, InputCase{"3", kQ, "3"},
+        InputCase{"３", kQ, "3"}, InputCase{"0", kQ, nullptr}, InputCase{"2.5", kQ, nullptr},
+        InputCase{"3.0", kQ, nullptr}, InputCase{"1000000", kQ, nullptr},
+        InputCase{"0.1235", kA, "0.1235"}, InputCase{"0.12345", kA, nullptr}));
 
 TEST(TypedAmounts, RefusalNamesTheField) {
     EXPECT_EQ(AmountRefusedMessage("单价", AmountKind::Money),

@@ -23,9 +23,7 @@ TEST(OrderReceiptTest, TextsOfTheScreenMakeTheReceipt) {
     sheet.RecomputeLine(1);
     sheet.setDiscountChecked(true);
     sheet.setDiscount("1");
-    sheet.ApplyDiscount();
     sheet.setReceived("30");
-    sheet.ComputeChange();
     CounterFields counter;
     counter.orderNumber = "20240305090807";
     counter.customerText = "O'Neil";
@@ -67,7 +65,6 @@ TEST_P(OrderReceiptCashTest, ChangeDecidesTheCashLine) {
     OrderSheet sheet;
     sheet.AddCatalogueLine({"1", "数码冲印", "8寸", "张", c.price, ""});
     sheet.setReceived(c.received);
-    sheet.ComputeChange();
     EXPECT_EQ(MakeOrderReceipt(sheet, CounterFields{}, {}).cashLine, c.cashLine);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/AmountInput.h"
 #include "order/Catalogue.h"
 #include "order/OrderSheet.h"
 
@@ -76,7 +77,7 @@ TEST(OrderSheetTest, QuantityThreeTriplesAMeasuredAreaLine) {
     EXPECT_EQ(sheet.line(0)[OrderLine::kOutputFee], "16.00");
     EXPECT_EQ(sheet.line(0)[OrderLine::kSubtotal], "16.00");
 
-    ASSERT_TRUE(sheet.CommitCellEdit(0, OrderLine::kQuantity, "3"));
+    ASSERT_TRUE(sheet.CommitCellEdit(0, OrderLine::kQuantity, "3").applied);
     EXPECT_EQ(sheet.line(0)[OrderLine::kArea], "0.6000");
     EXPECT_EQ(sheet.line(0)[OrderLine::kOutputFee], "48.00");
     EXPECT_EQ(sheet.line(0)[OrderLine::kSubtotal], "48.00");
@@ -102,11 +103,13 @@ TEST(OrderSheetTest, UnmeasuredAreaLineKeepsItsArea) {
 TEST(OrderSheetTest, CatalogueLineAddsTypedFees) {
     OrderSheet sheet;
     sheet.AddCatalogueLine(Service("8寸", "5"));
-    sheet.CommitCellEdit(0, OrderLine::kOutputFee, "1.25");
-    sheet.CommitCellEdit(0, OrderLine::kProductionFee, "abc");
+    EXPECT_TRUE(sheet.CommitCellEdit(0, OrderLine::kOutputFee, "1.25").applied);
+    EditResult refused = sheet.CommitCellEdit(0, OrderLine::kProductionFee, "abc");
+    EXPECT_FALSE(refused.applied);
+    EXPECT_EQ(refused.refusal, AmountRefusedMessage("制作费", AmountKind::Money));
     EXPECT_EQ(sheet.line(0)[OrderLine::kSubtotal], "6.25");
     EXPECT_EQ(sheet.line(0)[OrderLine::kOutputFee], "1.25");
-    EXPECT_EQ(sheet.line(0)[OrderLine::kProductionFee], "abc");
+    EXPECT_EQ(sheet.line(0)[OrderLine::kProductionFee], "");
 }
 
 TEST(OrderSheetTest, EditorOpensOnlyOnItsColumnsAndExistingRows) {
@@ -117,9 +120,9 @@ TEST(OrderSheetTest, EditorOpensOnlyOnItsColumnsAndExistingRows) {
                         column == 13;
         EXPECT_EQ(OrderSheet::IsEditableColumn(column), editable) << column;
     }
-    EXPECT_FALSE(sheet.CommitCellEdit(0, OrderLine::kService, "x"));
+    EXPECT_FALSE(sheet.CommitCellEdit(0, OrderLine::kService, "x").applied);
     EXPECT_EQ(sheet.line(0)[OrderLine::kService], "8寸");
-    EXPECT_FALSE(sheet.CommitCellEdit(5, OrderLine::kQuantity, "2"));
+    EXPECT_FALSE(sheet.CommitCellEdit(5, OrderLine::kQuantity, "2").applied);
 }
 
 TEST(OrderSheetTest, ModifyWritesTheThreeBoxesIntoTheCurrentLine) {
@@ -204,7 +207,7 @@ struct CashierCase {
 
 class OrderSheetCashierTest : public ::testing::TestWithParam<CashierCase> {};
 
-// An order of 20.00; the change before ComputeChange is "7".
+// An order of 20.00; 应收 and 找零 follow every change of a line and of the cashier input.
 TEST_P(OrderSheetCashierTest, DiscountAndChange) {
     const CashierCase& c = GetParam();
     OrderSheet sheet;
@@ -213,14 +216,11 @@ TEST_P(OrderSheetCashierTest, DiscountAndChange) {
     sheet.setDiscount(c.discount);
     sheet.setDiscountChecked(c.discountChecked);
     sheet.setReceived("100");
-    sheet.ComputeChange();
     sheet.setReceived("");
     sheet.AddCatalogueLine(Service("10寸", "20"));  // 40.00 now
     sheet.setCurrentLine(0);
     sheet.ModifyCurrentLine({"20", "1", ""});  // back to 20.00
     sheet.setReceived(c.received);
-    sheet.ApplyDiscount();
-    sheet.ComputeChange();
     EXPECT_EQ(sheet.cashier().receivable, c.receivable);
     EXPECT_EQ(sheet.cashier().change, c.change);
 }
@@ -241,7 +241,6 @@ TEST(OrderSheetTest, ClearEmptiesListAndCashier) {
     sheet.AddCatalogueLine(Service("8寸", "5"));
     sheet.setCurrentLine(0);
     sheet.setReceived("10");
-    sheet.ComputeChange();
     sheet.ClearOrder();
     EXPECT_EQ(sheet.lineCount(), 0u);
     EXPECT_FALSE(sheet.currentLine());
@@ -259,6 +258,93 @@ TEST(OrderSheetTest, UncheckingTheDiscountEmptiesIt) {
     sheet.setDiscount("3");
     sheet.setDiscountChecked(false);
     EXPECT_EQ(sheet.cashier().discount, "");
+}
+
+}  // namespace
+}  // namespace fotodesk
+
+namespace fotodesk {
+namespace {
+
+// 应收 is 总金额 less the discount while it is ticked, and 找零 is 现收 less 应收, after every
+// change of a line, of the discount and of the payment rule.
+void ExpectCashierAddsUp(const OrderSheet& sheet, const std::string& step) {
+    const CashierTexts& c = sheet.cashier();
+    const Money discount = c.discountChecked ? Money::Read(c.discount) : Money();
+    EXPECT_EQ(c.receivable, (Money::Read(c.totalAmount) - discount).text()) << step;
+    if (!c.received.empty()) {
+        EXPECT_EQ(c.change, (Money::Read(c.received) - Money::Read(c.receivable)).text()) << step;
+    }
+}
+
+TEST(OrderSheetTest, DiscountHoldsThroughEveryEditUntilTheNextOrder) {
+    OrderSheet sheet;
+    sheet.AddCatalogueLine(Service("10寸", "20"));
+    sheet.setDiscountChecked(true);
+    sheet.setDiscount("5");
+    sheet.setReceived("20");
+    EXPECT_EQ(sheet.cashier().receivable, "15.00");
+    EXPECT_EQ(sheet.cashier().change, "5.00");
+    ExpectCashierAddsUp(sheet, "discount");
+
+    ASSERT_TRUE(sheet.CommitCellEdit(0, OrderLine::kQuantity, "2").applied);
+    EXPECT_EQ(sheet.cashier().receivable, "35.00");
+    ExpectCashierAddsUp(sheet, "in-place quantity");
+    sheet.setCurrentLine(0);
+    ASSERT_TRUE(sheet.ModifyCurrentLine({"12.5", "2", ""}).applied);
+    EXPECT_EQ(sheet.cashier().receivable, "20.00");
+    ExpectCashierAddsUp(sheet, "modify");
+    sheet.AddCatalogueLine(Service("8寸", "0.10"));
+    ExpectCashierAddsUp(sheet, "another line");
+    sheet.setReceivedRule(ReceivedRule::Receivable);
+    EXPECT_EQ(sheet.cashier().received, "20.10");
+    EXPECT_EQ(sheet.cashier().change, "0.00");
+    sheet.setCurrentLine(1);
+    sheet.DeleteCurrentLine();
+    EXPECT_EQ(sheet.cashier().received, "20.00");
+    ExpectCashierAddsUp(sheet, "delete under the deposit rule");
+    sheet.setReceivedRule(ReceivedRule::Typed);
+    sheet.setDiscountChecked(false);
+    EXPECT_EQ(sheet.cashier().receivable, "25.00");
+    ExpectCashierAddsUp(sheet, "unticked");
+
+    sheet.setDiscountChecked(true);
+    sheet.setDiscount("1");
+    sheet.ClearOrder();
+    EXPECT_FALSE(sheet.cashier().discountChecked);
+    EXPECT_EQ(sheet.cashier().discount, "");
+    sheet.AddCatalogueLine(Service("10寸", "20"));
+    EXPECT_EQ(sheet.cashier().receivable, "20.00");  // the last order's discount is gone
+}
+
+TEST(OrderSheetTest, EditsStoreNumbersInHalfWidthAndRefuseTheRestNamingTheColumn) {
+    OrderSheet sheet;
+    sheet.AddCatalogueLine(Service("10寸", "20"));
+    ASSERT_TRUE(sheet.CommitCellEdit(0, OrderLine::kQuantity, "３").applied);
+    EXPECT_EQ(sheet.line(0)[OrderLine::kQuantity], "3");
+    EXPECT_EQ(sheet.line(0)[OrderLine::kSubtotal], "60.00");
+    const struct {
+        int column;
+        const char* field;
+        AmountKind kind;
+    } columns[] = {{OrderLine::kUnitPrice, "单价", AmountKind::Money},
+                   {OrderLine::kQuantity, "数量", AmountKind::Quantity},
+                   {OrderLine::kArea, "面积", AmountKind::Area},
+                   {OrderLine::kOutputFee, "输出费", AmountKind::Money},
+                   {OrderLine::kProductionFee, "制作费", AmountKind::Money}};
+    for (const char* bad : {"abc", "1e400", "inf", "0.00001", "20元", " 1 200 ", "--5", "-5"}) {
+        for (const auto& c : columns) {
+            const OrderLine before = sheet.line(0);
+            EditResult result = sheet.CommitCellEdit(0, c.column, bad);
+            EXPECT_FALSE(result.applied) << c.field << " " << bad;
+            EXPECT_EQ(result.refusal, AmountRefusedMessage(c.field, c.kind));
+            EXPECT_EQ(sheet.line(0).cells, before.cells);
+        }
+        sheet.setCurrentLine(0);
+        EXPECT_FALSE(sheet.ModifyCurrentLine({"20", bad, "x"}).applied) << bad;
+        EXPECT_EQ(sheet.line(0)[OrderLine::kRemark], "");  // all or nothing
+    }
+    EXPECT_EQ(sheet.cashier().totalAmount, "60.00");
 }
 
 }  // namespace

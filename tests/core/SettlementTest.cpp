@@ -7,6 +7,7 @@
 
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
+#include "common/AmountInput.h"
 #include "common/Clock.h"
 #include "order/OrderDesk.h"
 #include "order/ReceiptPrinter.h"
@@ -46,7 +47,12 @@ public:
     long long count(const std::string& table) {
         return std::stoll(*t.db().query("select count(*) from " + table).front().at(0));
     }
+    void addCustomer(const std::string& kh) { t.db().insert("custominfo", {{"kh", kh}}); }
+    // A stored customer with a deposit whose last movement leaves the balance ye.
     void addMovement(const std::string& kh, const std::string& ye) {
+        if (t.db().query("select 1 from custominfo where kh=?", {kh}).empty()) {
+            addCustomer(kh);
+        }
         t.db().insert("yck", {{"kh", kh},
                               {"sj", std::string("2024-01-01 10:00:00")},
                               {"lx", std::string("充值")},
@@ -164,49 +170,99 @@ TEST_P(SettlementStopTest, StopKeepsEverything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, SettlementStopTest,
-    ::testing::Values(
-        StopCase{"noRight",
-                 [](SettlementTest& s, testing::ScriptedPrompter& p) {
-                     s.rights = RightsSet();
-                     p.expectTell("提示", "您没有权限进行这项操作，请联系管理员获取操作权限。");
-                 }},
-        StopCase{"noCustomer",
-                 [](SettlementTest& s, testing::ScriptedPrompter& p) {
-                     s.desk.SetCustomerText("");
-                     p.expectTell("提示", "客户名称不能为空！");
-                 }},
-        StopCase{"noReceived",
-                 [](SettlementTest& s, testing::ScriptedPrompter& p) {
-                     s.desk.sheet().setReceived("");
-                     p.expectTell("提示", "现收金额不能为空。");
-                 }},
-        StopCase{"answeredNo",
-                 [](SettlementTest&, testing::ScriptedPrompter& p) {
-                     p.expectAsk("结算确认", Confirmation("5.00", "5", "0.00"), false);
-                 }},
-        StopCase{"noNumber",
-                 [](SettlementTest& s, testing::ScriptedPrompter& p) {
-                     s.desk.counter().orderNumber = "";
-                     p.expectAsk("结算确认", Confirmation("5.00", "5", "0.00"), true);
-                     p.expectTell("", "单号不能为空！");
-                 }},
-        StopCase{"depositShort",
-                 [](SettlementTest& s, testing::ScriptedPrompter& p) {
-                     s.desk.ChangeCustomer("张三");
-                     s.add("8寸");
-                     s.desk.SetPaymentMethod(PaymentMethod::Deposit);
-                     p.expectAsk("结算确认", Confirmation("5.00", "5.00", "0.00"), true);
-                     p.expectTell("提示",
+    ::testing::Values(StopCase{"noRight",
+                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                                   s.rights = RightsSet();
+                                   p.expectTell(
+                                       "提示",
+                                       "您没有权限进行这项操作，请联系管理员获取操作权限。");
+                               }},
+                      StopCase{"noCustomer",
+                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                                   s.desk.SetCustomerText("");
+                                   p.expectTell("提示", "客户名称不能为空！");
+                               }},
+                      StopCase{"noReceived",
+                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                                   s.desk.sheet().setReceived("");
+                                   p.expectTell("提示", "现收金额不能为空。");
+                               }},
+                      StopCase{"answeredNo",
+                               [](SettlementTest&, testing::ScriptedPrompter& p) {
+                                   p.expectAsk("结算确认", Confirmation("5.00", "5", "0.00"),
+                                               false);
+                               }},
+                      StopCase{"noNumber",
+                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                                   s.desk.counter().orderNumber = "";
+                                   p.expectAsk("结算确认", Confirmation("5.00", "5", "0.00"), true);
+                                   p.expectTell("", "单号不能为空！");
+                               }},
+                      StopCase{
+                          "depositShort",
+                          [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                              s.desk.ChangeCustomer("张三");
+                              s.add("8寸");
+                              s.desk.SetPaymentMethod(PaymentMethod::Deposit);
+                              p.expectAsk("结算确认", Confirmation("5.00", "5.00", "0.00"), true);
+                              p.expectTell(
+                                  "提示",
                                   "客户[张三] 的预存款不足，无法完成支付，请充值后再操作或选择其他"
                                   "方式支付。");
-                 }},
-        StopCase{"depositWithoutMovementEvenForZero",
-                 [](SettlementTest& s, testing::ScriptedPrompter& p) {
-                     s.desk.ChangeCustomer("李四");
-                     s.desk.sheet().AppendLine(OrderLine{});
-                     s.desk.SetPaymentMethod(PaymentMethod::Deposit);
-                     p.expectAsk("结算确认", Confirmation("0", "0", "0.00"), true);
-                 }}),
+                          }},
+                      StopCase{
+                          "depositWithoutMovement",
+                          [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                              s.addCustomer("李四");
+                              s.desk.ChangeCustomer("李四");
+                              s.add("8寸");
+                              s.desk.SetPaymentMethod(PaymentMethod::Deposit);
+                              p.expectAsk("结算确认", Confirmation("5.00", "5.00", "0.00"), true);
+                              p.expectTell(
+                                  "提示",
+                                  "客户[李四] 的预存款不足，无法完成支付，请充值后再操作或选择其他"
+                                  "方式支付。");
+                          }},
+                      // The deposit of a typed name, or of the walk-in customer, belongs to nobody:
+                      // the last chosen customer's deposit must not pay for it.
+                      StopCase{"depositForATypedName",
+                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                                   s.desk.ChangeCustomer("张三");
+                                   s.add("8寸");
+                                   s.desk.SetCustomerText("张三丰");
+                                   s.desk.SetPaymentMethod(PaymentMethod::Deposit);
+                                   p.expectTell("提示", Settlement::kDepositNeedsCustomerMessage);
+                               }},
+                      StopCase{"depositForTheWalkInCustomer",
+                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                                   s.desk.SetPaymentMethod(PaymentMethod::Deposit);
+                                   p.expectTell("提示", Settlement::kDepositNeedsCustomerMessage);
+                               }},
+                      StopCase{"negativeReceived",
+                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                                   s.desk.sheet().setReceived("-5");
+                                   p.expectTell("提示",
+                                                AmountRefusedMessage("现收", AmountKind::Money));
+                               }},
+                      StopCase{"unreadableReceived",
+                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                                   s.desk.sheet().setReceived("inf");
+                                   p.expectTell("提示",
+                                                AmountRefusedMessage("现收", AmountKind::Money));
+                               }},
+                      StopCase{"unreadableDiscount",
+                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                                   s.desk.sheet().setDiscountChecked(true);
+                                   s.desk.sheet().setDiscount("--1");
+                                   p.expectTell("提示",
+                                                AmountRefusedMessage("优惠", AmountKind::Money));
+                               }},
+                      StopCase{"discountAboveTheTotal",
+                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                                   s.desk.sheet().setDiscountChecked(true);
+                                   s.desk.sheet().setDiscount("5.01");
+                                   p.expectTell("提示", Settlement::kDiscountTooLargeMessage);
+                               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettlementTest, DepositPaysTheWholeBalance) {
@@ -220,7 +276,6 @@ TEST_F(SettlementTest, DepositPaysTheWholeBalance) {
     add("5寸");
     desk.sheet().setDiscountChecked(true);
     desk.sheet().setDiscount("1");
-    desk.sheet().ApplyDiscount();
     desk.SetPaymentMethod(PaymentMethod::Deposit);
     EXPECT_EQ(desk.sheet().cashier().received, "30.00");
     prompter.expectAsk("结算确认", Confirmation("30.00", "30.00", "0.00"), true);
@@ -241,6 +296,32 @@ TEST_F(SettlementTest, DepositPaysTheWholeBalance) {
     EXPECT_EQ(order.front().text("je"), "31.00");
     ASSERT_EQ(printer.printed.size(), 1u);
     EXPECT_EQ(printer.printed.front().balanceLine, "预存款余额:0.00  欠款总额:0.00");
+}
+
+// A deposit payment takes the balance from the ledger inside the save, not from the screen:
+// a top-up booked elsewhere after the customer was chosen counts, and nothing paid books
+// nothing.
+TEST_F(SettlementTest, DepositPaymentReadsTheLedgerNotTheScreen) {
+    addMovement("张三", "4.00");
+    desk.ChangeCustomer("张三");
+    EXPECT_EQ(desk.counter().depositBalance, "4.00");
+    addMovement("张三", "10.00");  // another window tops up
+    add("8寸");
+    desk.SetPaymentMethod(PaymentMethod::Deposit);
+    prompter.expectAsk("结算确认", Confirmation("5.00", "5.00", "0.00"), true);
+    clock.advanceSeconds(1);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(desk.counter().depositBalance, "5.00");
+    EXPECT_EQ(t.db().query("select ye from yck order by bh desc limit 1").front().text("ye"),
+              "5.00");
+
+    desk.sheet().AppendLine(OrderLine{});
+    desk.sheet().RecomputeTotals();
+    prompter.expectAsk("结算确认", Confirmation("0.00", "0.00", "0.00"), true);
+    ASSERT_TRUE(save());
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+    EXPECT_EQ(count("lsdj"), 2);
+    EXPECT_EQ(count("yck"), 3);  // no "-0" movement for the empty order
 }
 
 TEST_F(SettlementTest, CreditShowsTheDebtAndTheTotalDebtGrows) {
@@ -368,7 +449,6 @@ TEST_F(SettlementTest, QuotesAndEmojiAreStoredUnchanged) {
 TEST_F(SettlementTest, PrintOnlyNeverTouchesTheDatabase) {
     add("8寸");
     desk.sheet().setReceived("10");
-    desk.sheet().ComputeChange();
     int changes = sqlite3_total_changes(t.db().handle());
     ASSERT_TRUE(desk.PrintOnly(rights, printer));
     clock.advanceSeconds(60);

@@ -17,6 +17,7 @@
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "UiTestSupport.h"
+#include "common/AmountInput.h"
 #include "common/Clock.h"
 #include "order/COrderDlg.h"
 #include "order/CashierPanel.h"
@@ -210,7 +211,7 @@ private slots:
         // The line just added is the one the edit boxes show.
         QCOMPARE(Text(&window, OrderListPanel::kUnitPrice), QStringLiteral("1.00"));
 
-        // The in-place editor opens over the quantity; text that is no number counts as 0.
+        // The in-place editor opens over the quantity; text that is no quantity is refused.
         auto* editor = FindControl<QLineEdit>(&window, OrderListPanel::kCellEditor);
         ClickCell(&window, 0, 8);
         QVERIFY(editor->isVisible());
@@ -219,10 +220,12 @@ private slots:
         QCOMPARE(Text(&window, OrderListPanel::kQuantity), QStringLiteral("2"));
         testing::SaveScreenshot(&window, QStringLiteral("order-window-editing"));
         QTest::keyClicks(editor, QStringLiteral("abc"));
+        f.prompter.expectTell("提示", AmountRefusedMessage("数量", AmountKind::Quantity));
         QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
         QVERIFY(!editor->isVisible());
-        QCOMPARE(GridText(orders, 0, 8), QStringLiteral("abc"));
-        QCOMPARE(GridText(orders, 0, 12), QStringLiteral("0.00"));
+        QCOMPARE(GridText(orders, 0, 8), QStringLiteral("2"));
+        QCOMPARE(GridText(orders, 0, 12), QStringLiteral("20.00"));
         QVERIFY(window.isVisible());
 
         // Focus leaving the editor writes the cell back, too.
@@ -246,7 +249,7 @@ private slots:
         QVERIFY(!editor->isVisible());
         QCOMPARE(GridText(orders, 1, OrderLine::kRemark), QStringLiteral("加急's 😀"));
 
-        // The discount counts when the cash box gets the focus; leaving it gives the change.
+        // The discount counts as it is typed; the change follows the cash received.
         FindControl<QCheckBox>(&window, CashierPanel::kDiscountCheck)->click();
         auto* discount = FindControl<QLineEdit>(&window, CashierPanel::kDiscount);
         QVERIFY(discount->isEnabled());
@@ -291,7 +294,7 @@ private slots:
         QCOMPARE(Text(&window, CashierPanel::kCustomer), QStringLiteral("guest"));
     }
 
-    void depositPaymentNeedsEnoughBalance() {
+    void depositPaymentNeedsAStoredCustomer() {
         Fixture f;
         COrderDlg window(f.folder(), f.prompter, f.clock);
         Start(window);
@@ -303,10 +306,10 @@ private slots:
         QCOMPARE(Text(&window, CashierPanel::kReceived), QStringLiteral("10.00"));
         QCOMPARE(Text(&window, CashierPanel::kChange), QStringLiteral("0.00"));
 
-        f.prompter.expectAsk(Settlement::kConfirmTitle,
-                             "应收：10.00\n现收：10.00\n找零：0.00\n\n确定现在结算吗？", true);
-        f.prompter.expectTell(
-            "提示", "客户[guest] 的预存款不足，无法完成支付，请充值后再操作或选择其他方式支付。");
+        QVERIFY(!FindControl<QLineEdit>(&window, CashierPanel::kReceived)->isEnabled());
+
+        // The walk-in customer has no deposit of its own.
+        f.prompter.expectTell("提示", Settlement::kDepositNeedsCustomerMessage);
         FindControl<QPushButton>(&window, CashierPanel::kSave)->click();
         QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
         QCOMPARE(FindControl<QTableWidget>(&window, OrderListPanel::kOrderList)->rowCount(), 1);
@@ -317,6 +320,99 @@ private slots:
         QCOMPARE(Text(&window, CashierPanel::kReceived), QStringLiteral("0"));
         QVERIFY(!FindControl<QLineEdit>(&window, CashierPanel::kReceived)->isEnabled());
         QCOMPARE(Text(&window, CashierPanel::kChange), QStringLiteral("-10.00"));
+    }
+
+    // A busy counter: a discount, then edits in place and through the boxes, a payment from
+    // the deposit, a cancelled edit, a typed name, and leaving with an order on screen.
+    void discountEditsAndDepositPaymentStayRightAsTheOperatorWorks() {
+        Fixture f;
+        COrderDlg window(f.folder(), f.prompter, f.clock);
+        std::vector<ReceiptData> printed;
+        window.setReceiptPrintJob([&printed](const ReceiptData& r) { printed.push_back(r); });
+        Start(window);
+        auto* customer = FindControl<QComboBox>(&window, CashierPanel::kCustomer);
+        customer->setCurrentIndex(0);
+        QTest::keyClick(customer, Qt::Key_Down);
+        QCOMPARE(Text(&window, CashierPanel::kDepositBalance), QStringLiteral("100.00"));
+
+        DoubleClickService(&window, QStringLiteral("10寸"));
+        auto* discountCheck = FindControl<QCheckBox>(&window, CashierPanel::kDiscountCheck);
+        discountCheck->click();
+        auto* discount = FindControl<QLineEdit>(&window, CashierPanel::kDiscount);
+        QTest::keyClicks(discount, QStringLiteral("2"));
+        QCOMPARE(Text(&window, CashierPanel::kReceivable), QStringLiteral("8.00"));
+
+        // An in-place quantity keeps the discount and shows in the boxes under the list.
+        auto* editor = FindControl<QLineEdit>(&window, OrderListPanel::kCellEditor);
+        ClickCell(&window, 0, OrderLine::kQuantity);
+        QTest::keyClicks(editor, QStringLiteral("3"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(Text(&window, CashierPanel::kTotalAmount), QStringLiteral("30.00"));
+        QCOMPARE(Text(&window, CashierPanel::kReceivable), QStringLiteral("28.00"));
+        QCOMPARE(Text(&window, OrderListPanel::kQuantity), QStringLiteral("3"));
+        // "修改" writes the boxes back as they are now: the quantity stays 3.
+        FindControl<QPushButton>(&window, OrderListPanel::kModify)->click();
+        QCOMPARE(GridText(FindControl<QTableWidget>(&window, OrderListPanel::kOrderList), 0, 8),
+                 QStringLiteral("3"));
+        QCOMPARE(Text(&window, CashierPanel::kReceivable), QStringLiteral("28.00"));
+
+        // Esc in the editor drops that edit only.
+        ClickCell(&window, 0, OrderLine::kQuantity);
+        QTest::keyClicks(editor, QStringLiteral("9"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(!editor->isVisible());
+        QVERIFY(window.isVisible());
+        QCOMPARE(Text(&window, CashierPanel::kTotalAmount), QStringLiteral("30.00"));
+
+        // The deposit pays exactly the amount to receive; 现收 follows it and is locked.
+        auto* method = FindControl<QComboBox>(&window, CashierPanel::kPaymentMethod);
+        method->setCurrentIndex(1);
+        QCOMPARE(Text(&window, CashierPanel::kReceived), QStringLiteral("28.00"));
+        QVERIFY(!FindControl<QLineEdit>(&window, CashierPanel::kReceived)->isEnabled());
+        QCOMPARE(Text(&window, CashierPanel::kChange), QStringLiteral("0.00"));
+        testing::SaveScreenshot(&window, QStringLiteral("order-window-deposit-discount"));
+        f.prompter.expectAsk(Settlement::kConfirmTitle,
+                             "应收：28.00\n现收：28.00\n找零：0.00\n\n确定现在结算吗？", true);
+        FindControl<QPushButton>(&window, CashierPanel::kSave)->click();
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+        {
+            auto db = f.open();
+            Rows movement = db->query("select je, ye from yck order by bh desc limit 1");
+            QCOMPARE(movement[0].text("je"), std::string("-28.00"));
+            QCOMPARE(movement[0].text("ye"), std::string("72.00"));
+            Rows order = db->query("select je, yh, xs from lsdj where dh='20261212093000'");
+            QCOMPARE(order[0].text("je"), std::string("30.00"));
+            QCOMPARE(order[0].text("yh"), std::string("2"));
+            QCOMPARE(order[0].text("xs"), std::string("28.00"));
+        }
+        QCOMPARE(printed.size(), size_t(1));
+        QCOMPARE(printed[0].balanceLine, std::string("预存款余额:72.00  欠款总额:-50.00"));
+
+        // The next order starts without the last one's discount.
+        QVERIFY(!discountCheck->isChecked());
+        QVERIFY(!discount->isEnabled());
+        QCOMPARE(discount->text(), QString());
+        DoubleClickService(&window, QStringLiteral("5寸"));
+        QCOMPARE(Text(&window, CashierPanel::kReceivable), QStringLiteral("1.00"));
+
+        // A typed name that is no stored customer cannot pay from 张三's deposit.
+        customer->lineEdit()->setFocus();
+        customer->lineEdit()->selectAll();
+        TypeChinese(customer->lineEdit(), QStringLiteral("张三丰"));
+        f.prompter.expectTell("提示", Settlement::kDepositNeedsCustomerMessage);
+        FindControl<QPushButton>(&window, CashierPanel::kSave)->click();
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+        QCOMPARE(f.open()->query("select 1 from yck").size(), size_t(2));
+
+        // Esc with an order on screen asks before the order is lost; without one it ends.
+        f.prompter.expectAsk(kTitleConfirm, COrderDlg::kUnsavedQuestion, false);
+        QTest::keyClick(FindControl<QPushButton>(&window, CashierPanel::kSave), Qt::Key_Escape);
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+        QVERIFY(window.isVisible());
+        FindControl<QPushButton>(&window, OrderListPanel::kClear)->click();
+        QTest::keyClick(FindControl<QPushButton>(&window, CashierPanel::kSave), Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
     }
 
     void choosingACustomerClearsTheOrderAndShowsBalanceAndDebt() {

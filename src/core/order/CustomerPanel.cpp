@@ -1,7 +1,7 @@
 #include "CustomerPanel.h"
 
 #include "Catalogue.h"
-#include "common/NumberText.h"
+#include "common/Money.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
 
@@ -40,15 +40,16 @@ std::string CustomerPanel::ShowTotalDebt(const std::string& customer) {
         if (rows.empty()) {
             return "0";
         }
-        double total = 0;
+        Money total;
         for (auto row : rows) {
-            double owed = ReadDouble(row.at(0).value_or("")) -
-                          (ReadDouble(row.at(1).value_or("")) - ReadDouble(row.at(2).value_or("")));
-            if (owed < 0) {
+            const Money owed =
+                Money::Read(row.at(0).value_or("")) -
+                (Money::Read(row.at(1).value_or("")) - Money::Read(row.at(2).value_or("")));
+            if (owed.isNegative()) {
                 total += owed;
             }
         }
-        return FormatMoney(total);
+        return total.text();
     } catch (const DbError&) {
         prompter_.tell(kTitleApplication, kDebtFailedMessage);
     }

@@ -65,6 +65,22 @@ std::optional<size_t> OrderDesk::AddService(size_t serviceRow) {
     return sheet_.AddCatalogueLine(catalogue_.services()[serviceRow]);
 }
 
+bool OrderDesk::EditCell(size_t row, int column, const std::string& text) {
+    EditResult result = sheet_.CommitCellEdit(row, column, text);
+    if (!result.refusal.empty()) {
+        prompter_.tell(kTitleHint, result.refusal);
+    }
+    return result.applied;
+}
+
+bool OrderDesk::ModifyCurrentLine(const LineEditTexts& texts) {
+    EditResult result = sheet_.ModifyCurrentLine(texts);
+    if (!result.refusal.empty()) {
+        prompter_.tell(kTitleHint, result.refusal);
+    }
+    return result.applied;
+}
+
 void OrderDesk::AfterServicePrices() {
     catalogue_.setCurrentCustomer(counter_.customerText);
     catalogue_.LoadCatalogue(currentBusinessType_);

@@ -75,6 +75,17 @@ public:
     // catalogue, balance and debt of that name; the order stays.
     void AfterCustomerRecords();
 
+    // An in-place edit of a cell and "修改" of the current line: a number that does not pass
+    // the rule of typed amounts is refused with a message and changes nothing.
+    bool EditCell(size_t row, int column, const std::string& text);
+    bool ModifyCurrentLine(const LineEditTexts& texts);
+
+    // "清空": an empty order, without a discount.
+    void ClearOrder() { sheet_.ClearOrder(); }
+
+    // Whether lines are on screen that no save has stored; leaving would lose them.
+    bool hasUnsavedLines() const { return sheet_.lineCount() > 0; }
+
     // Payment box change.
     void SetPaymentMethod(PaymentMethod method) { settlement_.SetPaymentMethod(method); }
 

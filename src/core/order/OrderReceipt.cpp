@@ -2,7 +2,7 @@
 
 #include "CounterFields.h"
 #include "OrderSheet.h"
-#include "common/NumberText.h"
+#include "common/Money.h"
 
 namespace fotodesk {
 
@@ -26,8 +26,9 @@ ReceiptData MakeOrderReceipt(const OrderSheet& sheet, const CounterFields& count
     }
     r.countAndAreaLine = "总数:" + c.totalQuantity + "   总面积:" + c.totalArea;
     r.amountsLine = "金额:" + c.totalAmount + "  优惠:" + c.discount + "  应收:" + c.receivable;
-    r.cashLine = ReadDouble(c.change) >= 0 ? "收现:" + c.received + "  找零：" + c.change
-                                           : "收现:" + c.received + "  本单欠款：" + c.change;
+    r.cashLine = !Money::Read(c.change).isNegative()
+                     ? "收现:" + c.received + "  找零：" + c.change
+                     : "收现:" + c.received + "  本单欠款：" + c.change;
     r.balanceLine = "预存款余额:" + counter.depositBalance + "  欠款总额:" + counter.totalDebt;
     r.timeLine = "时间:" + at.isoText();  // "%Y-%m-%d %H:%M:%S"
     r.remarkLine = "备注:";

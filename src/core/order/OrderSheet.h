@@ -7,6 +7,7 @@
 
 #include "CashierTexts.h"
 #include "OrderLine.h"
+#include "common/Money.h"
 
 namespace fotodesk {
 
@@ -17,6 +18,16 @@ struct LineEditTexts {
     std::string unitPrice;
     std::string quantity;
     std::string remark;
+};
+
+// How 现收 follows the payment method: typed for cash, exactly 应收 for a payment from the
+// deposit, "0" on credit.
+enum class ReceivedRule { Typed, Receivable, Nothing };
+
+// The outcome of an edit of a line: applied, or refused with the message for the operator.
+struct EditResult {
+    bool applied = false;
+    std::string refusal;
 };
 
 // The order on screen: its lines, the current line and the cashier texts, with the rules that
@@ -50,35 +61,43 @@ public:
 
     // Recomputes area, output fee and subtotal of one line, then the totals.
     void RecomputeLine(size_t row);
-    // Totals of all lines into 总数量, 总面积, 总金额 and 应收 (no discount applied).
+    // Totals of all lines into 总数量, 总金额 and 总面积, then 应收, 现收 and 找零 again.
     void RecomputeTotals();
-    // 应收 := 总金额 − 优惠 when the discount box is checked, else 总金额.
-    void ApplyDiscount();
-    // 找零 := 现收 − 应收; an empty 现收 leaves 找零 as it is.
-    void ComputeChange();
-    // Empties the list and resets the cashier panel.
+    // Empties the list and resets the cashier panel, the discount included.
     void ClearOrder();
 
-    // Writes the in-place editor's text into a cell and recomputes its line. False (and
-    // nothing changes) for a column the editor does not open on or a row that is gone.
-    bool CommitCellEdit(size_t row, int column, const std::string& text);
+    // Writes the in-place editor's text into a cell and recomputes its line. Refused (and
+    // nothing changes) for a column the editor does not open on, a row that is gone, or a
+    // number that does not pass the rule of typed amounts.
+    EditResult CommitCellEdit(size_t row, int column, const std::string& text);
 
-    // "修改": writes 单价, 数量 and 备注 into the current line and recomputes it.
-    void ModifyCurrentLine(const LineEditTexts& texts);
+    // "修改": writes 单价, 数量 and 备注 into the current line and recomputes it; all or none.
+    EditResult ModifyCurrentLine(const LineEditTexts& texts);
 
     // "删除": removes the current line; the numbers of the other lines stay. No line is
     // current afterwards.
     void DeleteCurrentLine();
 
-    // Cashier panel input.
+    // Cashier panel input; each recomputes 应收 and 找零.
     void setDiscountChecked(bool checked);  // unchecking empties the discount
     void setDiscount(std::string text);
     void setReceived(std::string text);
+    void setReceivedRule(ReceivedRule rule);
+
+    // The amount to receive: 总金额 less the discount while 输入优惠 is ticked.
+    Money receivable() const;
+    // The discount as it counts: nothing unless 输入优惠 is ticked.
+    Money discount() const;
 
 private:
     std::vector<OrderLine> lines_;
     std::optional<size_t> current_;
     CashierTexts cashier_;
+    ReceivedRule receivedRule_ = ReceivedRule::Typed;
+    Money totalAmount_;
+
+    // 应收, 现收 (when it follows the payment method) and 找零 from the totals and the input.
+    void recomputeCashier();
 };
 
 }  // namespace fotodesk

@@ -1,8 +1,11 @@
 #include "Settlement.h"
 
 #include "OrderSheet.h"
+#include "common/AmountInput.h"
+#include "common/Money.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
+#include "customer/DepositLedger.h"
 #include "data/Database.h"
 #include "users/RightsSet.h"
 
@@ -18,21 +21,46 @@ void Settlement::NewOrderNumber() {
 
 void Settlement::SetPaymentMethod(PaymentMethod method) {
     counter_.paymentMethod = method;
+    // A deposit pays exactly the amount to receive and gives no change, so 现收 follows 应收
+    // and cannot be typed; credit receives nothing.
     switch (method) {
         case PaymentMethod::Credit:
-            sheet_.setReceived("0");
-            sheet_.ComputeChange();
+            sheet_.setReceivedRule(ReceivedRule::Nothing);
             counter_.receivedEnabled = false;
             break;
         case PaymentMethod::Deposit:
-            sheet_.setReceived(sheet_.cashier().receivable);
-            sheet_.ComputeChange();
-            counter_.receivedEnabled = true;
+            sheet_.setReceivedRule(ReceivedRule::Receivable);
+            counter_.receivedEnabled = false;
             break;
         case PaymentMethod::Cash:
+            sheet_.setReceivedRule(ReceivedRule::Typed);
             counter_.receivedEnabled = true;
             break;
     }
+}
+
+std::optional<Settlement::Amounts> Settlement::CheckAmounts() {
+    const CashierTexts& c = sheet_.cashier();
+    Amounts amounts;
+    auto received = CheckAmountInput(c.received, AmountKind::Money);
+    if (!received) {
+        prompter_.tell(kTitleHint, AmountRefusedMessage("现收", AmountKind::Money));
+        return std::nullopt;
+    }
+    amounts.received = *received;
+    if (c.discountChecked && !c.discount.empty()) {
+        auto discount = CheckAmountInput(c.discount, AmountKind::Money);
+        if (!discount) {
+            prompter_.tell(kTitleHint, AmountRefusedMessage("优惠", AmountKind::Money));
+            return std::nullopt;
+        }
+        if (Money::Read(*discount) > Money::Read(c.totalAmount)) {
+            prompter_.tell(kTitleHint, kDiscountTooLargeMessage);
+            return std::nullopt;
+        }
+        amounts.discount = *discount;
+    }
+    return amounts;
 }
 
 bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCustomer) {
@@ -47,7 +75,6 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
         counter_.orderNumber = MakeOrderNumber(orderTime_);
         numberWasTaken_ = false;
     }
-    sheet_.ComputeChange();
     if (counter_.customerText.empty()) {
         prompter_.tell(kTitleHint, kCustomerMissingMessage);
         return false;
@@ -57,45 +84,67 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
         prompter_.tell(kTitleHint, kReceivedMissingMessage);
         return false;
     }
-    const char* changeLabel = ReadDouble(c.change) >= 0 ? "找零：" : "欠款：";
+    const auto amounts = CheckAmounts();
+    if (!amounts) {
+        return false;
+    }
+    const bool byDeposit = counter_.paymentMethod == PaymentMethod::Deposit;
+    // The deposit of a name typed into the box, or of the walk-in customer, belongs to
+    // nobody: only the chosen, stored customer pays from a deposit.
+    if (byDeposit &&
+        (counter_.customerText != currentCustomer || counter_.customerText == kWalkInCustomer ||
+         !isStoredCustomer(currentCustomer))) {
+        prompter_.tell(kTitleHint, kDepositNeedsCustomerMessage);
+        return false;
+    }
+    const char* changeLabel = Money::Read(c.change).isNegative() ? "欠款：" : "找零：";
     std::string question = "应收：" + c.receivable + "\n现收：" + c.received + "\n" + changeLabel +
                            c.change + "\n\n确定现在结算吗？";
     if (!prompter_.ask(kConfirmTitle, question)) {
         return false;
     }
 
-    const bool byDeposit = counter_.paymentMethod == PaymentMethod::Deposit;
-    double newBalance = 0;
+    std::string newBalance;
     // The deposit payment, the header and the lines are one unit: a failure anywhere leaves
     // none of them, and the sheet keeps the order for another try.
     try {
         Database::Transaction unit(db_);
         if (byDeposit) {
-            double balance = ReadDouble(counter_.depositBalance);
-            double paid = ReadDouble(c.received);
-            if (paid > balance) {
-                prompter_.tell(kTitleHint,
-                               FillPlaceholder(kDepositShortMessage, "%s", counter_.customerText));
-                return false;
-            }
+            // The balance is read under the unit's write lock, never taken from the screen:
+            // another window or counter may have booked since it was shown.
+            const Money paid = Money::Read(amounts->received);
+            Money balance;
             try {
-                // A customer who never had a deposit cannot pay from one.
-                if (db_.query("select 1 from yck where kh=? limit 1", {currentCustomer}).empty()) {
-                    return false;
-                }
-                newBalance = balance - paid;
-                db_.insert("yck", {{"kh", currentCustomer},
-                                   {"sj", orderTime_.isoText()},
-                                   {"lx", "订单[" + counter_.orderNumber + "]支付"},
-                                   {"je", "-" + c.received},
-                                   {"ye", FormatMoney(newBalance)},
-                                   {"jsr", std::string(kDepositHandler)}});
+                balance = Money::Read(DepositLedger(db_).balanceText(currentCustomer));
             } catch (const DbError&) {
                 prompter_.tell(kTitleApplication, kDepositFailedMessage);
                 return false;
             }
+            if (paid > balance) {
+                if (Money::Read(counter_.depositBalance) != balance) {
+                    counter_.depositBalance = balance.text();  // the screen was out of date
+                }
+                prompter_.tell(kTitleHint,
+                               FillPlaceholder(kDepositShortMessage, "%s", counter_.customerText));
+                return false;
+            }
+            newBalance = (balance - paid).text();
+            // Nothing paid, nothing booked.
+            if (!paid.isZero()) {
+                try {
+                    db_.insert("yck", {{"kh", currentCustomer},
+                                       {"sj", orderTime_.isoText()},
+                                       {"lx", "订单[" + counter_.orderNumber + "]支付"},
+                                       {"je", "-" + paid.text()},
+                                       {"ye", newBalance},
+                                       {"jsr", std::string(kDepositHandler)}});
+                } catch (const DbError&) {
+                    prompter_.tell(kTitleApplication, kDepositFailedMessage);
+                    return false;
+                }
+            }
         }
-        if (!WriteOrder(orderTime_)) {
+        if (!WriteOrder(orderTime_, *amounts)) {
             return false;
         }
         unit.commit();
@@ -105,12 +154,20 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
         return false;
     }
     if (byDeposit) {
-        counter_.depositBalance = FormatMoney(newBalance);
+        counter_.depositBalance = newBalance;
     }
     return true;
 }
 
-bool Settlement::WriteOrder(const LocalDateTime& orderTime) {
+bool Settlement::isStoredCustomer(const std::string& name) {
+    try {
+        return !db_.query("select 1 from custominfo where kh=? limit 1", {name}).empty();
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool Settlement::WriteOrder(const LocalDateTime& orderTime, const Amounts& amounts) {
     const std::string& number = counter_.orderNumber;
     if (number.empty()) {
         prompter_.tell(kTitleApplication, kNumberMissingMessage);
@@ -136,8 +193,8 @@ bool Settlement::WriteOrder(const LocalDateTime& orderTime) {
                             {"lxdh", counter_.telephone},
                             {"sj", orderTime.isoText()},
                             {"je", c.totalAmount},
-                            {"yh", c.discount},
-                            {"xs", c.received}});
+                            {"yh", amounts.discount},
+                            {"xs", amounts.received}});
         for (const OrderLine& l : sheet_.lines()) {
             std::vector<std::pair<std::string, SqlValue>> row = {{"dh", number}};
             for (size_t c = OrderLine::kProcessingType; c < OrderLine::kColumnCount; ++c) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "CounterFields.h"
@@ -26,6 +27,9 @@ public:
     static constexpr const char* kAmountMissingMessage = "金额不能为空！";
     static constexpr const char* kDuplicateNumberMessage =
         "已有重复的单号，请检查当前电脑的日期是否正确？";
+    static constexpr const char* kDepositNeedsCustomerMessage =
+        "预存款结算只能用于客户资料中已有的客户，请在客户名称中选择客户后再结算。";
+    static constexpr const char* kDiscountTooLargeMessage = "优惠不能大于总金额，请重新输入！";
     // Who a deposit payment of an order is booked to.
     static constexpr const char* kDepositHandler = "管理员";
 
@@ -48,10 +52,16 @@ public:
     // the database and the balance as they were.
     bool SaveOrder(const RightsSet& rights, const std::string& currentCustomer);
 
+    // The typed amounts of the order as they are stored: 现收 and 优惠 (empty without one).
+    struct Amounts {
+        std::string received;
+        std::string discount;
+    };
+
     // Stores the header and the lines of the order on screen at the given time; throws
     // nothing. Shows the message of a failed check or database error and returns false.
     // Runs inside the caller's transaction when there is one.
-    bool WriteOrder(const LocalDateTime& orderTime);
+    bool WriteOrder(const LocalDateTime& orderTime, const Amounts& amounts);
 
     // "只打印小票" up to the print: rights, then the order time := now. True when the receipt
     // may be printed.
@@ -61,6 +71,11 @@ public:
     const LocalDateTime& orderTime() const { return orderTime_; }
 
 private:
+    // 现收 and 优惠 checked by the rule of typed amounts, the discount at most 总金额; a
+    // refusal is told to the operator.
+    std::optional<Amounts> CheckAmounts();
+    bool isStoredCustomer(const std::string& name);
+
     Database& db_;
     Prompter& prompter_;
     Clock& clock_;

@@ -1,8 +1,6 @@
 #include "MakeReprintReceipt.h"
 
-#include <cmath>
-
-#include "common/NumberText.h"
+#include "common/Money.h"
 
 namespace fotodesk {
 
@@ -13,17 +11,16 @@ ReceiptData MakeReprintReceipt(const StoredOrderCells& order) {
     data.lines = order.lines;
     data.countAndAreaLine = "总数:" + order.totalQuantity + "    总面积:" + order.totalArea;
 
-    double receivable = ReadDouble(order.amount) - ReadDouble(order.discount);
+    const Money receivable = Money::Read(order.amount) - Money::Read(order.discount);
     data.amountsLine =
-        "金额:" + order.amount + "  优惠:" + order.discount + "  应收:" + FormatMoney(receivable);
+        "金额:" + order.amount + "  优惠:" + order.discount + "  应收:" + receivable.text();
 
-    // Money is kept to the cent; comparing whole cents keeps a fully paid order such as
-    // 10.30 − 0.10 paid with 10.20 from printing a debt of −0.00.
-    double owed = std::round((ReadDouble(order.cashReceived) - receivable) * 100.0) / 100.0;
-    if (owed >= 0) {
-        data.cashLine = "收现:" + FormatMoney(receivable) + "   找零：0";
+    // In whole cents, a fully paid order such as 10.30 − 0.10 paid with 10.20 owes nothing.
+    const Money owed = Money::Read(order.cashReceived) - receivable;
+    if (!owed.isNegative()) {
+        data.cashLine = "收现:" + receivable.text() + "   找零：0";
     } else {
-        data.cashLine = "收现:" + order.cashReceived + "   本单欠款：" + FormatMoney(owed);
+        data.cashLine = "收现:" + order.cashReceived + "   本单欠款：" + owed.text();
     }
 
     data.timeLine = order.time;

@@ -155,19 +155,18 @@ void COrderDlg::connectPanels() {
     connect(orderList_, &OrderListPanel::cellEdited, this,
             [this](int row, int column, const QString& text) {
                 if (desk_) {
-                    desk_->sheet().CommitCellEdit(size_t(row), column, FromQt(text));
+                    desk_->EditCell(size_t(row), column, FromQt(text));
                     showOrder();
                 }
             });
-    connect(
-        orderList_, &OrderListPanel::modifyRequested, this,
-        [this](int row, const QString& price, const QString& quantity, const QString& remark) {
-            if (desk_) {
-                desk_->sheet().setCurrentLine(size_t(row));
-                desk_->sheet().ModifyCurrentLine({FromQt(price), FromQt(quantity), FromQt(remark)});
-                showOrder();
-            }
-        });
+    connect(orderList_, &OrderListPanel::modifyRequested, this,
+            [this](int row, const QString& price, const QString& quantity, const QString& remark) {
+                if (desk_) {
+                    desk_->sheet().setCurrentLine(size_t(row));
+                    desk_->ModifyCurrentLine({FromQt(price), FromQt(quantity), FromQt(remark)});
+                    showOrder();
+                }
+            });
     connect(orderList_, &OrderListPanel::deleteRequested, this, [this](int row) {
         if (desk_) {
             desk_->sheet().setCurrentLine(size_t(row));
@@ -177,7 +176,7 @@ void COrderDlg::connectPanels() {
     });
     connect(orderList_, &OrderListPanel::clearRequested, this, [this] {
         if (desk_) {
-            desk_->sheet().ClearOrder();
+            desk_->ClearOrder();
             showOrder();
         }
     });
@@ -203,25 +202,16 @@ void COrderDlg::connectPanels() {
             showCashier();
         }
     });
+    // 应收 and 找零 follow every keystroke of the discount and of 现收.
     connect(cashier_, &CashierPanel::discountEdited, this, [this](const QString& text) {
         if (desk_) {
             desk_->sheet().setDiscount(FromQt(text));
+            showCashier();
         }
     });
     connect(cashier_, &CashierPanel::receivedEdited, this, [this](const QString& text) {
         if (desk_) {
             desk_->sheet().setReceived(FromQt(text));
-        }
-    });
-    connect(cashier_, &CashierPanel::receivedFocusIn, this, [this] {
-        if (desk_) {
-            desk_->sheet().ApplyDiscount();
-            showCashier();
-        }
-    });
-    connect(cashier_, &CashierPanel::receivedFocusOut, this, [this] {
-        if (desk_) {
-            desk_->sheet().ComputeChange();
             showCashier();
         }
     });
@@ -458,6 +448,11 @@ void COrderDlg::showOrder() {
     if (!desk_->sheet().currentLine() && orderList_->currentRow() >= 0) {
         orderList_->setCurrentRow(-1);
     }
+    // The boxes under the list show the current line as it is now, so that "修改" never
+    // writes back values from before an in-place edit.
+    if (desk_->sheet().currentLine()) {
+        orderList_->showLineEditTexts(desk_->sheet().currentLineEditTexts());
+    }
     showCashier();
 }
 
@@ -488,10 +483,29 @@ void COrderDlg::showAbout() {
     dialog.exec();
 }
 
-void COrderDlg::closeEvent(QCloseEvent* event) {
-    if (!closeWithoutQuestion_ && !prompter_.ask(kTitleConfirm, kExitQuestion)) {
-        event->ignore();
+bool COrderDlg::mayLoseOrder() {
+    return !desk_ || !desk_->hasUnsavedLines() || prompter_.ask(kTitleConfirm, kUnsavedQuestion);
+}
+
+void COrderDlg::reject() {
+    // Esc and "退出软件" end at once, unless that would lose an order on screen.
+    if (!closeWithoutQuestion_ && !mayLoseOrder()) {
         return;
+    }
+    QDialog::reject();
+}
+
+void COrderDlg::closeEvent(QCloseEvent* event) {
+    if (!closeWithoutQuestion_) {
+        // One question: the unsaved order's when there is one, else the exit question.
+        const bool leave = desk_ && desk_->hasUnsavedLines()
+                               ? mayLoseOrder()
+                               : prompter_.ask(kTitleConfirm, kExitQuestion);
+        if (!leave) {
+            event->ignore();
+            return;
+        }
+        closeWithoutQuestion_ = true;
     }
     QDialog::closeEvent(event);
 }

@@ -36,6 +36,7 @@ class COrderDlg : public QDialog {
 public:
     static constexpr const char* kTitle = "明图影楼冲印开单软件 V2.81";
     static constexpr const char* kExitQuestion = "是否退出本软件？";
+    static constexpr const char* kUnsavedQuestion = "当前单据尚未保存，确定退出吗？";
     static constexpr const char* kAboutEntry = "关于 fotodesk(&A)...";
     // The size the window's layout is designed around; it is shown maximised.
     static constexpr int kDesignedWidth = 1180;
@@ -114,11 +115,14 @@ public slots:
     void showAbout();
 
 protected:
+    void reject() override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // True when no unsaved order is on screen or the operator agrees to lose it.
+    bool mayLoseOrder();
     void buildLayout();
     void connectPanels();
     bool connectDatabase();

@@ -89,7 +89,7 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     phone_ = new QLineEdit(this);
     SetControlId(phone_, kPhone, QStringLiteral("phoneEdit"), phoneCaption->text());
     phoneCaption->setBuddy(phone_);
-    connect(phone_, &QLineEdit::textEdited, this, &CashierPanel::phoneEdited);
+    connect(phone_, &QLineEdit::textChanged, this, &CashierPanel::phoneEdited);
     auto* find = IconCommandButton("查找", kFindCustomer, "findCustomerButton", "edit-find", this);
     find->setToolTip(QStringLiteral("按名称、电话或助记码查找客户"));
     connect(find, &QPushButton::clicked, this, &CashierPanel::findCustomerRequested);
@@ -116,8 +116,8 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     discount_->setEnabled(false);
     discount_->setAlignment(Qt::AlignRight);
     connect(discountCheck_, &QCheckBox::toggled, discount_, &QLineEdit::setEnabled);
-    connect(discountCheck_, &QCheckBox::clicked, this, &CashierPanel::discountToggled);
-    connect(discount_, &QLineEdit::textEdited, this, &CashierPanel::discountEdited);
+    connect(discountCheck_, &QCheckBox::toggled, this, &CashierPanel::discountToggled);
+    connect(discount_, &QLineEdit::textChanged, this, &CashierPanel::discountEdited);
 
     auto* balanceCaption = Caption(this, "预存款余额：");
     depositBalance_ = ValueLabel(this, kDepositBalance, "depositBalanceLabel",
@@ -133,9 +133,8 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     received_ = new QLineEdit(this);
     SetControlId(received_, kReceived, QStringLiteral("receivedEdit"), receivedCaption->text());
     received_->setAlignment(Qt::AlignRight);
-    received_->installEventFilter(this);
     receivedCaption->setBuddy(received_);
-    connect(received_, &QLineEdit::textEdited, this, &CashierPanel::receivedEdited);
+    connect(received_, &QLineEdit::textChanged, this, &CashierPanel::receivedEdited);
     auto* changeCaption = Caption(this, "找零");
     change_ = ValueLabel(this, kChange, "changeLabel", changeCaption->text(), QString());
 
@@ -147,13 +146,14 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
         paymentMethod_->addItem(QString::fromUtf8(method));
     }
     methodCaption->setBuddy(paymentMethod_);
-    connect(paymentMethod_, &QComboBox::activated, this, &CashierPanel::paymentMethodChosen);
+    connect(paymentMethod_, &QComboBox::currentIndexChanged, this,
+            &CashierPanel::paymentMethodChosen);
 
     printReceipt_ = new QCheckBox(QStringLiteral("打印小票"), this);
     SetControlId(printReceipt_, kPrintReceipt, QStringLiteral("printReceiptCheck"),
                  printReceipt_->text());
     printReceipt_->setChecked(true);
-    connect(printReceipt_, &QCheckBox::clicked, this, &CashierPanel::printReceiptToggled);
+    connect(printReceipt_, &QCheckBox::toggled, this, &CashierPanel::printReceiptToggled);
 
     auto* save = IconCommandButton("保存", kSave, "saveButton", "document-save", this);
     save->setMinimumHeight(44);
@@ -265,6 +265,7 @@ void CashierPanel::selectCustomer(int index) {
 }
 void CashierPanel::setPhone(const QString& phone) {
     if (phone_->text() != phone) {
+        const QSignalBlocker quiet(phone_);
         phone_->setText(phone);
     }
 }
@@ -276,10 +277,13 @@ void CashierPanel::setTotals(const QString& quantity, const QString& area, const
 }
 
 void CashierPanel::setDiscountChecked(bool checked) {
+    const QSignalBlocker quiet(discountCheck_);
     discountCheck_->setChecked(checked);
+    discount_->setEnabled(checked);
 }
 void CashierPanel::setDiscount(const QString& discount) {
     if (discount_->text() != discount) {
+        const QSignalBlocker quiet(discount_);
         discount_->setText(discount);
     }
 }
@@ -296,6 +300,7 @@ void CashierPanel::setReceivable(const QString& amount) {
 void CashierPanel::setReceived(const QString& amount) {
     // Unchanged text is not set again, so the cursor stays where the operator types.
     if (received_->text() != amount) {
+        const QSignalBlocker quiet(received_);
         received_->setText(amount);
     }
 }
@@ -307,20 +312,16 @@ void CashierPanel::setChange(const QString& change) {
 }
 
 void CashierPanel::setPaymentMethod(int index) {
+    const QSignalBlocker quiet(paymentMethod_);
     paymentMethod_->setCurrentIndex(index);
 }
 void CashierPanel::setPrintReceipt(bool print) {
+    const QSignalBlocker quiet(printReceipt_);
     printReceipt_->setChecked(print);
 }
 
 bool CashierPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == received_) {
-        if (event->type() == QEvent::FocusIn) {
-            emit receivedFocusIn();
-        } else if (event->type() == QEvent::FocusOut) {
-            emit receivedFocusOut();
-        }
-    } else if (watched == customer_->lineEdit() && event->type() == QEvent::KeyPress) {
+    if (watched == customer_->lineEdit() && event->type() == QEvent::KeyPress) {
         // Enter in the customer box would pick the matching item: Enter does nothing here.
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

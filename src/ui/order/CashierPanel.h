@@ -13,8 +13,9 @@ namespace fotodesk::ui {
 
 // The group "收银台" at the right edge of the desk: order number, customer, totals,
 // discount, deposit balance and debt, amount to receive, cash received, change, payment
-// method and the save and print buttons. It shows texts and reports the operator's actions;
-// texts set by the program report nothing.
+// method and the save and print buttons. It shows texts and reports every change of a
+// control's state, whoever made it (the operator, assistive technology, a script); texts set
+// by the program report nothing.
 class CashierPanel : public QGroupBox {
     Q_OBJECT
 public:
@@ -77,8 +78,6 @@ signals:
     void discountToggled(bool checked);
     void discountEdited(const QString& text);
     void receivedEdited(const QString& text);
-    void receivedFocusIn();
-    void receivedFocusOut();
     void phoneEdited(const QString& text);
     void paymentMethodChosen(int index);
     void printReceiptToggled(bool checked);

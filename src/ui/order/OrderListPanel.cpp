@@ -231,9 +231,20 @@ void OrderListPanel::placeEditor() {
 }
 
 void OrderListPanel::fillEditBoxes(int row) {
-    quantity_->setText(cellText(row, OrderLine::kQuantity));
-    remark_->setText(cellText(row, OrderLine::kRemark));
-    unitPrice_->setText(cellText(row, OrderLine::kUnitPrice));
+    showLineEditTexts({FromQt(cellText(row, OrderLine::kUnitPrice)),
+                       FromQt(cellText(row, OrderLine::kQuantity)),
+                       FromQt(cellText(row, OrderLine::kRemark))});
+}
+
+void OrderListPanel::showLineEditTexts(const LineEditTexts& texts) {
+    unitPrice_->setText(ToQt(texts.unitPrice));
+    quantity_->setText(ToQt(texts.quantity));
+    remark_->setText(ToQt(texts.remark));
+}
+
+void OrderListPanel::cancelCellEdit() {
+    editorRow_ = editorColumn_ = -1;
+    editor_->hide();
 }
 
 QString OrderListPanel::cellText(int row, int column) const {
@@ -243,6 +254,15 @@ QString OrderListPanel::cellText(int row, int column) const {
 
 bool OrderListPanel::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+        case QEvent::KeyPress:
+            // Esc in the editor drops that edit only; it must not reach the window, where it
+            // would end the program.
+            if (watched == editor_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                cancelCellEdit();
+                list_->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+            break;
         case QEvent::FocusOut:
             if (watched == editor_) {
                 commitCellEdit();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "order/OrderLine.h"
+#include "order/OrderSheet.h"
 
 class QLineEdit;
 class QPushButton;
@@ -54,6 +55,8 @@ public:
     void showCurrentLine();
     // Writes the editor's text back (reported by cellEdited) and hides the editor.
     void commitCellEdit();
+    // The three edit boxes under the list.
+    void showLineEditTexts(const LineEditTexts& texts);
 
     DeskGrid* list() const { return list_; }
 
@@ -75,6 +78,8 @@ protected:
 private:
     void placeEditor();
     void fillEditBoxes(int row);
+    // Hides the editor without writing its text anywhere.
+    void cancelCellEdit();
     QString cellText(int row, int column) const;
 
     DeskGrid* list_;
