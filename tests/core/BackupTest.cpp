@@ -9,6 +9,8 @@
 #include "backup/DatabaseBackup.h"
 #include "common/Clock.h"
 #include "common/ProfileFile.h"
+#include "data/SchemaUpgrade.h"
+#include "users/PasswordHash.h"
 
 namespace fotodesk {
 namespace {
@@ -33,6 +35,24 @@ std::string QueryText(const fs::path& file, const std::string& sql) {
     auto db = Database::open(file);
     Rows rows = db->query(sql);
     return rows.empty() ? "" : rows.front().at(0).value_or("");
+}
+
+// Every operator of the database, each row as "column=value;..." (NULL without "="), in
+// the order of their numbers; none without the table.
+std::vector<std::string> Operators(Database& db) {
+    if (!db.hasTable("czqx")) {
+        return {};
+    }
+    Rows rows = db.query("select * from czqx order by bh");
+    std::vector<std::string> lines;
+    for (Rows::Row row : rows) {
+        std::string line;
+        for (size_t i = 0; i < rows.columns().size(); ++i) {
+            line += rows.columns()[i] + (row.at(i) ? "=" + *row.at(i) : "") + ";";
+        }
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 class BackupTest : public ::testing::Test {
@@ -267,6 +287,63 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNotADatabaseOfThisSystem) {
               BackupRestore::AfterRestore::KeepRunning);
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
+
+struct RestoreOperatorsCase {
+    const char* name;
+    bool backupHasOperators;  // a file from before the operator table has none
+};
+
+class RestoreOperators : public BackupTest,
+                         public ::testing::WithParamInterface<RestoreOperatorsCase> {};
+
+// Who may log in after a restore: the backup's operators when it has them, else the ones
+// the database had; either way the next start seeds no administrator.
+TEST_P(RestoreOperators, ComeFromTheBackupOrStayAsTheyWere) {
+    addOrder("before-backup");
+    auto backup = DatabaseBackup::BackUp(t.file(), t.folder().path() / "bak", clock.now());
+    ASSERT_TRUE(backup);
+    std::vector<std::string> expected;
+    {
+        auto file = Database::open(*backup);
+        if (GetParam().backupHasOperators) {
+            expected = Operators(*file);
+        } else {
+            file->execute("drop table czqx");
+        }
+    }
+    // After the backup the administrator's password changes and a cashier is added.
+    t.db().execute("update czqx set psw=? where logo=?",
+                   {HashPassword("secret"), std::string(SchemaUpgrade::kAdministratorName)});
+    t.db().insert("czqx", {{"logo", std::string("收银")},
+                           {"zsxm", std::string("王芳")},
+                           {"psw", HashPassword("1234")},
+                           {"gly", std::string("0")},
+                           {"ywdj", std::string("1")}});
+    if (!GetParam().backupHasOperators) {
+        expected = Operators(t.db());
+    }
+    ASSERT_EQ(expected.empty(), false);
+
+    BackupRestore commands(folder(), prompter, clock);
+    prompter.expectTell("提示", BackupRestore::kRestoredMessage);
+    EXPECT_EQ(commands.restoreNow(backup->string(), [&] { t.close(); }),
+              BackupRestore::AfterRestore::EndProgram);
+    EXPECT_EQ(FilesIn(t.folder().path()), (std::vector<std::string>{"bak", "mydb.mdb"}));
+
+    auto restored = Database::open(t.file());
+    EXPECT_EQ(restored->query("select group_concat(dh) from lsdj").front().at(0), "before-backup");
+    EXPECT_EQ(Operators(*restored), expected);
+    testing::ScriptedPrompter quiet;
+    SchemaUpgrade::run(*restored, quiet, "777");
+    EXPECT_EQ(Operators(*restored), expected);
+    EXPECT_TRUE(quiet.finished()) << quiet.report();
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backups, RestoreOperators,
+                         ::testing::Values(RestoreOperatorsCase{"WithOperatorTable", true},
+                                           RestoreOperatorsCase{"WithoutOperatorTable", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace fotodesk

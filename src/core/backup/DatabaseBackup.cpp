@@ -107,6 +107,36 @@ bool WriteCopy(const std::filesystem::path& source, const std::filesystem::path&
     return ok;
 }
 
+// A backup from before the operator table existed would make the next start seed the
+// administrator with the initial password: the staged copy gets the database's operators,
+// table and rows as they are, in one transaction. True when there is nothing to carry.
+bool CarryOperators(const std::filesystem::path& database, const std::filesystem::path& staged) {
+    const std::string table = DatabaseBackup::kOperatorTable;
+    std::error_code ec;
+    try {
+        auto copy = Database::open(staged);
+        // Attaching a missing file would create it.
+        if (copy->hasTable(table) || !std::filesystem::is_regular_file(database, ec)) {
+            return true;
+        }
+        copy->execute("ATTACH DATABASE ? AS live", {database.string()});
+        Rows create = copy->query(
+            "select sql from live.sqlite_master where type='table' and name=? collate nocase",
+            {table});
+        if (!create.empty()) {
+            Database::Transaction unit(*copy);
+            copy->executeScript(create.front().at(0).value_or(""));
+            copy->execute("insert into main." + QuoteIdentifier(table) + " select * from live." +
+                          QuoteIdentifier(table));
+            unit.commit();
+        }
+        copy->execute("DETACH DATABASE live");
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) {
         return false;
@@ -203,6 +233,10 @@ DatabaseBackup::RestoreResult DatabaseBackup::Restore(
     }
     std::filesystem::path staged = TemporaryPathBeside(database);
     if (!WriteCopy(backup, staged)) {
+        return RestoreResult::Failed;
+    }
+    if (!CarryOperators(database, staged)) {
+        RemoveQuietly(staged);
         return RestoreResult::Failed;
     }
     closeConnection();

@@ -16,6 +16,8 @@ class DatabaseBackup {
 public:
     // The tables every database of this system has; the others are added at start.
     static constexpr const char* kSystemTables[] = {"custominfo", "ywkd", "pmj", "lsdj", "djmx"};
+    // The operators and their rights; older files lack it.
+    static constexpr const char* kOperatorTable = "czqx";
 
     enum class RestoreResult {
         Refused,             // not a complete database of this system; nothing was touched
@@ -42,8 +44,10 @@ public:
     static bool IsSystemDatabase(const std::filesystem::path& file);
 
     // Replaces the database with the backup. The backup is checked and staged beside the
-    // database first; closeConnection runs just before the staged file is renamed over the
-    // database, and only when everything before succeeded.
+    // database first; a backup without an operator table gets the database's operators on
+    // the staged copy, so a restore never changes who may log in. closeConnection runs just
+    // before the staged file is renamed over the database, and only when everything before
+    // succeeded.
     static RestoreResult Restore(const std::filesystem::path& backup,
                                  const std::filesystem::path& database,
                                  const std::function<void()>& closeConnection);
