@@ -14,6 +14,7 @@
 #include "app/MainWindowCommands.h"
 #include "area/AreaCommands.h"
 #include "backup/BackupRestore.h"
+#include "backup/DatabaseBackup.h"
 #include "common/AppSettings.h"
 #include "common/Clock.h"
 #include "common/DataFolder.h"
@@ -210,6 +211,11 @@ int RunDesktop(int argc, char** argv, const DataFolder& data) {
         box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
         box.exec();
         return 1;
+    }
+    if (instance) {
+        // No other program works on the folder, so a staged copy beside mydb.mdb is what a
+        // restore that was cut off left behind.
+        fotodesk::DatabaseBackup::RemoveLeftoverStagedCopies(data.database());
     }
 
     fotodesk::EnsureVipsStarted();

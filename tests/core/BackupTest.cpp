@@ -345,5 +345,78 @@ INSTANTIATE_TEST_SUITE_P(Backups, RestoreOperators,
                                            RestoreOperatorsCase{"WithoutOperatorTable", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct FileCase {
+    std::string name;
+    bool removed;
+};
+
+// A start finds what restores cut off before the rename left beside the database, and
+// removes that and nothing else.
+TEST_F(BackupTest, StartRemovesOnlyTheStagedCopiesOfCutOffRestores) {
+    const fs::path dir = t.folder().path();
+    const std::vector<FileCase> files = {
+        {"mydb.mdb.tmp-4242", true},      {"mydb.mdb.tmp-4242-journal", true},
+        {"mydb.mdb.tmp-17", true},        {"mydb.mdb.tmp-old", false},
+        {"mydb.mdb.tmp-4242.bak", false}, {"mydb.mdb.tmp-", false},
+        {"mydb.mdb.bak", false},          {"other.mdb.tmp-4242", false},
+        {"print.ini.tmp-4242", false},    {"20130506080309.mdb.tmp-4242", false},
+    };
+    const std::string database = ReadBytes(t.file());
+    for (const FileCase& file : files) {
+        WriteBytes(dir / file.name, database);
+    }
+    // A folder or a link under such a name was not written by a restore.
+    fs::create_directory(dir / "mydb.mdb.tmp-77");
+    fs::create_symlink(dir / "mydb.mdb.bak", dir / "mydb.mdb.tmp-78");
+    t.close();
+
+    DatabaseBackup::RemoveLeftoverStagedCopies(t.file());
+    for (const FileCase& file : files) {
+        EXPECT_EQ(fs::exists(dir / file.name), !file.removed) << file.name;
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "mydb.mdb.tmp-77"));
+    EXPECT_TRUE(fs::is_symlink(dir / "mydb.mdb.tmp-78"));
+    EXPECT_EQ(ReadBytes(t.file()), database);
+}
+
+// A backup clears the copies that earlier backups into its folder never finished, once
+// they are old enough that no backup can still be writing them.
+TEST_F(BackupTest, BackupRemovesOnlyOldUnfinishedBackupCopies) {
+    struct AgedFileCase {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+    const std::vector<AgedFileCase> files = {
+        {"20130101000000.mdb.tmp-4242", true, true},
+        {"20130101000000.mdb.tmp-4242-journal", true, true},
+        {"20130101000000.mdb.tmp-4243", false, false},  // another program's, being written
+        {"20130101000000.mdb", true, false},            // a finished backup
+        {"2013011000000.mdb.tmp-1", true, false},
+        {"20130101000000.mdb.tmp-x", true, false},
+        {"notes.mdb.tmp-9", true, false},
+        {"mydb.mdb.tmp-9", true, false},
+    };
+    const fs::path bak = t.folder().path() / "bak";
+    fs::create_directory(bak);
+    const auto longAgo =
+        fs::file_time_type::clock::now() - DatabaseBackup::kLeftoverAge - std::chrono::minutes(1);
+    for (const AgedFileCase& file : files) {
+        WriteBytes(bak / file.name, "copy");
+        if (file.old) {
+            fs::last_write_time(bak / file.name, longAgo);
+        }
+    }
+
+    BackupRestore commands(folder(), prompter, clock);
+    prompter.expectTell("提示", BackupRestore::kBackedUpMessage);
+    commands.backUpNow(bak.string());
+    for (const AgedFileCase& file : files) {
+        EXPECT_EQ(fs::exists(bak / file.name), !file.removed) << file.name;
+    }
+    EXPECT_TRUE(fs::exists(bak / "20130506080309.mdb"));
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
 }  // namespace
 }  // namespace fotodesk
