@@ -8,11 +8,13 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/MainWindowCommands.h"
 #include "area/AreaCommands.h"
 #include "backup/BackupRestore.h"
+#include "backup/DatabaseBackup.h"
 #include "common/AppSettings.h"
 #include "common/Clock.h"
 #include "common/DataFolder.h"
@@ -97,12 +99,25 @@ CommandLine Parse(int argc, char** argv) {
 
 int RunInit(const DataFolder& data) {
     std::error_code ec;
+    std::filesystem::create_directories(data.folder(), ec);
+    // Init writes the folder's database and settings: not while a program works on them.
+    std::error_code reason;
+    auto instance = fotodesk::SingleInstance::acquire(data.lockFile(), reason);
+    if (!instance) {
+        if (reason == std::errc::operation_would_block) {
+            std::cerr << "fotodesk init: " << fotodesk::SingleInstance::kAlreadyRunningMessage
+                      << "\n";
+        } else {
+            std::cerr << "fotodesk init: cannot create " << data.database().string() << ": "
+                      << reason.message() << "\n";
+        }
+        return 1;
+    }
     if (std::filesystem::exists(data.database(), ec)) {
         std::cerr << "fotodesk init: " << data.database().string()
                   << " already exists; an existing database is never touched.\n";
         return 1;
     }
-    std::filesystem::create_directories(data.folder(), ec);
     try {
         fotodesk::CreateInitialDatabase(data.database());
     } catch (const fotodesk::DbError& e) {
@@ -149,9 +164,14 @@ int RunReprint(int argc, char** argv, const DataFolder& data, const std::string&
         std::cerr << "fotodesk reprint: " << fotodesk::Database::kConnectFailedMessage << "\n";
         return 1;
     }
-    ConsolePrompter prompter;
-    fotodesk::SchemaUpgrade::run(*db, prompter,
-                                 fotodesk::AppSettings(data.appSettings()).adminInitialPassword());
+    // A reprint only reads and may run beside the program. Without it, it brings an older
+    // file up to date as a start does, holding the folder's lock meanwhile; with it running,
+    // its start has done that already.
+    if (auto instance = fotodesk::SingleInstance::acquire(data.lockFile())) {
+        ConsolePrompter prompter;
+        fotodesk::SchemaUpgrade::run(
+            *db, prompter, fotodesk::AppSettings(data.appSettings()).adminInitialPassword());
+    }
     std::optional<fotodesk::StoredOrderCells> order = fotodesk::LoadReprintInput(*db, orderNumber);
     if (!order) {
         std::cerr << "fotodesk reprint: there is no order " << orderNumber << "\n";
@@ -177,8 +197,13 @@ int RunDesktop(int argc, char** argv, const DataFolder& data) {
     // Number texts are read and written in the C form whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
 
-    auto instance = fotodesk::SingleInstance::acquire(fotodesk::SingleInstance::defaultLockFile());
-    if (!instance) {
+    // One program per data folder, taken before the database is opened. A folder that does
+    // not exist holds no database to guard: the window then tells that it cannot connect.
+    std::error_code reason;
+    auto instance = fotodesk::SingleInstance::acquire(data.lockFile(), reason);
+    const bool noFolder =
+        reason == std::errc::no_such_file_or_directory || reason == std::errc::not_a_directory;
+    if (!instance && !noFolder) {
         QMessageBox box(QMessageBox::Warning,
                         QString::fromUtf8(fotodesk::SingleInstance::kAlreadyRunningTitle),
                         QString::fromUtf8(fotodesk::SingleInstance::kAlreadyRunningMessage),
@@ -186,6 +211,11 @@ int RunDesktop(int argc, char** argv, const DataFolder& data) {
         box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
         box.exec();
         return 1;
+    }
+    if (instance) {
+        // No other program works on the folder, so a staged copy beside mydb.mdb is what a
+        // restore that was cut off left behind.
+        fotodesk::DatabaseBackup::RemoveLeftoverStagedCopies(data.database());
     }
 
     fotodesk::EnsureVipsStarted();

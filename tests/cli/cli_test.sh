@@ -5,7 +5,9 @@ fotodesk="$1"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 failures=0
+total=0
 check() {
+    total=$((total + 1))
     if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
 }
 unset DISPLAY WAYLAND_DISPLAY FOTODESK_DATA_DIR
@@ -31,6 +33,13 @@ check "reprint writes the PDF" '"$fotodesk" reprint 20261212093000 --pdf "$dir/r
 check "the PDF holds the reprint" 'pdftotext "$dir/r.pdf" - | grep -q "重新打印"'
 check "an unknown order is refused" '! "$fotodesk" reprint 999 --pdf "$dir/x.pdf" --data-dir "$dir/shop" 2>/dev/null && [ ! -e "$dir/x.pdf" ]'
 
-passed=$((12 - failures))
+# The lock of a running program lives in the data folder: held runs a command while it is taken.
+held() { flock -n "$1/RunOnlyOnefotodesk.lock" "${@:2}"; }
+check "init leaves a private lock file" '[ "$(stat -c %a "$dir/shop/RunOnlyOnefotodesk.lock")" = 600 ]'
+mkdir -p "$dir/busy"
+check "init refuses while a program works on the folder" 'held "$dir/busy" "$fotodesk" init --data-dir "$dir/busy" 2>"$dir/busy.err"; [ $? -eq 1 ] && grep -q "程序已经正在运行，不能重复运行！" "$dir/busy.err" && [ ! -e "$dir/busy/mydb.mdb" ]'
+check "reprint runs beside the program" 'held "$dir/shop" "$fotodesk" reprint 20261212093000 --pdf "$dir/r2.pdf" --data-dir "$dir/shop" && [ -s "$dir/r2.pdf" ]'
+
+passed=$((total - failures))
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

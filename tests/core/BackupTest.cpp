@@ -9,6 +9,8 @@
 #include "backup/DatabaseBackup.h"
 #include "common/Clock.h"
 #include "common/ProfileFile.h"
+#include "data/SchemaUpgrade.h"
+#include "users/PasswordHash.h"
 
 namespace fotodesk {
 namespace {
@@ -33,6 +35,24 @@ std::string QueryText(const fs::path& file, const std::string& sql) {
     auto db = Database::open(file);
     Rows rows = db->query(sql);
     return rows.empty() ? "" : rows.front().at(0).value_or("");
+}
+
+// Every operator of the database, each row as "column=value;..." (NULL without "="), in
+// the order of their numbers; none without the table.
+std::vector<std::string> Operators(Database& db) {
+    if (!db.hasTable("czqx")) {
+        return {};
+    }
+    Rows rows = db.query("select * from czqx order by bh");
+    std::vector<std::string> lines;
+    for (Rows::Row row : rows) {
+        std::string line;
+        for (size_t i = 0; i < rows.columns().size(); ++i) {
+            line += rows.columns()[i] + (row.at(i) ? "=" + *row.at(i) : "") + ";";
+        }
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 class BackupTest : public ::testing::Test {
@@ -265,6 +285,136 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNotADatabaseOfThisSystem) {
     prompter.expectTell("提示", BackupRestore::kNoRestoreFileMessage);
     EXPECT_EQ(commands.restoreNow("", [] { FAIL() << "closed for nothing"; }),
               BackupRestore::AfterRestore::KeepRunning);
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+struct RestoreOperatorsCase {
+    const char* name;
+    bool backupHasOperators;  // a file from before the operator table has none
+};
+
+class RestoreOperators : public BackupTest,
+                         public ::testing::WithParamInterface<RestoreOperatorsCase> {};
+
+// Who may log in after a restore: the backup's operators when it has them, else the ones
+// the database had; either way the next start seeds no administrator.
+TEST_P(RestoreOperators, ComeFromTheBackupOrStayAsTheyWere) {
+    addOrder("before-backup");
+    auto backup = DatabaseBackup::BackUp(t.file(), t.folder().path() / "bak", clock.now());
+    ASSERT_TRUE(backup);
+    std::vector<std::string> expected;
+    {
+        auto file = Database::open(*backup);
+        if (GetParam().backupHasOperators) {
+            expected = Operators(*file);
+        } else {
+            file->execute("drop table czqx");
+        }
+    }
+    // After the backup the administrator's password changes and a cashier is added.
+    t.db().execute("update czqx set psw=? where logo=?",
+                   {HashPassword("secret"), std::string(SchemaUpgrade::kAdministratorName)});
+    t.db().insert("czqx", {{"logo", std::string("收银")},
+                           {"zsxm", std::string("王芳")},
+                           {"psw", HashPassword("1234")},
+                           {"gly", std::string("0")},
+                           {"ywdj", std::string("1")}});
+    if (!GetParam().backupHasOperators) {
+        expected = Operators(t.db());
+    }
+    ASSERT_EQ(expected.empty(), false);
+
+    BackupRestore commands(folder(), prompter, clock);
+    prompter.expectTell("提示", BackupRestore::kRestoredMessage);
+    EXPECT_EQ(commands.restoreNow(backup->string(), [&] { t.close(); }),
+              BackupRestore::AfterRestore::EndProgram);
+    EXPECT_EQ(FilesIn(t.folder().path()), (std::vector<std::string>{"bak", "mydb.mdb"}));
+
+    auto restored = Database::open(t.file());
+    EXPECT_EQ(restored->query("select group_concat(dh) from lsdj").front().at(0), "before-backup");
+    EXPECT_EQ(Operators(*restored), expected);
+    testing::ScriptedPrompter quiet;
+    SchemaUpgrade::run(*restored, quiet, "777");
+    EXPECT_EQ(Operators(*restored), expected);
+    EXPECT_TRUE(quiet.finished()) << quiet.report();
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backups, RestoreOperators,
+                         ::testing::Values(RestoreOperatorsCase{"WithOperatorTable", true},
+                                           RestoreOperatorsCase{"WithoutOperatorTable", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FileCase {
+    std::string name;
+    bool removed;
+};
+
+// A start finds what restores cut off before the rename left beside the database, and
+// removes that and nothing else.
+TEST_F(BackupTest, StartRemovesOnlyTheStagedCopiesOfCutOffRestores) {
+    const fs::path dir = t.folder().path();
+    const std::vector<FileCase> files = {
+        {"mydb.mdb.tmp-4242", true},      {"mydb.mdb.tmp-4242-journal", true},
+        {"mydb.mdb.tmp-17", true},        {"mydb.mdb.tmp-old", false},
+        {"mydb.mdb.tmp-4242.bak", false}, {"mydb.mdb.tmp-", false},
+        {"mydb.mdb.bak", false},          {"other.mdb.tmp-4242", false},
+        {"print.ini.tmp-4242", false},    {"20130506080309.mdb.tmp-4242", false},
+    };
+    const std::string database = ReadBytes(t.file());
+    for (const FileCase& file : files) {
+        WriteBytes(dir / file.name, database);
+    }
+    // A folder or a link under such a name was not written by a restore.
+    fs::create_directory(dir / "mydb.mdb.tmp-77");
+    fs::create_symlink(dir / "mydb.mdb.bak", dir / "mydb.mdb.tmp-78");
+    t.close();
+
+    DatabaseBackup::RemoveLeftoverStagedCopies(t.file());
+    for (const FileCase& file : files) {
+        EXPECT_EQ(fs::exists(dir / file.name), !file.removed) << file.name;
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "mydb.mdb.tmp-77"));
+    EXPECT_TRUE(fs::is_symlink(dir / "mydb.mdb.tmp-78"));
+    EXPECT_EQ(ReadBytes(t.file()), database);
+}
+
+// A backup clears the copies that earlier backups into its folder never finished, once
+// they are old enough that no backup can still be writing them.
+TEST_F(BackupTest, BackupRemovesOnlyOldUnfinishedBackupCopies) {
+    struct AgedFileCase {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+    const std::vector<AgedFileCase> files = {
+        {"20130101000000.mdb.tmp-4242", true, true},
+        {"20130101000000.mdb.tmp-4242-journal", true, true},
+        {"20130101000000.mdb.tmp-4243", false, false},  // another program's, being written
+        {"20130101000000.mdb", true, false},            // a finished backup
+        {"2013011000000.mdb.tmp-1", true, false},
+        {"20130101000000.mdb.tmp-x", true, false},
+        {"notes.mdb.tmp-9", true, false},
+        {"mydb.mdb.tmp-9", true, false},
+    };
+    const fs::path bak = t.folder().path() / "bak";
+    fs::create_directory(bak);
+    const auto longAgo =
+        fs::file_time_type::clock::now() - DatabaseBackup::kLeftoverAge - std::chrono::minutes(1);
+    for (const AgedFileCase& file : files) {
+        WriteBytes(bak / file.name, "copy");
+        if (file.old) {
+            fs::last_write_time(bak / file.name, longAgo);
+        }
+    }
+
+    BackupRestore commands(folder(), prompter, clock);
+    prompter.expectTell("提示", BackupRestore::kBackedUpMessage);
+    commands.backUpNow(bak.string());
+    for (const AgedFileCase& file : files) {
+        EXPECT_EQ(fs::exists(bak / file.name), !file.removed) << file.name;
+    }
+    EXPECT_TRUE(fs::exists(bak / "20130506080309.mdb"));
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "FileBytes.h"
+#include "RecordingVfs.h"
 #include "TempFolder.h"
 #include "TestDatabase.h"
 #include "data/Database.h"
@@ -135,7 +136,7 @@ TEST(Database, CommitsAreDurableInTheSingleFile) {
     testing::TestDatabase t;
     Rows mode = t.db().query("PRAGMA journal_mode");
     EXPECT_EQ(mode.front().at(0), "delete");
-    EXPECT_EQ(t.db().query("PRAGMA synchronous").front().at(0), "2");  // FULL
+    EXPECT_EQ(t.db().query("PRAGMA synchronous").front().at(0), "3");  // EXTRA
     t.db().insert("custominfo", {{"kh", std::string("saved")}});
     // A copy of the file taken now holds the row, with no side file needed.
     std::filesystem::copy_file(t.file(), t.folder() / "copy.mdb");
@@ -143,6 +144,70 @@ TEST(Database, CommitsAreDurableInTheSingleFile) {
     auto copy = Database::open(t.folder() / "copy.mdb");
     EXPECT_EQ(copy->query("select * from custominfo where kh='saved'").size(), 1u);
 }
+
+// Writes that end with a commit: the whole initial database, a single insert, a unit of
+// several statements.
+struct CommitCase {
+    const char* name;
+    void (*write)(const std::filesystem::path& file, testing::RecordingVfs& vfs);
+};
+
+void WriteInitialDatabase(const std::filesystem::path& file, testing::RecordingVfs&) {
+    CreateInitialDatabase(file);
+}
+
+void InsertOneRow(const std::filesystem::path& file, testing::RecordingVfs& vfs) {
+    CreateInitialDatabase(file);
+    auto db = Database::open(file);
+    vfs.clear();
+    db->insert("custominfo", {{"kh", std::string("saved")}});
+}
+
+void SaveUnitOfWork(const std::filesystem::path& file, testing::RecordingVfs& vfs) {
+    CreateInitialDatabase(file);
+    auto db = Database::open(file);
+    vfs.clear();
+    Database::Transaction unit(*db);
+    db->insert("lsdj", {{"dh", std::string("1")}});
+    db->insert("djmx", {{"dh", std::string("1")}});
+    unit.commit();
+}
+
+class CommitReachesTheDisk : public ::testing::TestWithParam<CommitCase> {};
+
+// The file layer sees the journal synced, then the database, then the journal deleted with
+// its folder synced, so a power cut after the commit cannot bring the journal back.
+TEST_P(CommitReachesTheDisk, JournalDeletionIsSyncedToTheFolder) {
+    testing::TempFolder dir;
+    const std::filesystem::path file = dir / "mydb.mdb";
+    testing::RecordingVfs vfs;
+    GetParam().write(file, vfs);
+
+    using Call = testing::RecordingVfs::Call;
+    const std::vector<Call>& calls = vfs.calls();
+    auto last = [&](Call::Kind kind, const std::string& name, size_t before) {
+        for (size_t i = before; i-- > 0;) {
+            if (calls[i].kind == kind && std::filesystem::path(calls[i].file).filename() == name) {
+                return i;
+            }
+        }
+        return calls.size();
+    };
+    const size_t deleted = last(Call::Delete, "mydb.mdb-journal", calls.size());
+    ASSERT_LT(deleted, calls.size()) << "the journal was never deleted";
+    EXPECT_NE(calls[deleted].flags, 0) << "the folder is not synced after the deletion";
+    const size_t fileSynced = last(Call::Sync, "mydb.mdb", deleted);
+    ASSERT_LT(fileSynced, deleted) << "the database is not synced before the journal goes";
+    EXPECT_LT(last(Call::Sync, "mydb.mdb-journal", fileSynced), fileSynced)
+        << "the journal is not synced before the database is written";
+    EXPECT_EQ(deleted, calls.size() - 1) << "the commit goes on after the journal is deleted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, CommitReachesTheDisk,
+                         ::testing::Values(CommitCase{"InitialDatabase", WriteInitialDatabase},
+                                           CommitCase{"Insert", InsertOneRow},
+                                           CommitCase{"UnitOfWork", SaveUnitOfWork}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace fotodesk

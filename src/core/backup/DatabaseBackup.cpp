@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "common/SafeFileWriter.h"
 #include "data/Database.h"
@@ -107,6 +109,82 @@ bool WriteCopy(const std::filesystem::path& source, const std::filesystem::path&
     return ok;
 }
 
+// The rollback journal SQLite keeps beside a file while a transaction on it is open.
+constexpr std::string_view kJournalSuffix = "-journal";
+
+// Whether the name is one that FileName gives.
+bool IsBackupFileName(std::string_view name) {
+    constexpr std::string_view kExtension = ".mdb";
+    constexpr size_t kDigits = 14;
+    return name.size() == kDigits + kExtension.size() && name.ends_with(kExtension) &&
+           name.substr(0, kDigits).find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Removes the regular files in the folder that are temporaries (or their journals) made for
+// a file whose name isTarget accepts and, with writtenBefore, last written before then.
+void RemoveTemporaries(const std::filesystem::path& folder,
+                       const std::function<bool(const std::string&)>& isTarget,
+                       std::optional<std::filesystem::file_time_type> writtenBefore) {
+    std::vector<std::filesystem::path> leftovers;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::string_view copyName = name;
+        if (copyName.ends_with(kJournalSuffix)) {
+            copyName.remove_suffix(kJournalSuffix.size());
+        }
+        std::optional<std::string> target = TemporaryTargetName(copyName);
+        if (!target || !isTarget(*target)) {
+            continue;
+        }
+        std::error_code fileEc;
+        if (!std::filesystem::is_regular_file(it->symlink_status(fileEc))) {
+            continue;
+        }
+        if (writtenBefore) {
+            auto written = it->last_write_time(fileEc);
+            if (fileEc || written >= *writtenBefore) {
+                continue;
+            }
+        }
+        leftovers.push_back(it->path());
+    }
+    for (const auto& file : leftovers) {
+        std::filesystem::remove(file, ec);
+    }
+}
+
+// A backup from before the operator table existed would make the next start seed the
+// administrator with the initial password: the staged copy gets the database's operators,
+// table and rows as they are, in one transaction. True when there is nothing to carry.
+bool CarryOperators(const std::filesystem::path& database, const std::filesystem::path& staged) {
+    const std::string table = DatabaseBackup::kOperatorTable;
+    std::error_code ec;
+    try {
+        auto copy = Database::open(staged);
+        // Attaching a missing file would create it.
+        if (copy->hasTable(table) || !std::filesystem::is_regular_file(database, ec)) {
+            return true;
+        }
+        copy->execute("ATTACH DATABASE ? AS live", {database.string()});
+        Rows create = copy->query(
+            "select sql from live.sqlite_master where type='table' and name=? collate nocase",
+            {table});
+        if (!create.empty()) {
+            Database::Transaction unit(*copy);
+            copy->executeScript(create.front().at(0).value_or(""));
+            copy->execute("insert into main." + QuoteIdentifier(table) + " select * from live." +
+                          QuoteIdentifier(table));
+            unit.commit();
+        }
+        copy->execute("DETACH DATABASE live");
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) {
         return false;
@@ -136,6 +214,8 @@ std::optional<std::filesystem::path> DatabaseBackup::BackUp(const std::filesyste
     if (!EnsureFolder(folder)) {
         return std::nullopt;
     }
+    RemoveTemporaries(folder, IsBackupFileName,
+                      std::filesystem::file_time_type::clock::now() - kLeftoverAge);
     std::filesystem::path target = folder / FileName(at);
     std::filesystem::path temporary = TemporaryPathBeside(target);
     if (!WriteCopy(database, temporary)) {
@@ -205,12 +285,24 @@ DatabaseBackup::RestoreResult DatabaseBackup::Restore(
     if (!WriteCopy(backup, staged)) {
         return RestoreResult::Failed;
     }
+    if (!CarryOperators(database, staged)) {
+        RemoveQuietly(staged);
+        return RestoreResult::Failed;
+    }
     closeConnection();
     if (!Replace(staged, database)) {
         RemoveQuietly(staged);
         return RestoreResult::FailedAfterClosing;
     }
     return RestoreResult::Restored;
+}
+
+void DatabaseBackup::RemoveLeftoverStagedCopies(const std::filesystem::path& database) {
+    const std::string name = database.filename().string();
+    const std::filesystem::path folder =
+        database.parent_path().empty() ? "." : database.parent_path();
+    RemoveTemporaries(
+        folder, [&](const std::string& target) { return target == name; }, std::nullopt);
 }
 
 }  // namespace fotodesk

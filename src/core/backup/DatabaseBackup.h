@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,6 +17,8 @@ class DatabaseBackup {
 public:
     // The tables every database of this system has; the others are added at start.
     static constexpr const char* kSystemTables[] = {"custominfo", "ywkd", "pmj", "lsdj", "djmx"};
+    // The operators and their rights; older files lack it.
+    static constexpr const char* kOperatorTable = "czqx";
 
     enum class RestoreResult {
         Refused,             // not a complete database of this system; nothing was touched
@@ -31,9 +34,14 @@ public:
     // Creates the folder with every missing parent; false when it is not there afterwards.
     static bool EnsureFolder(const std::filesystem::path& folder);
 
+    // A backup copy that is written keeps changing; one left unchanged for this long was
+    // left behind by a backup that never finished.
+    static constexpr std::chrono::hours kLeftoverAge{1};
+
     // Copies the database into the folder under the name of the moment, replacing a backup
     // of the same name. Committed data only: it reads through a connection of its own, so
-    // the program may keep the file open. The path of the backup, or nothing.
+    // the program may keep the file open. Unfinished copies that earlier backups left in the
+    // folder longer than kLeftoverAge ago go first. The path of the backup, or nothing.
     static std::optional<std::filesystem::path> BackUp(const std::filesystem::path& database,
                                                        const std::filesystem::path& folder,
                                                        const LocalDateTime& at);
@@ -42,11 +50,18 @@ public:
     static bool IsSystemDatabase(const std::filesystem::path& file);
 
     // Replaces the database with the backup. The backup is checked and staged beside the
-    // database first; closeConnection runs just before the staged file is renamed over the
-    // database, and only when everything before succeeded.
+    // database first; a backup without an operator table gets the database's operators on
+    // the staged copy, so a restore never changes who may log in. closeConnection runs just
+    // before the staged file is renamed over the database, and only when everything before
+    // succeeded.
     static RestoreResult Restore(const std::filesystem::path& backup,
                                  const std::filesystem::path& database,
                                  const std::function<void()>& closeConnection);
+
+    // Removes the staged copies (with their journals) that restores cut off before the
+    // rename left beside the database. Only for the holder of the data folder's lock: no
+    // other program can be writing one then. Files of any other name stay.
+    static void RemoveLeftoverStagedCopies(const std::filesystem::path& database);
 };
 
 }  // namespace fotodesk

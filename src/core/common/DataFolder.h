@@ -12,6 +12,8 @@ inline constexpr const char* kPrintSettingsFileName = "print.ini";
 inline constexpr const char* kBackupSettingsFileName = "Bak.ini";
 inline constexpr const char* kScanRulesFileName = "ScandRule.ini";
 inline constexpr const char* kAppSettingsFileName = "fotodesk.ini";
+// Held by the one program that works on the folder (SingleInstance).
+inline constexpr const char* kLockFileName = "RunOnlyOnefotodesk.lock";
 inline constexpr const char* kDataDirEnvironmentVariable = "FOTODESK_DATA_DIR";
 
 // The folder that holds the database and the settings files: the --data-dir argument when
@@ -34,6 +36,7 @@ public:
     std::filesystem::path backupSettings() const { return folder_ / kBackupSettingsFileName; }
     std::filesystem::path scanRules() const { return folder_ / kScanRulesFileName; }
     std::filesystem::path appSettings() const { return folder_ / kAppSettingsFileName; }
+    std::filesystem::path lockFile() const { return folder_ / kLockFileName; }
 
 private:
     std::filesystem::path folder_;

@@ -9,8 +9,26 @@
 
 namespace fotodesk {
 
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+}  // namespace
+
 std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target) {
-    return target.string() + ".tmp-" + std::to_string(getpid());
+    return target.string() + std::string(kTemporaryMark) + std::to_string(getpid());
+}
+
+std::optional<std::string> TemporaryTargetName(std::string_view fileName) {
+    size_t mark = fileName.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0) {
+        return std::nullopt;
+    }
+    std::string_view pid = fileName.substr(mark + kTemporaryMark.size());
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::string(fileName.substr(0, mark));
 }
 
 bool WriteFileReplacing(const std::filesystem::path& target, std::string_view bytes) {

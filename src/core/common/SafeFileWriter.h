@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace fotodesk {
@@ -12,5 +14,9 @@ bool WriteFileReplacing(const std::filesystem::path& target, std::string_view by
 
 // The temporary name beside the target that a replacing write uses: "<target>.tmp-<pid>".
 std::filesystem::path TemporaryPathBeside(const std::filesystem::path& target);
+
+// The name of the file a temporary of TemporaryPathBeside was made for ("print.ini" for
+// "print.ini.tmp-812"); nothing for a name of any other form.
+std::optional<std::string> TemporaryTargetName(std::string_view fileName);
 
 }  // namespace fotodesk

@@ -46,6 +46,11 @@ Cell ReadColumn(sqlite3_stmt* stmt, int i) {
     }
 }
 
+// A commit is on disk when it returns: the rollback journal is synced, then the file, and
+// after the journal is deleted its folder too (synchronous=EXTRA); without that last sync a
+// power cut can bring the deleted journal back and roll the committed save back with it.
+constexpr const char* kDurableWrites = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA;";
+
 void ConfigureConnection(sqlite3* db) {
     sqlite3_busy_timeout(db, Database::kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
@@ -102,7 +107,7 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path& file) {
     // Reading the schema tells a database from any other file.
     result->query("select count(*) from sqlite_master");
     if (sqlite3_db_readonly(db, "main") == 0) {
-        result->executeScript("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+        result->executeScript(kDurableWrites);
     }
     return result;
 }
@@ -122,7 +127,7 @@ std::unique_ptr<Database> Database::create(const std::filesystem::path& file) {
         result->fail(rc);
     }
     ConfigureConnection(db);
-    result->executeScript("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+    result->executeScript(kDurableWrites);
     return result;
 }
 

@@ -36,7 +36,7 @@ private:
 
 // The one connection to mydb.mdb. Every value goes into a statement as a bound parameter;
 // results come back materialised. Writes are durable when a statement or transaction ends
-// (rollback journal, full synchronous writes), so the single file is always complete.
+// (rollback journal, synced with its deletion), so the single file is always complete.
 class Database {
 public:
     // How long a statement waits for another connection's lock (a backup copying the file).
