@@ -197,13 +197,12 @@ int RunDesktop(int argc, char** argv, const DataFolder& data) {
     // Number texts are read and written in the C form whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
 
-    // One program per data folder, taken before the database is opened. A folder that does
-    // not exist holds no database to guard: the window then tells that it cannot connect.
+    // One program per data folder, taken before the database is opened. Only a lock held by
+    // another copy refuses the start: a folder that does not exist or cannot be written to
+    // holds no database this copy could change, and the window then tells what it finds.
     std::error_code reason;
     auto instance = fotodesk::SingleInstance::acquire(data.lockFile(), reason);
-    const bool noFolder =
-        reason == std::errc::no_such_file_or_directory || reason == std::errc::not_a_directory;
-    if (!instance && !noFolder) {
+    if (!instance && reason == std::errc::operation_would_block) {
         QMessageBox box(QMessageBox::Warning,
                         QString::fromUtf8(fotodesk::SingleInstance::kAlreadyRunningTitle),
                         QString::fromUtf8(fotodesk::SingleInstance::kAlreadyRunningMessage),
