@@ -1,7 +1,6 @@
 #include "DepositLedger.h"
 
 #include "common/Clock.h"
-#include "common/NumberText.h"
 #include "data/Database.h"
 #include "data/SchemaUpgrade.h"
 
@@ -28,8 +27,8 @@ std::string DepositLedger::balanceText(const std::string& customer) {
     return rows.empty() ? std::string() : rows.front().text("ye");
 }
 
-double DepositLedger::balance(const std::string& customer) {
-    return ReadDouble(balanceText(customer));
+Money DepositLedger::balance(const std::string& customer) {
+    return Money::Read(balanceText(customer));
 }
 
 DepositMovement DepositLedger::book(const std::string& customer, const LocalDateTime& at,
@@ -40,7 +39,7 @@ DepositMovement DepositLedger::book(const std::string& customer, const LocalDate
     movement.sj = at.isoText();
     movement.lx = kind;
     movement.je = signedAmount;
-    movement.ye = FormatMoney(balance(customer) + ReadDouble(signedAmount));
+    movement.ye = (balance(customer) + Money::Read(signedAmount)).text();
     movement.jsr = handler;
     movement.bz = remark;
     movement.bh = db_.insert("yck", {{"kh", customer},

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Money.h"
+
 namespace fotodesk {
 
 class Database;
@@ -39,8 +41,8 @@ public:
     // The balance of the customer's latest movement as stored; empty when it has none.
     std::string balanceText(const std::string& customer);
 
-    // The balance read as a number, 0 when the customer has no movement.
-    double balance(const std::string& customer);
+    // The balance in cents, 0 when the customer has no movement.
+    Money balance(const std::string& customer);
 
     // Adds a movement whose balance is the latest balance plus the signed amount, in one unit
     // of work (so it can join the caller's). Throws DbError.
