@@ -3,6 +3,7 @@
 #include "HistoryFixture.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
+#include "common/Money.h"
 #include "history/HistoryQuery.h"
 #include "history/HistoryReprint.h"
 #include "history/OrderHistory.h"
@@ -121,6 +122,27 @@ TEST_F(OrderHistoryTest, ListsEveryOrderWithDebtsAndTotals) {
     EXPECT_EQ(history.orders()[0][HistoryOrder::kTime], "2024-03-01 10:00:00");
     EXPECT_EQ(history.amountTotalText(), "150.00");
     EXPECT_EQ(history.debtTotalText(), "-45.00");
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+// The totals are the sums of the figures the grid lists, each taken to the cent, so an
+// operator adding up the column gets the total shown.
+TEST_F(OrderHistoryTest, TotalsAreTheSumsOfTheListedFigures) {
+    for (const char* dh : {"1", "2", "3"}) {
+        AddOrder(t.db(), {dh, "分店", "", "2024-05-01 10:00:00", "0.125", "", "0", std::nullopt});
+    }
+    history.query(Filter(false, "", "分店", ""));
+    ASSERT_EQ(history.orders().size(), 3u);
+    Money amounts;
+    Money debts;
+    for (const HistoryOrder& order : history.orders()) {
+        EXPECT_EQ(order[HistoryOrder::kDebt], "-0.12");
+        amounts += Money::Read(order[HistoryOrder::kAmount]);
+        debts += Money::Read(order[HistoryOrder::kDebt]);
+    }
+    EXPECT_EQ(history.amountTotalText(), amounts.text());
+    EXPECT_EQ(history.debtTotalText(), debts.text());
+    EXPECT_EQ(history.debtTotalText(), "-0.36");
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 

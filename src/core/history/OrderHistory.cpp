@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "common/Money.h"
 #include "common/NumberText.h"
+#include "customer/OrderDebt.h"
 
 namespace fotodesk {
 
@@ -24,11 +26,10 @@ HistoryOrder MakeHistoryOrder(const Rows& rows, size_t row, long long number) {
     take(6, HistoryOrder::kCash);
     take(7, HistoryOrder::kRemark);
     // An order owes money when the cash taken is below the amount after discount.
-    double debt =
-        ReadDouble(order[HistoryOrder::kCash]) -
-        (ReadDouble(order[HistoryOrder::kAmount]) - ReadDouble(order[HistoryOrder::kDiscount]));
-    if (debt < 0) {
-        order[HistoryOrder::kDebt] = FormatMoney(debt);
+    const Money debt = OrderBalance(order[HistoryOrder::kAmount], order[HistoryOrder::kDiscount],
+                                    order[HistoryOrder::kCash]);
+    if (debt.isNegative()) {
+        order[HistoryOrder::kDebt] = debt.text();
     }
     return order;
 }
@@ -69,14 +70,14 @@ void OrderHistory::query(const HistoryFilter& filter) {
 }
 
 void OrderHistory::recomputeTotals() {
-    double amount = 0;
-    double debt = 0;
+    Money amount;
+    Money debt;
     for (const HistoryOrder& order : orders_) {
-        amount += ReadDouble(order[HistoryOrder::kAmount]);
-        debt += ReadDouble(order[HistoryOrder::kDebt]);
+        amount += Money::Read(order[HistoryOrder::kAmount]);
+        debt += Money::Read(order[HistoryOrder::kDebt]);
     }
-    amountTotal_ = FormatMoney(amount);
-    debtTotal_ = FormatMoney(debt);
+    amountTotal_ = amount.text();
+    debtTotal_ = debt.text();
 }
 
 void OrderHistory::select(int row) {
