@@ -14,10 +14,13 @@
 #include "common/DataFolder.h"
 #include "common/NumberText.h"
 #include "common/ProfileFile.h"
+#include "customer/CustomerRecords.h"
 #include "customer/DebtWriteOff.h"
 #include "customer/DepositLedger.h"
 #include "customer/DepositReceipt.h"
 #include "customer/PrepaidDeposits.h"
+#include "history/OrderHistory.h"
+#include "order/OrderDesk.h"
 
 using namespace fotodesk;
 using fotodesk::testing::ScriptedPrompter;
@@ -373,6 +376,71 @@ TEST_F(DepositsTest, RefundAndWriteOffCannotExceedWhatIsThere) {
     EXPECT_EQ(xs("A"), "30.00");
     EXPECT_EQ(xs("B"), "70.00");
     EXPECT_EQ(debts.history().back().debt, "40.00");  // the debts as stored, not as first shown
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+// The life of one deposit: a top-up, an order paid from it at the counter, a rename of the
+// customer, the refund of the rest, and the deletion of the order in the history, which
+// gives its payment back. At every step the ledger adds up.
+TEST_F(DepositsTest, DepositFollowsTheCustomerThroughRenameRefundAndOrderDelete) {
+    CustomerRecords records(t.db(), prompter, RightsSet::all());
+    CustomerFields boxes{"张三", "", "", "", "", ""};
+    ASSERT_EQ(records.add(boxes), 0);
+    PrepaidDeposits before(t.db(), prompter, "张三");
+    before.load();
+    prompter.expectTell("", PrepaidDeposits::kSavedMessage);
+    before.book(PrepaidDeposits::TopUp, "100", "x", "", kAt);
+
+    OrderDesk desk(t.db(), prompter, clock);
+    desk.Start();
+    desk.ChangeCustomer("张三");
+    for (size_t i = 0; i < desk.catalogue().services().size(); ++i) {
+        if (desk.catalogue().services()[i].service == "10寸") {
+            for (int n = 0; n < 3; ++n) {
+                desk.AddService(i);
+            }
+        }
+    }
+    desk.SetPaymentMethod(PaymentMethod::Deposit);
+    const std::string order = desk.counter().orderNumber;
+    prompter.expectAsk("结算确认", "应收：30.00\n现收：30.00\n找零：0.00\n\n确定现在结算吗？",
+                       true);
+    ASSERT_TRUE(desk.SaveOrder(RightsSet::all(), nullptr));
+    EXPECT_EQ(CheckLedgerAddsUp(t.db(), "张三"), Money::FromCents(7000));
+
+    prompter.expectTell("", CustomerRecords::kChangedMessage);
+    ASSERT_TRUE(records.change(0, {"张三丰", "", "", "", "", ""}));
+    EXPECT_TRUE(DepositLedger(t.db()).history("张三").empty());
+    EXPECT_EQ(CheckLedgerAddsUp(t.db(), "张三丰"), Money::FromCents(7000));
+
+    PrepaidDeposits after(t.db(), prompter, "张三丰");
+    after.load();
+    EXPECT_EQ(after.rows().size(), 2u);
+    prompter.expectTell("", PrepaidDeposits::kSavedMessage);
+    EXPECT_EQ(after.book(PrepaidDeposits::Refund, "70", "x", "", kAt), 2);
+    prompter.expectTell("提示",
+                        FillPlaceholder(PrepaidDeposits::kRefundTooLargeMessage, "%s", "0.00"));
+    EXPECT_EQ(after.book(PrepaidDeposits::Refund, "0.01", "x", "", kAt), -1);
+    EXPECT_EQ(after.balanceText(), "0.00");
+    EXPECT_EQ(CheckLedgerAddsUp(t.db(), "张三丰"), Money());
+
+    OrderHistory history(t.db(), prompter, RightsSet::all(), clock);
+    HistoryFilter filter;
+    filter.dateRange = false;
+    filter.orderNumber = order;
+    history.query(filter);
+    ASSERT_EQ(history.orders().size(), 1u);
+    EXPECT_EQ(history.orders()[0][HistoryOrder::kCustomer], "张三丰");
+    history.select(0);
+    prompter.expectAsk("确认", OrderHistory::DeleteQuestion(order), true);
+    prompter.expectTell("提示",
+                        OrderHistory::DeletedAndReturnedMessage("张三丰", "30.00", "30.00"));
+    ASSERT_TRUE(history.deleteSelected());
+    const DepositMovement returned = DepositLedger(t.db()).history("张三丰").back();
+    EXPECT_EQ(returned.lx, "订单[" + order + "]删除退款");
+    EXPECT_EQ(returned.je, "+30.00");
+    EXPECT_EQ(returned.ye, "30.00");
+    EXPECT_EQ(CheckLedgerAddsUp(t.db(), "张三丰"), Money::FromCents(3000));
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
