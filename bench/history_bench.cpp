@@ -14,6 +14,7 @@
 
 #include "BenchDatabase.h"
 #include "BenchTiming.h"
+#include "common/Clock.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
     }
     auto db = Database::open(file);
     RightsSet rights = RightsSet::all();
-    OrderHistory history(*db, prompter, rights);
+    SystemClock clock;
+    OrderHistory history(*db, prompter, rights, clock);
 
     std::printf("%-36s %10s %10s %10s %10s %7s %7s %9s\n", "operation", "ours wall", "ours cpu",
                 "cli wall", "cli cpu", "wall x", "cpu x", "target");

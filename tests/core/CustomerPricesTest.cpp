@@ -2,6 +2,7 @@
 
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
+#include "common/AmountInput.h"
 #include "customer/CustomerPrices.h"
 #include "customer/CustomerRecords.h"
 
@@ -112,13 +113,30 @@ TEST_F(CustomerPricesTest, UnreadableBasePriceRefusesTheWholeAdjustment) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(CustomerPricesTest, SaveStoresTypedTextsInOneUnit) {
+TEST_F(CustomerPricesTest, SaveStoresTypedPricesInOneUnit) {
+    // A typed price that is no amount of money refuses the whole save and names the rows.
     prices.setSpecialPrice(0, "8.8");
     prices.setSpecialPrice(1, "");
+    prices.setSpecialPrice(2, "2.5元");
+    prompter.expectTell(
+        "提示", AmountRefusedMessage("特殊价", AmountKind::Money) + "\n2 6寸：\n3 7寸：2.5元\n");
+    EXPECT_FALSE(prices.save());
+    EXPECT_EQ(storedSpecial("5寸"), "1.00");
+    EXPECT_EQ(storedSpecial("6寸"), "1.50");
+    EXPECT_EQ(prices.rows()[2].cells[5], "2.5元");  // kept on screen for correcting
+
+    // Corrected, they are stored in half-width form; rows not typed keep their text.
+    t.db().execute("update ywkd set tsj='面议' where kh='O''Neil' and yw='8寸'");
+    prices.loadServiceType("数码");
+    prices.setSpecialPrice(0, "8.8");
+    prices.setSpecialPrice(1, " １.２ ");
     prompter.expectTell("", CustomerPrices::kAdjustedMessage);
     EXPECT_TRUE(prices.save());
     EXPECT_EQ(storedSpecial("5寸"), "8.8");
-    EXPECT_EQ(storedSpecial("6寸"), "");
+    EXPECT_EQ(storedSpecial("6寸"), "1.2");
+    EXPECT_EQ(storedSpecial("8寸"), "面议");
+    EXPECT_EQ(prices.rows()[1].cells[5], "1.2");
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
 
     // One failing row leaves every row as it was.
     t.db().executeScript(
@@ -126,12 +144,13 @@ TEST_F(CustomerPricesTest, SaveStoresTypedTextsInOneUnit) {
         "BEGIN SELECT RAISE(ABORT, 'blocked'); END;");
     prices.setSpecialPrice(0, "7");
     prices.tickAll(true);
+    const size_t shown = prompter.shown().size();
     EXPECT_FALSE(prices.save());
     EXPECT_EQ(storedSpecial("5寸"), "8.8");
     EXPECT_FALSE(prices.bulkAdjust("10"));
     EXPECT_EQ(storedSpecial("5寸"), "8.8");
     EXPECT_EQ(storedSpecial("7寸"), "2.50");
-    EXPECT_EQ(prompter.shown().size(), 3u);
+    EXPECT_EQ(prompter.shown().size(), shown + 2);
     EXPECT_NE(prompter.shown().back().find("blocked"), std::string::npos);
 }
 

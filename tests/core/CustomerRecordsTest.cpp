@@ -142,22 +142,109 @@ TEST_F(CustomerRecordsTest, AddChangeAndDeleteAreAllOrNothing) {
     EXPECT_EQ(records.rows().size(), 1u);
 }
 
-TEST_F(CustomerRecordsTest, RenameMovesPricesOnlyAndDeleteKeepsNumbers) {
+// Every row that refers to a customer follows a rename, in one unit of work; a name that is
+// taken is refused and changes nothing.
+TEST_F(CustomerRecordsTest, RenameCarriesTheNameToEveryRowOfTheCustomer) {
+    for (const char* name : {"甲", "乙"}) {
+        CustomerFields boxes = Named(name);
+        records.add(boxes);
+    }
+    const std::pair<const char*, const char*> keys[] = {
+        {"ywkd", "kh"}, {"pmj", "kh"}, {"yck", "kh"}, {"lsdj", "khmc"}, {"hxjl", "kh"}};
+    auto rowsOf = [&](const std::string& name) {
+        std::vector<long long> counts;
+        for (const auto& [table, column] : keys) {
+            counts.push_back(std::stoll(t.db()
+                                            .query(std::string("select count(*) as n from ") +
+                                                       table + " where " + column + "=?",
+                                                   {name})
+                                            .front()
+                                            .text("n")));
+        }
+        return counts;
+    };
+    t.db().insert(
+        "yck", {{"kh", std::string("甲")}, {"je", std::string("+1")}, {"ye", std::string("1.00")}});
+    t.db().insert("lsdj", {{"khmc", std::string("甲")}, {"dh", std::string("1")}});
+    t.db().insert("hxjl", {{"kh", std::string("甲")}, {"sje", std::string("5")}});
+    const std::vector<long long> before = rowsOf("甲");
+    for (long long n : before) {
+        ASSERT_GT(n, 0);
+    }
+
+    prompter.expectTell("提示", CustomerRecords::kDuplicateMessage);
+    EXPECT_FALSE(records.change(0, {"乙", "9", "", "", "", ""}));
+    EXPECT_EQ(rowsOf("甲"), before);
+    EXPECT_EQ(count("custominfo", "乙"), 1);
+    EXPECT_EQ(records.rows()[0].fields.name, "甲");
+
+    prompter.expectTell("", CustomerRecords::kChangedMessage);
+    const CustomerFields renamed{"丙", "9", "", "", "", "custom"};
+    EXPECT_TRUE(records.change(0, renamed));
+    EXPECT_EQ(records.rows()[0].fields, renamed);
+    EXPECT_EQ(rowsOf("丙"), before);
+    EXPECT_EQ(rowsOf("甲"), std::vector<long long>(std::size(keys), 0));
+    EXPECT_EQ(count("custominfo", "丙"), 1);
+
+    // A table not created yet is passed over; the others still follow.
+    t.db().execute("drop table hxjl");
+    prompter.expectTell("", CustomerRecords::kChangedMessage);
+    EXPECT_TRUE(records.change(0, Named("丁")));
+    EXPECT_EQ(count("yck", "丁"), 1);
+    EXPECT_EQ(count("ywkd", "丁"), count("ywkd", "系统默认"));
+
+    // The movements a deleted customer left under a name would mix with this customer's.
+    t.db().insert(
+        "yck", {{"kh", std::string("戊")}, {"je", std::string("+0")}, {"ye", std::string("0.00")}});
+    prompter.expectTell("提示", CustomerRecords::NameHasDepositsMessage("戊"));
+    EXPECT_FALSE(records.change(0, Named("戊")));
+    EXPECT_EQ(count("yck", "丁"), 1);
+
+    EXPECT_FALSE(records.change(-1, renamed));  // no current row: nothing, no message
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+// A customer with money on either side cannot be deleted; the figures are read when the delete
+// runs, so a booking made after the list was shown counts. Once settled, the delete goes
+// through, and deleted rows leave gaps in the numbers.
+TEST_F(CustomerRecordsTest, DeleteIsRefusedUntilBalanceAndDebtAreZero) {
     for (const char* name : {"甲", "乙", "丙", "丁", "戊"}) {
         CustomerFields boxes = Named(name);
         records.add(boxes);
     }
-    t.db().insert("yck", {{"kh", std::string("甲")}, {"je", std::string("+1")}});
-    t.db().insert("lsdj", {{"khmc", std::string("甲")}, {"dh", std::string("1")}});
-
-    prompter.expectTell("", CustomerRecords::kChangedMessage);
-    CustomerFields renamed{"乙", "9", "", "", "", "custom"};  // an existing name is allowed
-    EXPECT_TRUE(records.change(0, renamed));
-    EXPECT_EQ(records.rows()[0].fields, renamed);
-    EXPECT_EQ(count("ywkd", "甲"), 0);
-    EXPECT_EQ(count("ywkd", "乙"), 2 * count("ywkd", "系统默认"));
-    EXPECT_EQ(count("yck", "甲"), 1);
-    EXPECT_EQ(t.db().query("select * from lsdj where khmc='甲'").size(), 1u);
+    t.db().insert("lsdj", {{"khmc", std::string("丙")},
+                           {"dh", std::string("1")},
+                           {"je", std::string("50")},
+                           {"yh", std::string("5")},
+                           {"xs", std::string("20.5")}});
+    // The latest movement's balance and the order's amount received, then the figures shown.
+    const struct {
+        const char* ye;
+        const char* xs;
+        const char* balance;
+        const char* debt;
+    } unsettled[] = {
+        {"100.00", "20.5", "100.00", "24.50"},
+        {"0.00", "20.5", "0.00", "24.50"},
+        {"-0.01", "45", "-0.01", "0.00"},
+        {"0.01", "45", "0.01", "0.00"},
+    };
+    for (const auto& state : unsettled) {
+        SCOPED_TRACE(state.ye);
+        t.db().insert("yck", {{"kh", std::string("丙")}, {"ye", std::string(state.ye)}});
+        t.db().execute("update lsdj set xs=? where khmc='丙'", {std::string(state.xs)});
+        prompter.expectAsk("确认", CustomerRecords::kDeleteQuestion, true);
+        prompter.expectTell("提示", CustomerRecords::DeleteRefusedMessage(
+                                        "丙", Money::Read(state.balance), Money::Read(state.debt)));
+        EXPECT_FALSE(records.remove(2));
+        EXPECT_EQ(count("custominfo", "丙"), 1);
+        EXPECT_EQ(count("ywkd", "丙"), count("ywkd", "系统默认"));
+        EXPECT_EQ(records.rows().size(), 5u);
+    }
+    t.db().insert("yck", {{"kh", std::string("丙")}, {"ye", std::string("0.00")}});
+    EXPECT_EQ(CustomerRecords::DeleteRefusedMessage("丙", Money::FromCents(10000),
+                                                    Money::FromCents(2450)),
+              "客户[丙]的预存款余额为100.00，欠款为24.50，不能删除。请先退还预存款并核销欠款。");
 
     prompter.expectAsk("确认", CustomerRecords::kDeleteQuestion, false);
     EXPECT_FALSE(records.remove(2));
@@ -170,8 +257,52 @@ TEST_F(CustomerRecordsTest, RenameMovesPricesOnlyAndDeleteKeepsNumbers) {
         numbers.push_back(row.number);
     }
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 4, 5}));
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
 
-    EXPECT_FALSE(records.change(-1, renamed));  // no current row: nothing, no message
+// The template customer and the walk-in customer are no customers of the file: they cannot be
+// added, deleted, renamed or taken as a new name, and each refusal leaves every table as it was.
+TEST_F(CustomerRecordsTest, ReservedNamesAreRefusedEverywhere) {
+    CustomerFields other = Named("甲");
+    records.add(other);
+    // A legacy file may hold a record under a reserved name.
+    t.db().insert("custominfo", {{"kh", std::string("guest")}, {"tel", std::string("1")}});
+    records.load();
+    ASSERT_EQ(records.rows().size(), 2u);
+    auto dump = [&] {
+        std::string out;
+        for (const char* table : {"custominfo", "ywkd", "pmj"}) {
+            const Rows rows = t.db().query(std::string("select * from ") + table);
+            for (auto row : rows) {
+                for (size_t i = 0; i < rows.columns().size(); ++i) {
+                    out += row.at(i).value_or("<null>") + "|";
+                }
+                out += "\n";
+            }
+        }
+        return out;
+    };
+    const std::string before = dump();
+    for (const std::string reserved : {"系统默认", "guest"}) {
+        SCOPED_TRACE(reserved);
+        const std::string refusal = CustomerRecords::ReservedNameMessage(reserved);
+        EXPECT_NE(refusal.find(reserved), std::string::npos);
+        prompter.expectTell("提示", refusal);
+        CustomerFields boxes = Named(reserved);
+        EXPECT_EQ(records.add(boxes), -1);
+        prompter.expectTell("提示", refusal);
+        EXPECT_FALSE(records.change(0, Named(reserved)));
+        EXPECT_EQ(dump(), before);
+    }
+    prompter.expectTell("提示", CustomerRecords::ReservedNameMessage("guest"));
+    EXPECT_FALSE(records.change(1, Named("乙")));
+    prompter.expectTell("提示", CustomerRecords::ReservedNameMessage("guest"));
+    EXPECT_FALSE(records.remove(1));
+    EXPECT_EQ(dump(), before);
+    // Its other boxes may still be corrected.
+    prompter.expectTell("", CustomerRecords::kChangedMessage);
+    EXPECT_TRUE(records.change(1, {"guest", "2", "", "", "", ""}));
+    EXPECT_EQ(records.rows().size(), 2u);
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 

@@ -9,14 +9,18 @@
 #include "ScriptedPrompter.h"
 #include "TempFolder.h"
 #include "TestDatabase.h"
+#include "common/AmountInput.h"
 #include "common/Clock.h"
 #include "common/DataFolder.h"
 #include "common/NumberText.h"
 #include "common/ProfileFile.h"
+#include "customer/CustomerRecords.h"
 #include "customer/DebtWriteOff.h"
 #include "customer/DepositLedger.h"
 #include "customer/DepositReceipt.h"
 #include "customer/PrepaidDeposits.h"
+#include "history/OrderHistory.h"
+#include "order/OrderDesk.h"
 
 using namespace fotodesk;
 using fotodesk::testing::ScriptedPrompter;
@@ -26,6 +30,27 @@ namespace {
 
 const LocalDateTime kAt{2024, 3, 5, 9, 7, 1};
 const std::string kCustomer = "O'Neil😀";
+
+const std::string kTopUpRefused = AmountRefusedMessage(
+    PrepaidDeposits::amountCaption(PrepaidDeposits::TopUp), AmountKind::PositiveMoney);
+const std::string kWriteOffRefused =
+    AmountRefusedMessage(DebtWriteOff::kAmountCaption, AmountKind::PositiveMoney);
+
+std::string WriteOffQuestion(const std::string& amount) {
+    return FillPlaceholder(DebtWriteOff::kConfirmFormat, "%s", amount);
+}
+
+// Every movement's balance is the one before plus its amount, and the customer's balance is
+// the last of them: the ledger adds up. Returns that balance.
+Money CheckLedgerAddsUp(Database& db, const std::string& customer) {
+    Money balance;
+    for (const auto& movement : DepositLedger(db).history(customer)) {
+        balance += Money::Read(movement.je);
+        EXPECT_EQ(movement.ye, balance.text()) << movement.bh << " " << movement.lx;
+    }
+    EXPECT_EQ(DepositLedger(db).balance(customer), balance);
+    return balance;
+}
 
 class DepositsTest : public ::testing::Test {
 protected:
@@ -60,7 +85,7 @@ TEST_F(DepositsTest, TopUpRefundAndRefusedAmounts) {
 
     EXPECT_EQ(deposits.book(PrepaidDeposits::TopUp, "", "店员", "", kAt), -1);
     for (const char* bad : {"abc", "1e400", "-0", "-5", "12abc", "0", "inf"}) {
-        prompter.expectTell("提示", PrepaidDeposits::kBadAmountMessage);
+        prompter.expectTell("提示", kTopUpRefused);
         EXPECT_EQ(deposits.book(PrepaidDeposits::TopUp, bad, "店员", "", kAt), -1) << bad;
     }
     EXPECT_TRUE(prompter.finished()) << prompter.report();
@@ -171,7 +196,7 @@ TEST_F(DepositsTest, DepositPaymentChecksTheBalanceAndRefusedInputChangesNothing
 
     EXPECT_FALSE(debts.writeOff("", DebtWriteOff::Payment::Cash, "x", ""));
     for (const char* bad : {"abc", "1e400", "-0", "-10"}) {
-        prompter.expectTell("提示", DebtWriteOff::kBadAmountMessage);
+        prompter.expectTell("提示", kWriteOffRefused);
         EXPECT_FALSE(debts.writeOff(bad, DebtWriteOff::Payment::Cash, "x", "")) << bad;
     }
     prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：50\n是否核销？", true);
@@ -184,7 +209,7 @@ TEST_F(DepositsTest, DepositPaymentChecksTheBalanceAndRefusedInputChangesNothing
 
     ledger.book(kCustomer, kAt, "充值", "+40", "x", "");
     prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：150\n是否核销？", true);
-    prompter.expectTell("提示", DebtWriteOff::kDepositOverpayMessage);
+    prompter.expectTell("提示", FillPlaceholder(DebtWriteOff::kOverpayMessage, "%s", "100.00"));
     EXPECT_FALSE(debts.writeOff("150", DebtWriteOff::Payment::Deposit, "x", ""));
     prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：100\n是否核销？", true);
     prompter.expectTell("", DebtWriteOff::kDoneMessage);
@@ -251,9 +276,15 @@ TEST_F(DepositsTest, LedgerAndDebtInvariantsOverGeneratedSequences) {
         const int kind = std::uniform_int_distribution<int>(0, 3)(random);
         const std::string amount = FormatMoney(cents(1, 30000));
         if (kind < 2) {
-            prompter.expectTell("", PrepaidDeposits::kSavedMessage);
-            deposits.book(kind == 0 ? PrepaidDeposits::TopUp : PrepaidDeposits::Refund, amount, "x",
-                          "", kAt);
+            const Money balance = Money::Read(deposits.balanceText());
+            const bool refused = kind == 1 && Money::Read(amount) > balance;
+            prompter.expectTell(refused ? "提示" : "",
+                                refused ? FillPlaceholder(PrepaidDeposits::kRefundTooLargeMessage,
+                                                          "%s", balance.text())
+                                        : PrepaidDeposits::kSavedMessage);
+            EXPECT_EQ(deposits.book(kind == 0 ? PrepaidDeposits::TopUp : PrepaidDeposits::Refund,
+                                    amount, "x", "", kAt) < 0,
+                      refused);
             continue;
         }
         DebtWriteOff debts(t.db(), prompter, clock, kCustomer);
@@ -263,29 +294,31 @@ TEST_F(DepositsTest, LedgerAndDebtInvariantsOverGeneratedSequences) {
                 debts.toggleTick(row);
             }
         }
-        const double before = ReadDouble(debts.totalText());
-        if (!(before < 0)) {
+        const Money ticked = -Money::Read(debts.totalText());
+        if (!(ticked > Money())) {
             continue;
         }
         const bool fromDeposit = kind == 3;
-        std::string paid = amount;
         if (fromDeposit) {
-            paid = FormatMoney(std::min(ReadDouble(amount), -before));
-            const double shortBy = ReadDouble(debts.balanceText()) + before;
-            if (shortBy < 0) {
+            const Money shortBy = ticked - Money::Read(debts.balanceText());
+            if (shortBy > Money()) {
                 prompter.expectTell("", PrepaidDeposits::kSavedMessage);
-                deposits.book(PrepaidDeposits::TopUp, FormatMoney(-shortBy), "x", "", kAt);
+                deposits.book(PrepaidDeposits::TopUp, shortBy.text(), "x", "", kAt);
             }
         }
-        const double ticked = ReadDouble(debts.totalText());
-        prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：" + paid + "\n是否核销？",
-                           true);
+        const auto payment =
+            fromDeposit ? DebtWriteOff::Payment::Deposit : DebtWriteOff::Payment::Cash;
+        prompter.expectAsk("确认", WriteOffQuestion(amount), true);
+        if (Money::Read(amount) > ticked) {
+            prompter.expectTell(
+                "提示", FillPlaceholder(DebtWriteOff::kOverpayMessage, "%s", ticked.text()));
+            ASSERT_FALSE(debts.writeOff(amount, payment, "x", ""));
+            EXPECT_EQ(debts.totalText(), (-ticked).text());
+            continue;
+        }
         prompter.expectTell("", DebtWriteOff::kDoneMessage);
-        ASSERT_TRUE(debts.writeOff(
-            paid, fromDeposit ? DebtWriteOff::Payment::Deposit : DebtWriteOff::Payment::Cash, "x",
-            ""));
-        const double after = ReadDouble(debts.totalText());
-        EXPECT_NEAR(after - ticked, std::min(ReadDouble(paid), -ticked), 0.011);
+        ASSERT_TRUE(debts.writeOff(amount, payment, "x", ""));
+        EXPECT_EQ(Money::Read(debts.totalText()) + ticked, Money::Read(amount));
         // The grid's amounts agree with the orders as stored.
         DebtWriteOff reopened(t.db(), prompter, clock, kCustomer);
         reopened.open();
@@ -299,13 +332,116 @@ TEST_F(DepositsTest, LedgerAndDebtInvariantsOverGeneratedSequences) {
         deposits.load();
     }
     EXPECT_TRUE(prompter.finished()) << prompter.report();
-    double balance = 0;
+    CheckLedgerAddsUp(t.db(), kCustomer);
     for (const auto& movement : DepositLedger(t.db()).history(kCustomer)) {
-        balance += ReadDouble(movement.je);
-        EXPECT_EQ(movement.ye, FormatMoney(balance)) << movement.bh;
-        balance = ReadDouble(movement.ye);
+        EXPECT_FALSE(Money::Read(movement.ye).isNegative()) << movement.bh;
     }
-    EXPECT_EQ(DepositLedger(t.db()).balanceText(kCustomer), FormatMoney(balance));
+}
+
+// A refund above the balance and a write-off above the ticked debts are refused. Both limits
+// are read when the booking runs, so money moved at another workstation after the window was
+// filled is taken into account.
+TEST_F(DepositsTest, RefundAndWriteOffCannotExceedWhatIsThere) {
+    PrepaidDeposits deposits(t.db(), prompter, kCustomer);
+    deposits.load();
+    prompter.expectTell("", PrepaidDeposits::kSavedMessage);
+    ASSERT_EQ(deposits.book(PrepaidDeposits::TopUp, "100", "x", "", kAt), 0);
+    auto other = Database::open(t.file());
+    DepositLedger(*other).book(kCustomer, kAt, "退还", "-80", "y", "");
+    EXPECT_EQ(deposits.balanceText(), "100.00");  // still what this window booked
+    prompter.expectTell("提示",
+                        FillPlaceholder(PrepaidDeposits::kRefundTooLargeMessage, "%s", "20.00"));
+    EXPECT_EQ(deposits.book(PrepaidDeposits::Refund, "20.01", "x", "", kAt), -1);
+    prompter.expectTell("", PrepaidDeposits::kSavedMessage);
+    EXPECT_EQ(deposits.book(PrepaidDeposits::Refund, "20", "x", "", kAt), 1);
+    EXPECT_EQ(deposits.balanceText(), "0.00");
+    EXPECT_EQ(CheckLedgerAddsUp(t.db(), kCustomer), Money());
+
+    addOrder("A", "2024-01-01 10:00:00", "30", "", "0");
+    addOrder("B", "2024-01-02 10:00:00", "70.5", "0.5", "0");
+    DebtWriteOff debts(t.db(), prompter, clock, kCustomer);
+    debts.open();
+    EXPECT_EQ(debts.totalText(), "-100.00");
+    other->execute("update lsdj set xs='60' where dh='B'");
+    for (auto payment : {DebtWriteOff::Payment::Cash, DebtWriteOff::Payment::Deposit}) {
+        prompter.expectAsk("确认", WriteOffQuestion("40.01"), true);
+        prompter.expectTell("提示", FillPlaceholder(DebtWriteOff::kOverpayMessage, "%s", "40.00"));
+        EXPECT_FALSE(debts.writeOff("40.01", payment, "x", ""));
+    }
+    EXPECT_EQ(xs("A"), "0");
+    EXPECT_TRUE(t.db().query("select * from hxjl").empty());
+    prompter.expectAsk("确认", WriteOffQuestion("40"), true);
+    prompter.expectTell("", DebtWriteOff::kDoneMessage);
+    EXPECT_TRUE(debts.writeOff("40", DebtWriteOff::Payment::Cash, "x", ""));
+    EXPECT_EQ(xs("A"), "30.00");
+    EXPECT_EQ(xs("B"), "70.00");
+    EXPECT_EQ(debts.history().back().debt, "40.00");  // the debts as stored, not as first shown
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+// The life of one deposit: a top-up, an order paid from it at the counter, a rename of the
+// customer, the refund of the rest, and the deletion of the order in the history, which
+// gives its payment back. At every step the ledger adds up.
+TEST_F(DepositsTest, DepositFollowsTheCustomerThroughRenameRefundAndOrderDelete) {
+    CustomerRecords records(t.db(), prompter, RightsSet::all());
+    CustomerFields boxes{"张三", "", "", "", "", ""};
+    ASSERT_EQ(records.add(boxes), 0);
+    PrepaidDeposits before(t.db(), prompter, "张三");
+    before.load();
+    prompter.expectTell("", PrepaidDeposits::kSavedMessage);
+    before.book(PrepaidDeposits::TopUp, "100", "x", "", kAt);
+
+    OrderDesk desk(t.db(), prompter, clock);
+    desk.Start();
+    desk.ChangeCustomer("张三");
+    for (size_t i = 0; i < desk.catalogue().services().size(); ++i) {
+        if (desk.catalogue().services()[i].service == "10寸") {
+            for (int n = 0; n < 3; ++n) {
+                desk.AddService(i);
+            }
+        }
+    }
+    desk.SetPaymentMethod(PaymentMethod::Deposit);
+    const std::string order = desk.counter().orderNumber;
+    prompter.expectAsk("结算确认", "应收：30.00\n现收：30.00\n找零：0.00\n\n确定现在结算吗？",
+                       true);
+    ASSERT_TRUE(desk.SaveOrder(RightsSet::all(), nullptr));
+    EXPECT_EQ(CheckLedgerAddsUp(t.db(), "张三"), Money::FromCents(7000));
+
+    prompter.expectTell("", CustomerRecords::kChangedMessage);
+    ASSERT_TRUE(records.change(0, {"张三丰", "", "", "", "", ""}));
+    EXPECT_TRUE(DepositLedger(t.db()).history("张三").empty());
+    EXPECT_EQ(CheckLedgerAddsUp(t.db(), "张三丰"), Money::FromCents(7000));
+
+    PrepaidDeposits after(t.db(), prompter, "张三丰");
+    after.load();
+    EXPECT_EQ(after.rows().size(), 2u);
+    prompter.expectTell("", PrepaidDeposits::kSavedMessage);
+    EXPECT_EQ(after.book(PrepaidDeposits::Refund, "70", "x", "", kAt), 2);
+    prompter.expectTell("提示",
+                        FillPlaceholder(PrepaidDeposits::kRefundTooLargeMessage, "%s", "0.00"));
+    EXPECT_EQ(after.book(PrepaidDeposits::Refund, "0.01", "x", "", kAt), -1);
+    EXPECT_EQ(after.balanceText(), "0.00");
+    EXPECT_EQ(CheckLedgerAddsUp(t.db(), "张三丰"), Money());
+
+    OrderHistory history(t.db(), prompter, RightsSet::all(), clock);
+    HistoryFilter filter;
+    filter.dateRange = false;
+    filter.orderNumber = order;
+    history.query(filter);
+    ASSERT_EQ(history.orders().size(), 1u);
+    EXPECT_EQ(history.orders()[0][HistoryOrder::kCustomer], "张三丰");
+    history.select(0);
+    prompter.expectAsk("确认", OrderHistory::DeleteQuestion(order), true);
+    prompter.expectTell("提示",
+                        OrderHistory::DeletedAndReturnedMessage("张三丰", "30.00", "30.00"));
+    ASSERT_TRUE(history.deleteSelected());
+    const DepositMovement returned = DepositLedger(t.db()).history("张三丰").back();
+    EXPECT_EQ(returned.lx, "订单[" + order + "]删除退款");
+    EXPECT_EQ(returned.je, "+30.00");
+    EXPECT_EQ(returned.ye, "30.00");
+    EXPECT_EQ(CheckLedgerAddsUp(t.db(), "张三丰"), Money::FromCents(3000));
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
 TEST(DepositReceiptTest, LaysOutTheTitleAndSevenLines) {

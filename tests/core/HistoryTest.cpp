@@ -3,6 +3,9 @@
 #include "HistoryFixture.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
+#include "common/Clock.h"
+#include "common/Money.h"
+#include "customer/DepositLedger.h"
 #include "history/HistoryQuery.h"
 #include "history/HistoryReprint.h"
 #include "history/OrderHistory.h"
@@ -102,9 +105,10 @@ protected:
 
     testing::TestDatabase t;
     ScriptedPrompter prompter;
+    FixedClock clock{LocalDateTime{2024, 4, 2, 8, 0, 0}};
     OrderHistory history{
         t.db(), prompter,
-        Granting({Right::DeleteHistory, Right::ReprintHistory, Right::ExportHistory})};
+        Granting({Right::DeleteHistory, Right::ReprintHistory, Right::ExportHistory}), clock};
 };
 
 TEST_F(OrderHistoryTest, ListsEveryOrderWithDebtsAndTotals) {
@@ -121,6 +125,27 @@ TEST_F(OrderHistoryTest, ListsEveryOrderWithDebtsAndTotals) {
     EXPECT_EQ(history.orders()[0][HistoryOrder::kTime], "2024-03-01 10:00:00");
     EXPECT_EQ(history.amountTotalText(), "150.00");
     EXPECT_EQ(history.debtTotalText(), "-45.00");
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+// The totals are the sums of the figures the grid lists, each taken to the cent, so an
+// operator adding up the column gets the total shown.
+TEST_F(OrderHistoryTest, TotalsAreTheSumsOfTheListedFigures) {
+    for (const char* dh : {"1", "2", "3"}) {
+        AddOrder(t.db(), {dh, "分店", "", "2024-05-01 10:00:00", "0.125", "", "0", std::nullopt});
+    }
+    history.query(Filter(false, "", "分店", ""));
+    ASSERT_EQ(history.orders().size(), 3u);
+    Money amounts;
+    Money debts;
+    for (const HistoryOrder& order : history.orders()) {
+        EXPECT_EQ(order[HistoryOrder::kDebt], "-0.12");
+        amounts += Money::Read(order[HistoryOrder::kAmount]);
+        debts += Money::Read(order[HistoryOrder::kDebt]);
+    }
+    EXPECT_EQ(history.amountTotalText(), amounts.text());
+    EXPECT_EQ(history.debtTotalText(), debts.text());
+    EXPECT_EQ(history.debtTotalText(), "-0.36");
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
@@ -258,8 +283,57 @@ TEST_F(OrderHistoryTest, DeletingTheOnlyOrderFoundLeavesZeroTotals) {
     EXPECT_EQ(history.debtTotalText(), "0.00");
 }
 
+// A deleted order gives back what it took from the deposit, net of what an earlier order of
+// the same number already got back, in the delete's own unit of work.
+TEST_F(OrderHistoryTest, DeletingAnOrderPaidFromTheDepositGivesThePaymentBack) {
+    const std::string number = "20240301100000";
+    DepositLedger ledger(t.db());
+    const LocalDateTime at{2024, 3, 1, 10, 0, 0};
+    ledger.book("张三", at, "充值", "+100", "x", "");
+    ledger.book("张三", at, DepositLedger::OrderPaymentKind(number), "-60", "管理员", "");
+    // Another customer's payment of an order with the same number is not this order's.
+    ledger.book("李四", at, "充值", "+50", "x", "");
+    ledger.book("李四", at, DepositLedger::OrderPaymentKind(number), "-50", "管理员", "");
+    // An earlier order of this number, deleted before: its 25 was already given back.
+    ledger.book("张三", at, DepositLedger::OrderPaymentKind(number), "-25", "管理员", "");
+    ledger.book("张三", at, DepositLedger::OrderReturnKind(number), "+25.00", "管理员", "");
+    ASSERT_EQ(ledger.balanceText("张三"), "40.00");
+
+    history.query(all());
+    history.select(0);
+    // When the return cannot be booked, the order stays with its lines.
+    t.db().executeScript(
+        "CREATE TRIGGER no_return BEFORE INSERT ON yck BEGIN SELECT RAISE(ABORT, 'x'); END");
+    prompter.expectAsk("确认", OrderHistory::DeleteQuestion(number), true).expectTell("提示", "x");
+    EXPECT_FALSE(history.deleteSelected());
+    EXPECT_EQ(ledger.history("张三").size(), 4u);
+    EXPECT_EQ(t.db().query("SELECT * FROM lsdj WHERE dh=?", {number}).size(), 1u);
+    EXPECT_EQ(t.db().query("SELECT * FROM djmx WHERE dh=?", {number}).size(), 2u);
+    EXPECT_EQ(history.orders().size(), 4u);
+    t.db().executeScript("DROP TRIGGER no_return");
+
+    prompter.expectAsk("确认", OrderHistory::DeleteQuestion(number), true)
+        .expectTell("提示", OrderHistory::DeletedAndReturnedMessage("张三", "60.00", "100.00"));
+    EXPECT_TRUE(history.deleteSelected());
+    const DepositMovement returned = ledger.history("张三").back();
+    EXPECT_EQ(returned.lx, "订单[20240301100000]删除退款");
+    EXPECT_EQ(returned.je, "+60.00");
+    EXPECT_EQ(returned.ye, "100.00");
+    EXPECT_EQ(returned.sj, "2024-04-02 08:00:00");
+    EXPECT_EQ(ledger.balanceText("李四"), "0.00");
+
+    // An order paid in cash takes nothing back; the plain message is shown.
+    history.select(0);
+    prompter.expectAsk("确认", OrderHistory::DeleteQuestion("20240302110000"), true)
+        .expectTell("提示", "删除成功！");
+    EXPECT_TRUE(history.deleteSelected());
+    EXPECT_EQ(ledger.history("O'Brien 😀").size(), 0u);
+    EXPECT_EQ(ledger.history("张三").size(), 5u);
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
 TEST_F(OrderHistoryTest, ActionsWithoutTheirRightChangeNothing) {
-    OrderHistory denied(t.db(), prompter, Granting({Right::History}));
+    OrderHistory denied(t.db(), prompter, Granting({Right::History}), clock);
     denied.query(all());
     denied.select(0);
     for (int i = 0; i < 3; ++i) {

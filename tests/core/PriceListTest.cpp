@@ -2,8 +2,8 @@
 
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
+#include "common/AmountInput.h"
 #include "pricelist/AreaPriceList.h"
-#include "pricelist/PriceText.h"
 #include "pricelist/ServicePriceList.h"
 
 namespace fotodesk {
@@ -73,15 +73,6 @@ protected:
 
 using Prices = std::vector<std::pair<std::string, std::string>>;
 
-TEST(PriceText, AcceptsNumbersOnly) {
-    for (const char* good : {"1.50", "35", " 2 ", "0", "+3.5", "1e2"}) {
-        EXPECT_TRUE(IsPriceText(good)) << good;
-    }
-    for (const char* bad : {"", " ", "abc", "1.5元", "1,50", "inf", "nan", "1.5.0", "--1"}) {
-        EXPECT_FALSE(IsPriceText(bad)) << bad;
-    }
-}
-
 TEST_F(PriceListTest, OpensOnATypeWithItsCategoriesAndSortedRows) {
     ServicePriceList list(db(), prompter);
     list.loadType("数码");
@@ -128,19 +119,21 @@ TEST_F(PriceListTest, TextsAreStoredAndShownAsTyped) {
     ServicePriceList list(db(), prompter);
     list.loadType("零售");
     const std::string longName(300, 'x');
-    const ServiceEntry entries[] = {
-        {"O'Neil's", "It's 100%", "张'", "1.50"},
-        {"表情😀", "相框🖼️", "个", "12"},
-        {"长名", longName, "个", " 3.00 "},
+    // The texts as typed; the price in its half-width form without blanks.
+    const std::pair<ServiceEntry, const char*> entries[] = {
+        {{"O'Neil's", "It's 100%", "张'", "1.50"}, "1.50"},
+        {{"表情😀", "相框🖼️", "个", "12"}, "12"},
+        {{"长名", longName, "个", " ３.00 "}, "3.00"},
     };
-    for (const ServiceEntry& entry : entries) {
+    for (const auto& [entry, price] : entries) {
         ASSERT_TRUE(list.add(entry)) << entry.name;
         auto stored = db().query("select * from ywkd where kh='系统默认' and yw=?", {entry.name});
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored.front().text("ywlb"), entry.category);
         EXPECT_EQ(stored.front().text("dw"), entry.unit);
-        EXPECT_EQ(stored.front().text("dj"), entry.price);
+        EXPECT_EQ(stored.front().text("dj"), price);
         EXPECT_EQ(list.rows().back().entry.name, entry.name);
+        EXPECT_EQ(list.rows().back().entry.price, price);
     }
     list.loadType("零售");
     EXPECT_EQ(list.rows()[rowIndex(list, "It's 100%")].entry.category, "O'Neil's");
@@ -159,8 +152,8 @@ TEST_F(PriceListTest, IncompleteOrNonNumericEntriesChangeNothing) {
         EXPECT_FALSE(list.add(entry));
         EXPECT_FALSE(list.change(0, entry));
     }
-    prompter.expectTell("提示", ServicePriceList::kPriceNotNumberMessage)
-        .expectTell("提示", ServicePriceList::kPriceNotNumberMessage);
+    prompter.expectTell("提示", AmountRefusedMessage("门市价", AmountKind::Money))
+        .expectTell("提示", AmountRefusedMessage("门市价", AmountKind::Money));
     EXPECT_FALSE(list.add({"c", "a", "张", "一块五"}));
     EXPECT_FALSE(list.change(0, {"c", "a", "张", "abc"}));
     EXPECT_EQ(dump("ywkd"), before);
@@ -283,7 +276,7 @@ TEST_F(PriceListTest, AreaListAddChangeDeleteReachEveryCustomer) {
     prompter.expectTell("提示", AreaPriceList::kDuplicateMessage);
     EXPECT_FALSE(list.change(7, "相纸", "35"));
 
-    prompter.expectTell("提示", AreaPriceList::kPriceNotNumberMessage);
+    prompter.expectTell("提示", AmountRefusedMessage("平米价", AmountKind::Money));
     EXPECT_FALSE(list.add("灯箱片", "三十"));
     EXPECT_FALSE(list.add("", "30"));
     EXPECT_FALSE(list.add("灯箱片", ""));

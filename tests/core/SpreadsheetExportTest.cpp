@@ -12,6 +12,7 @@
 #include "HistoryFixture.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
+#include "common/Clock.h"
 #include "history/OrderHistory.h"
 #include "history/SpreadsheetExport.h"
 
@@ -130,7 +131,8 @@ protected:
 
     testing::TestDatabase t;
     ScriptedPrompter prompter;
-    OrderHistory history{t.db(), prompter, testing::Granting({Right::ExportHistory})};
+    FixedClock clock{LocalDateTime{2024, 4, 2, 8, 0, 0}};
+    OrderHistory history{t.db(), prompter, testing::Granting({Right::ExportHistory}), clock};
     std::vector<std::filesystem::path> opened;
     SpreadsheetExport exporter{t.folder().path(), prompter,
                                [this](const std::filesystem::path& f) { opened.push_back(f); }};

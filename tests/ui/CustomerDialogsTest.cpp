@@ -10,6 +10,7 @@
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "UiTestSupport.h"
+#include "common/AmountInput.h"
 #include "common/Clock.h"
 #include "customer/CCustomerDlg.h"
 #include "customer/CCustomerPriceDlg.h"
@@ -196,7 +197,7 @@ private slots:
                  QStringLiteral("店员"));
 
         SetText(&dialog, CPrepayDlg::kAmount, QStringLiteral("1e400"));
-        prompter.expectTell("提示", PrepaidDeposits::kBadAmountMessage);
+        prompter.expectTell("提示", AmountRefusedMessage("充值金额", AmountKind::PositiveMoney));
         Click(&dialog, CPrepayDlg::kSave);
         SetText(&dialog, CPrepayDlg::kAmount, QStringLiteral("100"));
         prompter.expectTell("", PrepaidDeposits::kSavedMessage);

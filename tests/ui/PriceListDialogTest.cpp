@@ -100,16 +100,18 @@ private slots:
         SetText(&dialog, 1012, QStringLiteral("新品'类"));
         SetText(&dialog, 1010, QStringLiteral("相框😀"));
         SetText(&dialog, 1013, QStringLiteral("个"));
-        SetText(&dialog, 1015, QStringLiteral("12"));
+        SetText(&dialog, 1015, QStringLiteral("１２"));  // typed with a Chinese input method
         Click(&dialog, CServicePriceDlg::kAdd);
         QCOMPARE(grid->rowCount(), 11);
         QCOMPARE(GridText(&dialog, 10, 0), QStringLiteral("11"));
         QCOMPARE(GridText(&dialog, 10, 3), QStringLiteral("相框😀"));
+        QCOMPARE(GridText(&dialog, 10, 5), QStringLiteral("12"));
         QCOMPARE(f.customerPrice("ywkd", "yw", "相框😀"), std::string("12"));
 
         f.prompter.expectTell("提示", "已有此业务，请重新输入！");
         Click(&dialog, CServicePriceDlg::kAdd);
-        f.prompter.expectTell("提示", "门市价必须是数字，请重新输入！");
+        f.prompter.expectTell("提示",
+                              "门市价必须是0到99999999.99之间的数字，最多两位小数，请重新输入！");
         SetText(&dialog, 1010, QStringLiteral("别的"));
         SetText(&dialog, 1015, QStringLiteral("十二"));
         Click(&dialog, CServicePriceDlg::kAdd);

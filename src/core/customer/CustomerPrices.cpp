@@ -1,6 +1,7 @@
 #include "CustomerPrices.h"
 
 #include "CustomerText.h"
+#include "common/AmountInput.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
@@ -93,9 +94,15 @@ void CustomerPrices::tickAll(bool ticked) {
 }
 
 void CustomerPrices::setSpecialPrice(size_t row, const std::string& text) {
-    if (row < rows_.size()) {
+    if (row < rows_.size() && rows_[row].cells[specialPriceCell()] != text) {
         rows_[row].cells[specialPriceCell()] = text;
+        rows_[row].typed = true;
     }
+}
+
+std::string CustomerPrices::refusedLine(size_t row, const std::string& text) const {
+    const std::string& name = rows_[row].cells[mode_ == Mode::Services ? 2 : 0];
+    return std::to_string(rows_[row].number) + " " + name + "：" + text + "\n";
 }
 
 bool CustomerPrices::storeSpecialPrices(
@@ -114,6 +121,7 @@ bool CustomerPrices::storeSpecialPrices(
     }
     for (const auto& [row, text] : changes) {
         rows_[row].cells[specialPriceCell()] = text;
+        rows_[row].typed = false;
     }
     prompter_.tell(kTitleApplication, kAdjustedMessage);
     return true;
@@ -137,9 +145,7 @@ bool CustomerPrices::bulkAdjust(const std::string& discountText) {
         const std::string& base = rows_[i].cells[basePriceCell()];
         const auto value = ReadSinglePrice(base);
         if (!value) {
-            // The service name, or the paper of an area price, tells the operator which row.
-            const std::string& name = rows_[i].cells[mode_ == Mode::Services ? 2 : 0];
-            unreadable += std::to_string(rows_[i].number) + " " + name + "：" + base + "\n";
+            unreadable += refusedLine(i, base);
             continue;
         }
         changes.emplace_back(i, DiscountedPrice(*value, *discount));
@@ -153,8 +159,25 @@ bool CustomerPrices::bulkAdjust(const std::string& discountText) {
 
 bool CustomerPrices::save() {
     std::vector<std::pair<size_t, std::string>> changes;
+    std::string refused;
     for (size_t i = 0; i < rows_.size(); ++i) {
-        changes.emplace_back(i, rows_[i].cells[specialPriceCell()]);
+        const std::string& text = rows_[i].cells[specialPriceCell()];
+        if (!rows_[i].typed) {
+            changes.emplace_back(i, text);
+            continue;
+        }
+        // Every reader takes an unreadable price for 0, so "abc" would bill the service free.
+        const auto price = CheckAmountInput(text, AmountKind::Money);
+        if (!price) {
+            refused += refusedLine(i, text);
+            continue;
+        }
+        changes.emplace_back(i, *price);
+    }
+    if (!refused.empty()) {
+        prompter_.tell(kTitleHint, AmountRefusedMessage(kSpecialPriceCaption, AmountKind::Money) +
+                                       "\n" + refused);
+        return false;
     }
     return storeSpecialPrices(changes);
 }

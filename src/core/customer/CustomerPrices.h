@@ -23,6 +23,8 @@ public:
     static constexpr const char* kBadBasePriceMessage =
         "以下选中业务的价格不是数字，无法批量调价，请先修改价格：\n%s";
     static constexpr const char* kStoreFailedMessage = "调价保存失败，所有价格均未修改：\n%s";
+    // The caption of the special price column, which names it in a refusal.
+    static constexpr const char* kSpecialPriceCaption = "特殊价";
 
     // One listed price row. The cells hold the texts the grid shows after the number and the
     // tick: ywlx, ywlb, yw, dw, dj, tsj for services; jglx, jg, tsj for areas.
@@ -30,6 +32,8 @@ public:
         int64_t rowId = 0;
         int number = 0;
         bool ticked = false;
+        // The special price was typed since the row was listed or stored.
+        bool typed = false;
         std::vector<std::string> cells;
     };
 
@@ -63,7 +67,9 @@ public:
     // refuses the whole adjustment.
     bool bulkAdjust(const std::string& discountText);
 
-    // Stores the special price text of every listed row, unchanged, in one unit of work.
+    // Stores the special price of every listed row in one unit of work: a typed price in its
+    // half-width form, the others as they are. When a typed price is not an amount of money
+    // nothing is stored, and the operator is told which rows to correct.
     bool save();
 
     // v × (100 − d) × 0.01 as the bulk adjustment computes it, formatted "%.2f".
@@ -71,6 +77,8 @@ public:
 
 private:
     void listRows(const std::string& sql, const std::vector<std::string>& values);
+    // "序号 name：text" of a row for a refusal: the service, or the paper of an area price.
+    std::string refusedLine(size_t row, const std::string& text) const;
     bool storeSpecialPrices(const std::vector<std::pair<size_t, std::string>>& changes);
 
     Database& db_;

@@ -2,11 +2,41 @@
 
 #include "CustomerText.h"
 
+#include "DepositLedger.h"
 #include "MnemonicCode.h"
+#include "OrderDebt.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
 
 namespace fotodesk {
+namespace {
+
+// The template customer's rows are the shop's price lists and the walk-in customer stands
+// for every customer without a record; neither is a customer of the file.
+bool IsReserved(const std::string& name) {
+    return name == kTemplateCustomer || name == kWalkInCustomer;
+}
+
+// Every row that refers to a customer by name: table and column.
+constexpr std::pair<const char*, const char*> kCustomerKeys[] = {
+    {"ywkd", "kh"}, {"pmj", "kh"}, {"yck", "kh"}, {"lsdj", "khmc"}, {"hxjl", "kh"},
+};
+
+}  // namespace
+
+std::string CustomerRecords::ReservedNameMessage(const std::string& name) {
+    return "[" + name + "]是系统保留的客户名，不能添加、删除或改名，其他客户也不能改用此名称。";
+}
+
+std::string CustomerRecords::NameHasDepositsMessage(const std::string& name) {
+    return "客户名[" + name + "]下还存有以前的预存款记录，不能改用此名称，请重新输入！";
+}
+
+std::string CustomerRecords::DeleteRefusedMessage(const std::string& name, Money balance,
+                                                  Money debt) {
+    return "客户[" + name + "]的预存款余额为" + balance.text() + "，欠款为" + debt.text() +
+           "，不能删除。请先退还预存款并核销欠款。";
+}
 
 CustomerRecords::CustomerRecords(Database& db, Prompter& prompter, const RightsSet& rights)
     : db_(db), prompter_(prompter), rights_(rights) {}
@@ -49,6 +79,10 @@ int CustomerRecords::add(CustomerFields& boxes) {
     if (boxes.name.empty()) {
         return -1;
     }
+    if (IsReserved(boxes.name)) {
+        prompter_.tell(kTitleHint, ReservedNameMessage(boxes.name));
+        return -1;
+    }
     try {
         Database::Transaction unit(db_);
         if (!db_.query("SELECT 1 FROM custominfo where kh=? limit 1", {boxes.name}).empty()) {
@@ -85,12 +119,25 @@ bool CustomerRecords::remove(int row) {
     if (row < 0 || row >= static_cast<int>(rows_.size())) {
         return false;
     }
+    const std::string name = rows_[static_cast<size_t>(row)].fields.name;
+    if (IsReserved(name)) {
+        prompter_.tell(kTitleHint, ReservedNameMessage(name));
+        return false;
+    }
     if (!prompter_.ask(kTitleConfirm, kDeleteQuestion)) {
         return false;
     }
-    const std::string name = rows_[static_cast<size_t>(row)].fields.name;
     try {
         Database::Transaction unit(db_);
+        // Read under the unit's write lock: a booking at another workstation cannot slip in
+        // between the check and the delete. A customer's money must be settled first, or its
+        // movements and orders would stay behind with nobody to settle them.
+        const Money balance = db_.hasTable("yck") ? DepositLedger(db_).balance(name) : Money();
+        const Money debt = CustomerDebt(db_, name);
+        if (!balance.isZero() || !debt.isZero()) {
+            prompter_.tell(kTitleHint, DeleteRefusedMessage(name, balance, -debt));
+            return false;
+        }
         db_.execute("delete from custominfo where kh=?", {name});
         db_.execute("delete from ywkd where kh=?", {name});
         db_.execute("delete from pmj where kh=?", {name});
@@ -112,15 +159,40 @@ bool CustomerRecords::change(int row, const CustomerFields& boxes) {
     }
     CustomerRow& target = rows_[static_cast<size_t>(row)];
     const std::string oldName = target.fields.name;
+    const bool renamed = boxes.name != oldName;
+    if (renamed && (IsReserved(oldName) || IsReserved(boxes.name))) {
+        prompter_.tell(kTitleHint, ReservedNameMessage(IsReserved(oldName) ? oldName : boxes.name));
+        return false;
+    }
     try {
-        // Orders, deposits and write-offs keep the old name; only the customer row and its
-        // price lists move.
         Database::Transaction unit(db_);
+        if (renamed) {
+            // Two customers under one name would share one ledger and one list of debts.
+            if (!db_.query("SELECT 1 FROM custominfo where kh=? limit 1", {boxes.name}).empty()) {
+                prompter_.tell(kTitleHint, kDuplicateMessage);
+                return false;
+            }
+            // Movements left by a deleted customer of that name would interleave with this
+            // customer's, and the latest of them decides the balance.
+            if (db_.hasTable("yck") &&
+                !db_.query("SELECT 1 FROM yck where kh=? limit 1", {boxes.name}).empty()) {
+                prompter_.tell(kTitleHint, NameHasDepositsMessage(boxes.name));
+                return false;
+            }
+        }
         db_.execute(
             "update custominfo set kh=?,tel=?,fzr=?,dz=?,QQ=?,zjm=? where kh=?",
             {boxes.name, boxes.tel, boxes.person, boxes.address, boxes.qq, boxes.code, oldName});
-        db_.execute("update ywkd set kh=? where kh=?", {boxes.name, oldName});
-        db_.execute("update pmj set kh=? where kh=?", {boxes.name, oldName});
+        if (renamed) {
+            for (const auto& [table, column] : kCustomerKeys) {
+                // The deposit and write-off tables exist once the first one is booked.
+                if (db_.hasTable(table)) {
+                    db_.execute(std::string("update ") + table + " set " + column + "=? where " +
+                                    column + "=?",
+                                {boxes.name, oldName});
+                }
+            }
+        }
         unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CustomerFields.h"
+#include "common/Money.h"
 #include "common/ShopNames.h"
 #include "users/RightsSet.h"
 
@@ -20,6 +21,13 @@ public:
     static constexpr const char* kDeleteQuestion = "确定删除当前选中客户吗？";
     static constexpr const char* kChangedMessage = "修改成功！";
 
+    // The refusal to add, delete or rename a reserved customer, or to rename one to it.
+    static std::string ReservedNameMessage(const std::string& name);
+    // The refusal to rename a customer to a name whose deposit movements are still stored.
+    static std::string NameHasDepositsMessage(const std::string& name);
+    // The refusal to delete a customer who still has a deposit balance or a debt.
+    static std::string DeleteRefusedMessage(const std::string& name, Money balance, Money debt);
+
     CustomerRecords(Database& db, Prompter& prompter, const RightsSet& rights);
 
     // Lists every customer; a database error is shown and leaves the rows read before it.
@@ -32,13 +40,19 @@ public:
 
     // Adds the customer in the boxes with its own copy of the template prices, all in one
     // unit of work. The boxes' code is replaced by the code generated from the name, also
-    // when nothing is added. Returns the index of the new row, or -1.
+    // when nothing is added. A reserved name is refused. Returns the index of the new row,
+    // or -1.
     int add(CustomerFields& boxes);
 
-    // Deletes the customer of the row with its price rows after the operator confirms.
+    // Deletes the customer of the row with its price rows after the operator confirms. A
+    // reserved customer, and one whose deposit balance or debt is not zero when the delete's
+    // unit of work reads them, is refused.
     bool remove(int row);
 
-    // Stores the boxes as the customer of the row, moving its price rows to the new name.
+    // Stores the boxes as the customer of the row. A new name is carried to every row that
+    // refers to the customer (prices, deposit movements, orders, write-offs) in one unit of
+    // work; it must not be reserved, nor another customer's, nor hold deposit movements of
+    // its own.
     bool change(int row, const CustomerFields& boxes);
 
     // Lists the customers whose every filled box text is part of the matching column.

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "common/Clock.h"
-#include "common/NumberText.h"
 
 namespace fotodesk {
 namespace {
@@ -49,22 +48,6 @@ std::optional<T> ParseWhole(std::string_view text, bool wholeText) {
 }
 
 }  // namespace
-
-std::optional<double> ReadAmount(std::string_view text) {
-    auto value = ParseWhole<double>(text, true);
-    if (!value || !(*value > 0)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::string AmountAsStored(std::string_view text) {
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    return std::string(text);
-}
 
 std::optional<float> ReadDiscount(std::string_view text) {
     return ParseWhole<float>(text, true);

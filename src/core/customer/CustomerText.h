@@ -7,14 +7,6 @@
 // Texts that the customer windows read from the operator or show from the database.
 namespace fotodesk {
 
-// An amount of money typed by the operator: the whole text (blanks around it allowed) must be
-// a finite number greater than 0. Nothing for anything else ("abc", "12abc", "1e400", "-0").
-std::optional<double> ReadAmount(std::string_view text);
-
-// An amount text as it is stored after a sign: without surrounding blanks and without a
-// '+' of its own, so that the signed text reads back as the same number.
-std::string AmountAsStored(std::string_view text);
-
 // A discount in per cent, read in single precision as the bulk price adjustment computes:
 // the whole text must be a finite number. Nothing for anything else.
 std::optional<float> ReadDiscount(std::string_view text);

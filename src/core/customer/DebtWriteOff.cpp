@@ -2,8 +2,9 @@
 
 #include "CustomerText.h"
 #include "DepositLedger.h"
+#include "OrderDebt.h"
+#include "common/AmountInput.h"
 #include "common/Clock.h"
-#include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
 #include "data/SchemaUpgrade.h"
@@ -15,8 +16,8 @@ namespace {
 constexpr const char* kOrdersSql =
     "select rowid,dh,sj,je,yh,xs from lsdj where khmc=? order by sj,dh,rowid";
 
-double Due(const Rows::Row& order) {
-    return ReadDouble(order.text("je")) - ReadDouble(order.text("yh"));
+Money Owed(const Rows::Row& order) {
+    return OrderBalance(order.text("je"), order.text("yh"), order.text("xs"));
 }
 
 }  // namespace
@@ -33,21 +34,21 @@ void DebtWriteOff::open() {
 
 void DebtWriteOff::LoadDebtList() {
     debts_.clear();
-    double total = 0;
+    Money total;
     try {
         for (const auto& order : db_.query(kOrdersSql, {customer_})) {
-            const double owed = ReadDouble(order.text("xs")) - Due(order);
-            if (owed < 0) {
+            const Money owed = Owed(order);
+            if (owed.isNegative()) {
                 debts_.push_back({static_cast<int>(debts_.size()) + 1, true,
                                   DisplayDateTime(order.text("sj")), order.text("dh"),
-                                  FormatMoney(owed)});
+                                  owed.text()});
                 total += owed;
             }
         }
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());
     }
-    total_ = FormatMoney(total);
+    total_ = total.text();
 }
 
 void DebtWriteOff::loadBalance() {
@@ -80,13 +81,32 @@ void DebtWriteOff::loadHistory() {
 }
 
 void DebtWriteOff::SumTickedDebts() {
-    double sum = 0;
+    Money sum;
     for (const DebtRow& row : debts_) {
         if (row.ticked) {
-            sum += ReadDouble(row.owed);
+            sum += Money::Read(row.owed);
         }
     }
-    total_ = FormatMoney(sum);
+    total_ = sum.text();
+}
+
+size_t DebtWriteOff::tickedRow(const std::string& orderNumber) const {
+    size_t row = 0;
+    while (row < debts_.size() && !(debts_[row].ticked && debts_[row].order == orderNumber)) {
+        ++row;
+    }
+    return row;
+}
+
+Money DebtWriteOff::StoredTickedDebt() {
+    Money debt;
+    for (const auto& order : db_.query(kOrdersSql, {customer_})) {
+        const Money owed = Owed(order);
+        if (owed.isNegative() && tickedRow(order.text("dh")) < debts_.size()) {
+            debt -= owed;
+        }
+    }
+    return debt;
 }
 
 void DebtWriteOff::toggleTick(size_t row) {
@@ -108,67 +128,58 @@ std::string DebtWriteOff::PayFromDeposit(const std::string& amountText,
     DepositLedger ledger(db_);
     ledger.ensureTable();
     return ledger
-        .book(customer_, clock_.now(), DepositLedger::kWriteOff, "-" + AmountAsStored(amountText),
-              handler, "")
+        .book(customer_, clock_.now(), DepositLedger::kWriteOff, "-" + amountText, handler, "")
         .ye;
 }
 
-std::vector<std::pair<size_t, std::string>> DebtWriteOff::SpreadPayment(double amount) {
+std::vector<std::pair<size_t, std::string>> DebtWriteOff::SpreadPayment(Money amount) {
     std::vector<std::pair<size_t, std::string>> paid;
-    double rest = amount;
+    Money rest = amount;
     for (const auto& order : db_.query(kOrdersSql, {customer_})) {
-        if (!(rest > 0)) {
+        if (!(rest > Money())) {
             break;
         }
-        const double due = Due(order);
-        const double received = ReadDouble(order.text("xs"));
-        const double owed = received - due;
-        if (!(owed < 0)) {
+        const Money owed = Owed(order);
+        if (!owed.isNegative()) {
             continue;
         }
-        const std::string dh = order.text("dh");
-        size_t row = 0;
-        while (row < debts_.size() && !(debts_[row].ticked && debts_[row].order == dh)) {
-            ++row;
-        }
+        const size_t row = tickedRow(order.text("dh"));
         if (row == debts_.size()) {
             continue;  // not ticked: it keeps its debt
         }
-        std::string newReceived;
-        // Amounts are money in cents: a debt within half a cent of the rest is covered by it,
-        // so that rounding noise never leaves a debt of 0.00 behind.
-        if (-owed > rest + 0.005) {
-            newReceived = FormatMoney(received + rest);
-            paid.emplace_back(row, FormatMoney(ReadDouble(newReceived) - due));
-            rest = 0;
+        const Money received = Money::Read(order.text("xs"));
+        Money newReceived;
+        if (-owed > rest) {
+            newReceived = received + rest;
+            paid.emplace_back(row, (owed + rest).text());
+            rest = Money();
         } else {
-            newReceived = FormatMoney(due);
+            newReceived = received - owed;  // the amount due
             paid.emplace_back(row, "0");
             rest += owed;
         }
         db_.execute("update lsdj set xs=? where rowid=?",
-                    {newReceived, std::stoll(order.text("rowid"))});
+                    {newReceived.text(), std::stoll(order.text("rowid"))});
     }
     return paid;
 }
 
-DebtWriteOff::HistoryRow DebtWriteOff::StoreWriteOff(const std::string& amountText,
+DebtWriteOff::HistoryRow DebtWriteOff::StoreWriteOff(Money debt, const std::string& amountText,
                                                      const std::string& handler,
                                                      const std::string& remark) {
     if (!db_.hasTable("hxjl")) {
         db_.execute(SchemaUpgrade::kCreateWriteOffs);
     }
     const LocalDateTime now = clock_.now();
-    const std::string debt = FormatMoney(-ReadDouble(total_));
     db_.insert("hxjl", {{"kh", customer_},
                         {"sj", now.isoText()},
-                        {"je", debt},
+                        {"je", debt.text()},
                         {"sje", amountText},
                         {"jsr", handler},
                         {"bz", remark}});
     return {static_cast<int>(history_.size()) + 1,
             DisplayDateTime(now.isoText()),
-            debt,
+            debt.text(),
             amountText,
             handler,
             remark};
@@ -179,40 +190,46 @@ bool DebtWriteOff::writeOff(const std::string& amountText, Payment payment,
     if (amountText.empty()) {
         return false;
     }
-    const auto amount = ReadAmount(amountText);
-    if (!amount) {
-        prompter_.tell(kTitleHint, kBadAmountMessage);
+    const auto typed = CheckAmountInput(amountText, AmountKind::PositiveMoney);
+    if (!typed) {
+        prompter_.tell(kTitleHint, AmountRefusedMessage(kAmountCaption, AmountKind::PositiveMoney));
         return false;
     }
-    const double ticked = ReadDouble(total_);
-    if (!(ticked < 0)) {
+    if (!Money::Read(total_).isNegative()) {
         prompter_.tell(kTitleHint, kNothingTickedMessage);
         return false;
     }
-    if (!prompter_.ask(kTitleConfirm, FillPlaceholder(kConfirmFormat, "%s", amountText))) {
+    if (!prompter_.ask(kTitleConfirm, FillPlaceholder(kConfirmFormat, "%s", *typed))) {
         return false;
     }
+    const Money amount = Money::Read(*typed);
     std::string newBalance;
     std::vector<std::pair<size_t, std::string>> paid;
     HistoryRow record;
     try {
+        // The debts and the balance are read under the unit's write lock: what is checked is
+        // what the write-off changes.
         Database::Transaction unit(db_);
+        const Money debt = StoredTickedDebt();
+        if (debt.isZero()) {
+            prompter_.tell(kTitleHint, kNothingTickedMessage);
+            return false;
+        }
+        // More than the ticked debts would take money that pays nothing.
+        if (amount > debt) {
+            prompter_.tell(kTitleHint, FillPlaceholder(kOverpayMessage, "%s", debt.text()));
+            return false;
+        }
         if (payment == Payment::Deposit) {
             // The deposit must cover every ticked debt, whatever the amount typed.
-            const double balance = DepositLedger(db_).balance(customer_);
-            if (balance + ticked < 0) {
+            if (DepositLedger(db_).balance(customer_) < debt) {
                 prompter_.tell(kTitleHint, kDepositTooSmallMessage);
                 return false;
             }
-            // More than the ticked debts would take deposit money that pays nothing.
-            if (*amount > -ticked + 0.005) {
-                prompter_.tell(kTitleHint, kDepositOverpayMessage);
-                return false;
-            }
-            newBalance = PayFromDeposit(amountText, handler);
+            newBalance = PayFromDeposit(*typed, handler);
         }
-        paid = SpreadPayment(*amount);
-        record = StoreWriteOff(amountText, handler, remark);
+        paid = SpreadPayment(amount);
+        record = StoreWriteOff(debt, *typed, handler, remark);
         unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, FillPlaceholder(kFailedMessage, "%s", e.messageText()));

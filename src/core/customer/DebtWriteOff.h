@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/Money.h"
+
 namespace fotodesk {
 
 class Clock;
@@ -22,11 +24,11 @@ public:
     static constexpr const char* kDepositTooSmallMessage =
         "预存款不足，无法进行支付！请充值后再操作。";
     static constexpr const char* kDoneMessage = "核销成功！";
-    static constexpr const char* kBadAmountMessage =
-        "核销金额必须是大于0的数字，请重新输入！本次没有核销。";
+    // The caption of the amount box, which names it in a refusal.
+    static constexpr const char* kAmountCaption = "核销金额";
     static constexpr const char* kNothingTickedMessage = "没有选中的欠款，请先勾选要核销的订单。";
-    static constexpr const char* kDepositOverpayMessage =
-        "预存款结算时核销金额不能大于选中的欠款金额，请重新输入！";
+    static constexpr const char* kOverpayMessage =
+        "核销金额不能大于选中的欠款金额%s，请重新输入！本次没有核销。";
     static constexpr const char* kFailedMessage = "核销失败，没有任何数据被修改：\n%s";
 
     struct DebtRow {
@@ -65,23 +67,31 @@ public:
     const std::string& totalText() const { return total_; }
     const std::string& balanceText() const { return balance_; }
 
-    // Writes the amount text off the ticked debts after the operator confirms: the deposit
+    // Writes the typed amount off the ticked debts after the operator confirms: the deposit
     // movement (deposit payment), the raised amounts received and the record are stored
-    // together or not at all. An empty amount does nothing.
+    // together or not at all. An empty amount does nothing; an amount the rule refuses, an
+    // amount above the ticked debts, and a deposit payment the balance does not cover are
+    // refused with a message, the last two checked against the stored orders and balance
+    // inside the unit of work.
     bool writeOff(const std::string& amountText, Payment payment, const std::string& handler,
                   const std::string& remark);
 
     // The steps of a write-off; each throws DbError and runs inside writeOff's unit of work.
+    // The debts of the ticked orders as stored, as a positive amount.
+    Money StoredTickedDebt();
     // Books the deposit movement of the amount; returns the new balance text.
     std::string PayFromDeposit(const std::string& amountText, const std::string& handler);
     // Raises the amounts received of the ticked orders, oldest first, until the amount is
     // used up; returns the new debt texts of the grid rows it paid.
-    std::vector<std::pair<size_t, std::string>> SpreadPayment(double amount);
-    // Adds the write-off record; returns its history row.
-    HistoryRow StoreWriteOff(const std::string& amountText, const std::string& handler,
+    std::vector<std::pair<size_t, std::string>> SpreadPayment(Money amount);
+    // Adds the write-off record: the ticked debts it was made against and the amount; returns
+    // its history row.
+    HistoryRow StoreWriteOff(Money debt, const std::string& amountText, const std::string& handler,
                              const std::string& remark);
 
 private:
+    // The grid row of a ticked debt of the order number, or the number of rows.
+    size_t tickedRow(const std::string& orderNumber) const;
     void loadBalance();
     void loadHistory();
 

@@ -1,7 +1,6 @@
 #include "DepositLedger.h"
 
 #include "common/Clock.h"
-#include "common/NumberText.h"
 #include "data/Database.h"
 #include "data/SchemaUpgrade.h"
 
@@ -28,8 +27,16 @@ std::string DepositLedger::balanceText(const std::string& customer) {
     return rows.empty() ? std::string() : rows.front().text("ye");
 }
 
-double DepositLedger::balance(const std::string& customer) {
-    return ReadDouble(balanceText(customer));
+Money DepositLedger::balance(const std::string& customer) {
+    return Money::Read(balanceText(customer));
+}
+
+std::string DepositLedger::OrderPaymentKind(const std::string& orderNumber) {
+    return "订单[" + orderNumber + "]支付";
+}
+
+std::string DepositLedger::OrderReturnKind(const std::string& orderNumber) {
+    return "订单[" + orderNumber + "]删除退款";
 }
 
 DepositMovement DepositLedger::book(const std::string& customer, const LocalDateTime& at,
@@ -40,7 +47,7 @@ DepositMovement DepositLedger::book(const std::string& customer, const LocalDate
     movement.sj = at.isoText();
     movement.lx = kind;
     movement.je = signedAmount;
-    movement.ye = FormatMoney(balance(customer) + ReadDouble(signedAmount));
+    movement.ye = (balance(customer) + Money::Read(signedAmount)).text();
     movement.jsr = handler;
     movement.bz = remark;
     movement.bh = db_.insert("yck", {{"kh", customer},
@@ -52,6 +59,26 @@ DepositMovement DepositLedger::book(const std::string& customer, const LocalDate
                                      {"bz", movement.bz}});
     unit.commit();
     return movement;
+}
+
+std::optional<DepositMovement> DepositLedger::returnOrderPayment(const std::string& customer,
+                                                                 const std::string& orderNumber,
+                                                                 const LocalDateTime& at) {
+    if (!db_.hasTable("yck")) {
+        return std::nullopt;
+    }
+    // Payments are negative and returns positive, so the sum is minus what the order still
+    // holds of the deposit. Counting the returns too keeps a payment from being given back
+    // twice when an order number is used again after a delete.
+    Money net;
+    db_.scan("select je from yck where kh=? and lx in (?,?)",
+             {customer, OrderPaymentKind(orderNumber), OrderReturnKind(orderNumber)},
+             [&](const RowCursor& row) { net += Money::Read(row.text(0)); });
+    if (!net.isNegative()) {
+        return std::nullopt;
+    }
+    return book(customer, at, OrderReturnKind(orderNumber), "+" + (-net).text(), kSystemHandler,
+                "");
 }
 
 }  // namespace fotodesk

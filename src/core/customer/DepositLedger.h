@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "common/Money.h"
 
 namespace fotodesk {
 
@@ -27,6 +30,13 @@ public:
     static constexpr const char* kTopUp = "充值";
     static constexpr const char* kRefund = "退还";
     static constexpr const char* kWriteOff = "欠款核销";
+    // The handler of the movements the program books on its own.
+    static constexpr const char* kSystemHandler = "管理员";
+
+    // The kind of the movement that pays an order from the deposit: "订单[单号]支付".
+    static std::string OrderPaymentKind(const std::string& orderNumber);
+    // The kind of the movement that gives that payment back when the order is deleted.
+    static std::string OrderReturnKind(const std::string& orderNumber);
 
     explicit DepositLedger(Database& db) : db_(db) {}
 
@@ -39,14 +49,21 @@ public:
     // The balance of the customer's latest movement as stored; empty when it has none.
     std::string balanceText(const std::string& customer);
 
-    // The balance read as a number, 0 when the customer has no movement.
-    double balance(const std::string& customer);
+    // The balance in cents, 0 when the customer has no movement.
+    Money balance(const std::string& customer);
 
     // Adds a movement whose balance is the latest balance plus the signed amount, in one unit
     // of work (so it can join the caller's). Throws DbError.
     DepositMovement book(const std::string& customer, const LocalDateTime& at,
                          const std::string& kind, const std::string& signedAmount,
                          const std::string& handler, const std::string& remark);
+
+    // Gives back to the customer's deposit what the order took from it and has not been
+    // given back yet, as one movement; nothing when the order was not paid from the deposit.
+    // Call it inside the unit of work that deletes the order. Throws DbError.
+    std::optional<DepositMovement> returnOrderPayment(const std::string& customer,
+                                                      const std::string& orderNumber,
+                                                      const LocalDateTime& at);
 
 private:
     Database& db_;

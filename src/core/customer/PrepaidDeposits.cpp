@@ -1,6 +1,7 @@
 #include "PrepaidDeposits.h"
 
 #include "CustomerText.h"
+#include "common/AmountInput.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
@@ -12,7 +13,8 @@ PrepaidDeposits::PrepaidDeposits(Database& db, Prompter& prompter, std::string c
 
 void PrepaidDeposits::load() {
     rows_.clear();
-    balance_ = "0";
+    // Assigned through a temporary: GCC 12 gives a false -Wrestrict warning for the literal.
+    balance_ = std::string("0");
     try {
         DepositLedger ledger(db_);
         ledger.ensureTable();
@@ -32,16 +34,30 @@ int PrepaidDeposits::book(Kind kind, const std::string& amountText, const std::s
     if (amountText.empty()) {
         return -1;
     }
-    if (!ReadAmount(amountText)) {
-        prompter_.tell(kTitleHint, kBadAmountMessage);
+    const auto amount = CheckAmountInput(amountText, AmountKind::PositiveMoney);
+    if (!amount) {
+        prompter_.tell(kTitleHint,
+                       AmountRefusedMessage(amountCaption(kind), AmountKind::PositiveMoney));
         return -1;
     }
     const std::string sign = kind == Refund ? "-" : "+";
     try {
         DepositLedger ledger(db_);
         ledger.ensureTable();
-        DepositMovement movement = ledger.book(customer_, at, kindText(kind),
-                                               sign + AmountAsStored(amountText), handler, remark);
+        Database::Transaction unit(db_);
+        // The balance is read under the unit's write lock, so no other booking can lower it
+        // between the check and this movement.
+        if (kind == Refund) {
+            const Money balance = ledger.balance(customer_);
+            if (Money::Read(*amount) > balance) {
+                prompter_.tell(kTitleHint,
+                               FillPlaceholder(kRefundTooLargeMessage, "%s", balance.text()));
+                return -1;
+            }
+        }
+        DepositMovement movement =
+            ledger.book(customer_, at, kindText(kind), sign + *amount, handler, remark);
+        unit.commit();
         balance_ = movement.ye;
         rows_.push_back({static_cast<int>(rows_.size()) + 1, std::move(movement)});
     } catch (const DbError& e) {

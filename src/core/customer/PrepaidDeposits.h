@@ -19,8 +19,8 @@ public:
     enum Kind { TopUp, Refund };
 
     static constexpr const char* kSavedMessage = "保存成功!";
-    static constexpr const char* kBadAmountMessage =
-        "金额必须是大于0的数字，请重新输入！本次没有保存。";
+    static constexpr const char* kRefundTooLargeMessage =
+        "退还金额不能大于预存款余额%s，请重新输入！本次没有保存。";
 
     struct Row {
         int number = 0;
@@ -42,8 +42,10 @@ public:
     // The caption of the amount box for the kind.
     static const char* amountCaption(Kind kind) { return kind == Refund ? "退还金额" : "充值金额"; }
 
-    // Books a movement of the amount text as typed. An empty amount does nothing; an amount
-    // that is not a number above 0 is refused. Returns the index of the new row, or -1.
+    // Books a movement of the typed amount, stored in its half-width form. An empty amount
+    // does nothing; an amount the rule refuses, and a refund above the balance read in the
+    // booking's own unit of work, are refused with a message. Returns the index of the new
+    // row, or -1.
     int book(Kind kind, const std::string& amountText, const std::string& handler,
              const std::string& remark, const LocalDateTime& at);
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "common/Clock.h"
+#include "common/Money.h"
 #include "common/NumberText.h"
+#include "customer/DepositLedger.h"
+#include "customer/OrderDebt.h"
 
 namespace fotodesk {
 
@@ -24,11 +28,10 @@ HistoryOrder MakeHistoryOrder(const Rows& rows, size_t row, long long number) {
     take(6, HistoryOrder::kCash);
     take(7, HistoryOrder::kRemark);
     // An order owes money when the cash taken is below the amount after discount.
-    double debt =
-        ReadDouble(order[HistoryOrder::kCash]) -
-        (ReadDouble(order[HistoryOrder::kAmount]) - ReadDouble(order[HistoryOrder::kDiscount]));
-    if (debt < 0) {
-        order[HistoryOrder::kDebt] = FormatMoney(debt);
+    const Money debt = OrderBalance(order[HistoryOrder::kAmount], order[HistoryOrder::kDiscount],
+                                    order[HistoryOrder::kCash]);
+    if (debt.isNegative()) {
+        order[HistoryOrder::kDebt] = debt.text();
     }
     return order;
 }
@@ -37,8 +40,16 @@ std::string OrderHistory::DeleteQuestion(const std::string& orderNumber) {
     return "删除订单号为 [ " + orderNumber + " ] 的订单吗？删除后将不能恢复！";
 }
 
-OrderHistory::OrderHistory(Database& db, Prompter& prompter, const RightsSet& rights)
-    : db_(db), prompter_(prompter), rights_(rights), observer_(&silent_) {}
+std::string OrderHistory::DeletedAndReturnedMessage(const std::string& customer,
+                                                    const std::string& amount,
+                                                    const std::string& balance) {
+    return std::string(kDeletedMessage) + "\n此单用预存款支付的" + amount + "已退回客户[" +
+           customer + "]的预存款，余额为" + balance + "。";
+}
+
+OrderHistory::OrderHistory(Database& db, Prompter& prompter, const RightsSet& rights,
+                           const Clock& clock)
+    : db_(db), prompter_(prompter), rights_(rights), clock_(clock), observer_(&silent_) {}
 
 void OrderHistory::tellDbError(const std::string& title, const DbError& error) {
     prompter_.tell(title, error.description().empty() ? error.messageText() : error.description());
@@ -69,14 +80,14 @@ void OrderHistory::query(const HistoryFilter& filter) {
 }
 
 void OrderHistory::recomputeTotals() {
-    double amount = 0;
-    double debt = 0;
+    Money amount;
+    Money debt;
     for (const HistoryOrder& order : orders_) {
-        amount += ReadDouble(order[HistoryOrder::kAmount]);
-        debt += ReadDouble(order[HistoryOrder::kDebt]);
+        amount += Money::Read(order[HistoryOrder::kAmount]);
+        debt += Money::Read(order[HistoryOrder::kDebt]);
     }
-    amountTotal_ = FormatMoney(amount);
-    debtTotal_ = FormatMoney(debt);
+    amountTotal_ = amount.text();
+    debtTotal_ = debt.text();
 }
 
 void OrderHistory::select(int row) {
@@ -121,12 +132,22 @@ bool OrderHistory::deleteSelected() {
     if (!prompter_.ask(kTitleConfirm, DeleteQuestion(number))) {
         return false;
     }
-    // The header and its lines go together or not at all: a failed delete keeps the order
-    // whole and listed.
+    // The header, its lines and the return of its deposit payment go together or not at all:
+    // a failed delete keeps the order whole and listed, and no money leaves with it.
+    std::vector<std::pair<std::string, DepositMovement>> returned;
     try {
         Database::Transaction transaction(db_);
+        std::vector<std::string> customers;
+        db_.scan("SELECT DISTINCT khmc FROM lsdj WHERE dh = ? AND khmc IS NOT NULL", {number},
+                 [&](const RowCursor& row) { customers.emplace_back(row.text(0)); });
         db_.execute("DELETE FROM lsdj WHERE dh = ?", {number});
         db_.execute("DELETE FROM djmx WHERE dh = ?", {number});
+        DepositLedger ledger(db_);
+        for (const std::string& customer : customers) {
+            if (auto movement = ledger.returnOrderPayment(customer, number, clock_.now())) {
+                returned.emplace_back(customer, std::move(*movement));
+            }
+        }
         transaction.commit();
     } catch (const DbError& e) {
         tellDbError(kTitleHint, e);
@@ -144,7 +165,14 @@ bool OrderHistory::deleteSelected() {
     }
     select(-1);
     recomputeTotals();
-    prompter_.tell(kTitleHint, kDeletedMessage);
+    if (returned.empty()) {
+        prompter_.tell(kTitleHint, kDeletedMessage);
+    }
+    for (const auto& [customer, movement] : returned) {
+        // The amount without its sign: "+30.00" reads 30.00.
+        prompter_.tell(kTitleHint,
+                       DeletedAndReturnedMessage(customer, movement.je.substr(1), movement.ye));
+    }
     return true;
 }
 

@@ -16,6 +16,8 @@
 
 namespace fotodesk {
 
+class Clock;
+
 // Builds an order-grid row from the result columns dh, khmc, lxdh, sj, je, yh, xs, bz.
 HistoryOrder MakeHistoryOrder(const Rows& rows, size_t row, long long number);
 
@@ -40,8 +42,13 @@ public:
 
     // The question before a delete, with the order number.
     static std::string DeleteQuestion(const std::string& orderNumber);
+    // The success message of a delete that gave the order's deposit payment back.
+    static std::string DeletedAndReturnedMessage(const std::string& customer,
+                                                 const std::string& amount,
+                                                 const std::string& balance);
 
-    OrderHistory(Database& db, Prompter& prompter, const RightsSet& rights);
+    // The clock dates the deposit movement of a deleted order's payment.
+    OrderHistory(Database& db, Prompter& prompter, const RightsSet& rights, const Clock& clock);
 
     void setObserver(Observer* observer) { observer_ = observer ? observer : &silent_; }
 
@@ -62,7 +69,8 @@ public:
     const LineTotals& lineTotals() const { return lineTotals_; }
 
     // "删除选中": checks the right, asks, then deletes the order with its lines in one
-    // transaction. True when the order was deleted.
+    // transaction; what the order took from the customer's deposit goes back to it in the
+    // same transaction. True when the order was deleted.
     bool deleteSelected();
 
     // "重打此单": checks the right and the selection; the receipt input of the selected order.
@@ -79,6 +87,7 @@ private:
     Database& db_;
     Prompter& prompter_;
     RightsSet rights_;
+    const Clock& clock_;
     Observer* observer_ = nullptr;
     Observer silent_;
 

@@ -1,6 +1,6 @@
 #include "AreaPriceList.h"
 
-#include "PriceText.h"
+#include "common/AmountInput.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
@@ -30,15 +30,17 @@ void AreaPriceList::appendRow(const std::string& type, const std::string& price)
     rows_.push_back({FormatInt(static_cast<long long>(rows_.size()) + 1), type, price});
 }
 
-bool AreaPriceList::checkInput(const std::string& type, const std::string& price) {
+std::optional<std::string> AreaPriceList::checkInput(const std::string& type,
+                                                     const std::string& price) {
     if (type.empty() || price.empty()) {
-        return false;
+        return std::nullopt;
     }
-    if (!IsPriceText(price)) {
-        prompter_.tell(kTitleHint, kPriceNotNumberMessage);
-        return false;
+    // Area billing takes an unreadable price for 0, so "三十" would print for free.
+    auto checked = CheckAmountInput(price, AmountKind::Money);
+    if (!checked) {
+        prompter_.tell(kTitleHint, AmountRefusedMessage(kPriceCaption, AmountKind::Money));
     }
-    return true;
+    return checked;
 }
 
 bool AreaPriceList::templateHas(const std::string& type) {
@@ -47,10 +49,12 @@ bool AreaPriceList::templateHas(const std::string& type) {
                 .empty();
 }
 
-bool AreaPriceList::add(const std::string& type, const std::string& price) {
-    if (!checkInput(type, price)) {
+bool AreaPriceList::add(const std::string& type, const std::string& typedPrice) {
+    const auto checked = checkInput(type, typedPrice);
+    if (!checked) {
         return false;
     }
+    const std::string& price = *checked;
     try {
         if (templateHas(type)) {
             prompter_.tell(kTitleHint, kDuplicateMessage);
@@ -89,10 +93,15 @@ bool AreaPriceList::remove(size_t row) {
     return true;
 }
 
-bool AreaPriceList::change(size_t row, const std::string& type, const std::string& price) {
-    if (row >= rows_.size() || !checkInput(type, price)) {
+bool AreaPriceList::change(size_t row, const std::string& type, const std::string& typedPrice) {
+    if (row >= rows_.size()) {
         return false;
     }
+    const auto checked = checkInput(type, typedPrice);
+    if (!checked) {
+        return false;
+    }
+    const std::string& price = *checked;
     AreaPriceRow& target = rows_[row];
     try {
         // Renaming onto another type would merge the two for every customer.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct AreaPriceRow {
 class AreaPriceList {
 public:
     static constexpr const char* kDuplicateMessage = "已有此加工类型，请重新输入！";
-    static constexpr const char* kPriceNotNumberMessage = "平米价必须是数字，请重新输入！";
+    // The caption of the price box, which names it in a refusal.
+    static constexpr const char* kPriceCaption = "平米价";
     static constexpr const char* kDeleteQuestion = "确定删除当前选中记录吗？";
     static constexpr const char* kChangedMessage = "修改成功！";
 
@@ -36,19 +38,22 @@ public:
     const std::vector<std::string>& types() const { return types_; }
     const std::vector<AreaPriceRow>& rows() const { return rows_; }
 
-    // Adds the type to the template and to every customer at the door price. False when a
-    // field is empty (silently), or after a message. The new row is the last one.
+    // Adds the type to the template and to every customer at the door price, stored in its
+    // half-width form. False when a field is empty (silently), or after a message (also for
+    // a price that is not an amount of money). The new row is the last one.
     bool add(const std::string& type, const std::string& price);
 
     // Deletes the type of the row from the template and every customer, after asking.
     bool remove(size_t row);
 
     // Renames and reprices the type of the row for the template and every customer; every
-    // customer's own price goes back to the new door price.
+    // customer's own price goes back to the new door price. Checked as add() checks.
     bool change(size_t row, const std::string& type, const std::string& price);
 
 private:
-    bool checkInput(const std::string& type, const std::string& price);
+    // The price in half-width form; nothing, silently when a field is empty and after a
+    // message when the price is not an amount of money.
+    std::optional<std::string> checkInput(const std::string& type, const std::string& price);
     bool templateHas(const std::string& type);
     void appendRow(const std::string& type, const std::string& price);
 

@@ -1,6 +1,6 @@
 #include "ServicePriceList.h"
 
-#include "PriceText.h"
+#include "common/AmountInput.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
@@ -49,9 +49,19 @@ void ServicePriceList::appendRow(ServiceEntry entry) {
     rows_.push_back({FormatInt(static_cast<long long>(rows_.size()) + 1), type_, std::move(entry)});
 }
 
-bool ServicePriceList::isComplete(const ServiceEntry& entry) const {
-    return !entry.category.empty() && !entry.name.empty() && !entry.unit.empty() &&
-           !entry.price.empty();
+std::optional<ServiceEntry> ServicePriceList::checkInput(const ServiceEntry& entry) {
+    if (entry.category.empty() || entry.name.empty() || entry.unit.empty() || entry.price.empty()) {
+        return std::nullopt;
+    }
+    // Every reader takes an unreadable price for 0, so "1.5元" would bill the service free.
+    const auto price = CheckAmountInput(entry.price, AmountKind::Money);
+    if (!price) {
+        prompter_.tell(kTitleHint, AmountRefusedMessage(kPriceCaption, AmountKind::Money));
+        return std::nullopt;
+    }
+    ServiceEntry checked = entry;
+    checked.price = *price;
+    return checked;
 }
 
 bool ServicePriceList::templateHas(const std::string& category, const std::string& name) {
@@ -60,14 +70,12 @@ bool ServicePriceList::templateHas(const std::string& category, const std::strin
                 .empty();
 }
 
-bool ServicePriceList::add(const ServiceEntry& entry) {
-    if (!isComplete(entry)) {
+bool ServicePriceList::add(const ServiceEntry& typed) {
+    const auto checked = checkInput(typed);
+    if (!checked) {
         return false;
     }
-    if (!IsPriceText(entry.price)) {
-        prompter_.tell(kTitleHint, kPriceNotNumberMessage);
-        return false;
-    }
+    const ServiceEntry& entry = *checked;
     try {
         if (templateHas(entry.category, entry.name)) {
             prompter_.tell(kTitleHint, kDuplicateMessage);
@@ -112,14 +120,15 @@ bool ServicePriceList::remove(size_t row) {
     return true;
 }
 
-bool ServicePriceList::change(size_t row, const ServiceEntry& entry) {
-    if (row >= rows_.size() || !isComplete(entry)) {
+bool ServicePriceList::change(size_t row, const ServiceEntry& typed) {
+    if (row >= rows_.size()) {
         return false;
     }
-    if (!IsPriceText(entry.price)) {
-        prompter_.tell(kTitleHint, kPriceNotNumberMessage);
+    const auto checked = checkInput(typed);
+    if (!checked) {
         return false;
     }
+    const ServiceEntry& entry = *checked;
     ServicePriceRow& target = rows_[row];
     try {
         // Renaming onto another service of the type would merge the two for every customer.

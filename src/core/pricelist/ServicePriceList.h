@@ -33,7 +33,8 @@ struct ServicePriceRow {
 class ServicePriceList {
 public:
     static constexpr const char* kDuplicateMessage = "已有此业务，请重新输入！";
-    static constexpr const char* kPriceNotNumberMessage = "门市价必须是数字，请重新输入！";
+    // The caption of the price box, which names it in a refusal.
+    static constexpr const char* kPriceCaption = "门市价";
     static constexpr const char* kDeleteQuestion =
         "确定删除当前选中记录吗？所有客户都将删除这项业务。";
     static constexpr const char* kChangedMessage = "修改成功！";
@@ -51,19 +52,22 @@ public:
     const std::vector<std::string>& categories() const { return categories_; }
     const std::vector<ServicePriceRow>& rows() const { return rows_; }
 
-    // Adds the service to the template and to every customer at the door price. False when
-    // a field is empty (silently), or after a message. The new row is the last one.
+    // Adds the service to the template and to every customer at the door price, stored in
+    // its half-width form. False when a field is empty (silently), or after a message (also
+    // for a price that is not an amount of money). The new row is the last one.
     bool add(const ServiceEntry& entry);
 
     // Deletes the service of the row from the template and every customer, after asking.
     bool remove(size_t row);
 
     // Changes the service of the row for the template and every customer; every customer's
-    // own price goes back to the new door price.
+    // own price goes back to the new door price. Checked as add() checks.
     bool change(size_t row, const ServiceEntry& entry);
 
 private:
-    bool isComplete(const ServiceEntry& entry) const;
+    // The entry with its price in half-width form; nothing, silently when a field is empty
+    // and after a message when the price is not an amount of money.
+    std::optional<ServiceEntry> checkInput(const ServiceEntry& entry);
     bool templateHas(const std::string& category, const std::string& name);
     void appendRow(ServiceEntry entry);
 

@@ -68,7 +68,7 @@ CHistoryDlg::CHistoryDlg(Database& db, const DataFolder& data, const RightsSet& 
       prompter_(prompter),
       reprint_(std::move(reprint)),
       open_(std::move(open)),
-      history_(db, prompter, rights) {
+      history_(db, prompter, rights, clock) {
     if (!open_) {
         open_ = OpenWithDesktop;
     }
