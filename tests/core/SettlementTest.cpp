@@ -9,6 +9,7 @@
 #include "TestDatabase.h"
 #include "common/AmountInput.h"
 #include "common/Clock.h"
+#include "customer/CustomerRecords.h"
 #include "order/OrderDesk.h"
 #include "order/ReceiptPrinter.h"
 #include "users/RightsSet.h"
@@ -479,6 +480,40 @@ TEST_F(SettlementTest, PrinterFailureLosesNothing) {
     EXPECT_EQ(count("lsdj"), 1);
     EXPECT_EQ(desk.sheet().lineCount(), 0u);
     EXPECT_EQ(desk.counter().orderNumber, "20240305090808");
+}
+
+}  // namespace
+}  // namespace fotodesk
+
+namespace fotodesk {
+namespace {
+
+// A customer renamed in the customer records while an order is on screen: the order follows
+// the customer to the new name, so its debt and deposit payment do not go to a name nobody
+// has any more.
+TEST_F(SettlementTest, OrderOnScreenFollowsARenameInTheCustomerRecords) {
+    addMovement("张三", "50.00");
+    desk.ChangeCustomer("张三");
+    add("8寸");
+    CustomerRecords records(t.db(), prompter, rights);
+    records.load();
+    CustomerFields renamed = records.rows().front().fields;
+    renamed.name = "张三影楼";
+    prompter.expectTell(kTitleApplication, CustomerRecords::kChangedMessage);
+    ASSERT_TRUE(records.change(0, renamed));
+    desk.AfterCustomerRecords(records.renames());
+    EXPECT_EQ(desk.counter().customerText, "张三影楼");
+    EXPECT_EQ(desk.counter().depositBalance, "50.00");
+    EXPECT_EQ(desk.sheet().lineCount(), 1u);
+
+    desk.SetPaymentMethod(PaymentMethod::Deposit);
+    prompter.expectAsk("结算确认", Confirmation("5.00", "5.00", "0.00"), true);
+    ASSERT_TRUE(save());
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+    EXPECT_EQ(t.db().query("select khmc from lsdj").front().text("khmc"), "张三影楼");
+    EXPECT_EQ(t.db().query("select kh, ye from yck order by bh desc limit 1").front().text("ye"),
+              "45.00");
+    EXPECT_TRUE(t.db().query("select 1 from yck where kh='张三'").empty());
 }
 
 }  // namespace

@@ -409,6 +409,11 @@ private slots:
         QTest::keyClick(FindControl<QPushButton>(&window, CashierPanel::kSave), Qt::Key_Escape);
         QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
         QVERIFY(window.isVisible());
+        // Closing the window asks that one question instead of the exit question.
+        f.prompter.expectAsk(kTitleConfirm, COrderDlg::kUnsavedQuestion, false);
+        window.close();
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+        QVERIFY(window.isVisible());
         FindControl<QPushButton>(&window, OrderListPanel::kClear)->click();
         QTest::keyClick(FindControl<QPushButton>(&window, CashierPanel::kSave), Qt::Key_Escape);
         QVERIFY(!window.isVisible());

@@ -198,6 +198,9 @@ bool CustomerRecords::change(int row, const CustomerFields& boxes) {
         prompter_.tell(kTitleApplication, e.messageText());
         return false;
     }
+    if (boxes.name != oldName) {
+        renames_.emplace_back(oldName, boxes.name);
+    }
     target.fields = boxes;
     prompter_.tell(kTitleApplication, kChangedMessage);
     return true;

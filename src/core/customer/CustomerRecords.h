@@ -55,6 +55,9 @@ public:
     // its own.
     bool change(int row, const CustomerFields& boxes);
 
+    // The renames made here, oldest first: old name, new name.
+    const std::vector<std::pair<std::string, std::string>>& renames() const { return renames_; }
+
     // Lists the customers whose every filled box text is part of the matching column.
     void filter(const CustomerFields& boxes);
 
@@ -66,6 +69,7 @@ private:
     Prompter& prompter_;
     RightsSet rights_;
     std::vector<CustomerRow> rows_;
+    std::vector<std::pair<std::string, std::string>> renames_;
 };
 
 }  // namespace fotodesk

@@ -1,8 +1,8 @@
 #include "CustomerPanel.h"
 
 #include "Catalogue.h"
-#include "common/Money.h"
 #include "common/Prompter.h"
+#include "customer/OrderDebt.h"
 #include "data/Database.h"
 
 namespace fotodesk {
@@ -36,20 +36,11 @@ std::string CustomerPanel::ShowDepositBalance(const std::string& customer) {
 
 std::string CustomerPanel::ShowTotalDebt(const std::string& customer) {
     try {
-        Rows rows = db_.query("select xs,je,yh from lsdj where khmc=?", {customer});
-        if (rows.empty()) {
+        // A customer without orders shows "0"; one whose orders are all paid shows 0.00.
+        if (db_.query("select 1 from lsdj where khmc=? limit 1", {customer}).empty()) {
             return "0";
         }
-        Money total;
-        for (auto row : rows) {
-            const Money owed =
-                Money::Read(row.at(0).value_or("")) -
-                (Money::Read(row.at(1).value_or("")) - Money::Read(row.at(2).value_or("")));
-            if (owed.isNegative()) {
-                total += owed;
-            }
-        }
-        return total.text();
+        return CustomerDebt(db_, customer).text();
     } catch (const DbError&) {
         prompter_.tell(kTitleApplication, kDebtFailedMessage);
     }

@@ -86,9 +86,15 @@ void OrderDesk::AfterServicePrices() {
     catalogue_.LoadCatalogue(currentBusinessType_);
 }
 
-void OrderDesk::AfterCustomerRecords() {
-    // The name stays even when the customer was renamed there.
+void OrderDesk::AfterCustomerRecords(
+    const std::vector<std::pair<std::string, std::string>>& renames) {
     std::string name = counter_.customerText;
+    for (const auto& [from, to] : renames) {
+        if (name == from) {
+            name = to;
+        }
+    }
+    counter_.customerText = name;
     FillCustomerBox();
     loadCustomer(name);
     ShowDepositBalance();

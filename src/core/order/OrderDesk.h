@@ -71,9 +71,10 @@ public:
 
     // After the service price list dialog: the catalogue of the current type again.
     void AfterServicePrices();
-    // After the customer records dialog: the box refilled with its text kept, prices,
-    // catalogue, balance and debt of that name; the order stays.
-    void AfterCustomerRecords();
+    // After the customer records dialog: the box refilled with its text kept (or following
+    // the renames made there, so the order on screen goes to the customer and not to a name
+    // nobody has any more), prices, catalogue, balance and debt of that name; the order stays.
+    void AfterCustomerRecords(const std::vector<std::pair<std::string, std::string>>& renames = {});
 
     // An in-place edit of a cell and "修改" of the current line: a number that does not pass
     // the rule of typed amounts is refused with a message and changes nothing.

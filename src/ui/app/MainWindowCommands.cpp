@@ -137,7 +137,7 @@ void MainWindowCommands::openCustomers() {
     CCustomerDlg dialog(*window_.database(), window_.prompter(), window_.clock(), op.rights,
                         op.loginName, printReceipt, &window_);
     dialog.exec();
-    window_.afterCustomerRecords();
+    window_.afterCustomerRecords(dialog.renames());
 }
 
 void MainWindowCommands::openHistory() {

@@ -50,6 +50,10 @@ public:
 
     // The grid's current data row, or -1.
     int currentRow() const;
+    // The customers renamed while the window was open, oldest first: old name, new name.
+    const std::vector<std::pair<std::string, std::string>>& renames() const {
+        return records_.renames();
+    }
 
 private:
     CustomerFields boxes() const;

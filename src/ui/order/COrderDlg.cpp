@@ -352,11 +352,12 @@ void COrderDlg::selectFoundCustomer(const std::string& name) {
     showDesk();
 }
 
-void COrderDlg::afterCustomerRecords() {
+void COrderDlg::afterCustomerRecords(
+    const std::vector<std::pair<std::string, std::string>>& renames) {
     if (!desk_) {
         return;
     }
-    desk_->AfterCustomerRecords();
+    desk_->AfterCustomerRecords(renames);
     cashier_->setCustomers(desk_->customerNames());
     showDesk();
 }

@@ -80,7 +80,7 @@ public:
 
     // After the customer records dialog: the customer box is refilled with its text kept,
     // and the prices, catalogue, balance and debt of that name are shown; the order stays.
-    void afterCustomerRecords();
+    void afterCustomerRecords(const std::vector<std::pair<std::string, std::string>>& renames = {});
     // After the service price list dialog: the catalogue of the current business type again.
     void afterServicePrices();
     // After the customer search: a found name becomes the customer (the order is cleared);

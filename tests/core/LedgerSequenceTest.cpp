@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+
+#include "TestDatabase.h"
+#include "common/Clock.h"
+#include "common/Money.h"
+#include "common/NumberText.h"
+#include "common/Prompter.h"
+#include "customer/CustomerRecords.h"
+#include "customer/DebtWriteOff.h"
+#include "customer/PrepaidDeposits.h"
+#include "history/OrderHistory.h"
+#include "order/OrderDesk.h"
+#include "users/RightsSet.h"
+
+namespace fotodesk {
+namespace {
+
+// Says yes to every question and counts the messages, as an operator who confirms everything.
+class ConfirmingPrompter : public Prompter {
+public:
+    void tell(const std::string&, const std::string&) override { ++told; }
+    bool ask(const std::string&, const std::string&) override { return true; }
+    int told = 0;
+};
+
+Money Debt(const std::string& xs, const std::string& je, const std::string& yh) {
+    const Money owed = Money::Read(xs) - (Money::Read(je) - Money::Read(yh));
+    return owed.isNegative() ? owed : Money();
+}
+
+// Runs generated sequences of counter and ledger actions, one or two customers at a time,
+// against a model of what each customer's deposit and debt must be, and checks after every
+// step that the stored figures add up and agree with the model.
+class LedgerSequence {
+public:
+    explicit LedgerSequence(unsigned seed) : rng_(seed) {
+        // Each commit is made durable in production; the sequence only needs its figures.
+        t_.db().execute("PRAGMA synchronous=OFF");
+        desk_.Start();
+        for (const char* name : {"张三", "李四", "O'Neil"}) {
+            addCustomer(name);
+        }
+    }
+
+    void run(int steps) {
+        for (step_ = 0; step_ < steps && !::testing::Test::HasFailure(); ++step_) {
+            switch (pick(10)) {
+                case 0:
+                case 1:
+                case 2:
+                    order();
+                    break;
+                case 3:
+                    topUp();
+                    break;
+                case 4:
+                    refund();
+                    break;
+                case 5:
+                    writeOff(DebtWriteOff::Payment::Cash);
+                    break;
+                case 6:
+                    writeOff(DebtWriteOff::Payment::Deposit);
+                    break;
+                case 7:
+                    pick(2) ? rename() : addCustomer("新客户" + std::to_string(step_));
+                    break;
+                case 8:
+                    removeCustomer();
+                    break;
+                case 9:
+                    deleteOrder();
+                    break;
+            }
+            checkInvariants();
+        }
+    }
+
+private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    Money someMoney(int64_t maxCents) {
+        return Money::FromCents(std::uniform_int_distribution<int64_t>(1, maxCents)(rng_));
+    }
+    std::string context() const { return "step " + std::to_string(step_) + ": " + last_; }
+
+    // An amount as an operator types it: plain, full-width, with a sign or blanks; now and
+    // then a text the rule must refuse.
+    std::string typed(Money amount, bool& valid) {
+        valid = true;
+        std::string text = amount.text();
+        switch (pick(8)) {
+            case 0: {
+                std::string wide;
+                for (char c : text) {
+                    wide += c == '.' ? std::string("．")
+                                     : std::string("\xEF\xBC") + char(0x90 + (c - '0'));
+                }
+                return wide;
+            }
+            case 1:
+                return " +" + text + " ";
+            case 2:
+                valid = false;
+                return std::vector<std::string>{"abc",  "1e400", "inf",      "0.001",
+                                                "20元", "--5",   "-" + text, " 1 200 "}[size_t(
+                    pick(8))];
+            default:
+                return text;
+        }
+    }
+
+    std::string someCustomer() {
+        auto it = model_.begin();
+        std::advance(it, pick(int(model_.size())));
+        return it->first;
+    }
+
+    void addCustomer(const std::string& name) {
+        last_ = "add " + name;
+        CustomerRecords records(t_.db(), prompter_, RightsSet::all());
+        CustomerFields boxes;
+        boxes.name = name;
+        ASSERT_GE(records.add(boxes), 0) << context();
+        model_[name];
+    }
+
+    void order() {
+        // The walk-in customer buys too; only stored customers pay from a deposit.
+        const bool walkIn = pick(4) == 0;
+        const std::string customer = walkIn ? std::string(kWalkInCustomer) : someCustomer();
+        desk_.ChangeCustomer(customer);
+        const auto& services = desk_.catalogue().services();
+        Money total;
+        for (int lines = 1 + pick(3); lines > 0; --lines) {
+            const size_t row = size_t(pick(int(services.size())));
+            desk_.AddService(row);
+            total += Money::Read(services[row].specialPrice);
+        }
+        // An in-place quantity on the first line.
+        if (pick(3) == 0) {
+            const OrderLine first = desk_.sheet().line(0);
+            const int quantity = 1 + pick(4);
+            ASSERT_TRUE(desk_.EditCell(0, OrderLine::kQuantity, std::to_string(quantity)));
+            total += Money::Read(first[OrderLine::kUnitPrice]) *
+                     (quantity - ReadInt(first[OrderLine::kQuantity]));
+        }
+        Money discount;
+        if (pick(3) == 0 && total.cents() > 0) {
+            discount = Money::FromCents(pick(int(std::min<int64_t>(total.cents(), 1000))));
+            desk_.sheet().setDiscountChecked(true);
+            desk_.sheet().setDiscount(discount.text());
+        }
+        const Money receivable = total - discount;
+        auto method = static_cast<PaymentMethod>(pick(3));
+        if (walkIn && method == PaymentMethod::Deposit) {
+            method = PaymentMethod::Cash;
+        }
+        desk_.SetPaymentMethod(method);
+        Money received = receivable;
+        if (method == PaymentMethod::Cash) {
+            received = Money::FromCents(receivable.cents() + pick(3000) - 1000);
+            if (received.isNegative()) {
+                received = Money();
+            }
+            desk_.sheet().setReceived(received.text());
+        } else if (method == PaymentMethod::Credit) {
+            received = Money();
+        }
+        last_ = "order of " + customer + " for " + receivable.text() + " by method " +
+                std::to_string(int(method));
+        EXPECT_EQ(desk_.sheet().cashier().receivable, receivable.text()) << context();
+        const std::string change = desk_.sheet().cashier().change;
+        const std::string number = desk_.counter().orderNumber;
+
+        Account& account = accountOf(customer);
+        const bool expected = method != PaymentMethod::Deposit || !(receivable > account.balance);
+        clock_.advanceSeconds(1);
+        const bool saved = desk_.SaveOrder(RightsSet::all(), nullptr);
+        ASSERT_EQ(saved, expected) << context();
+        if (!saved) {
+            desk_.ClearOrder();
+            return;
+        }
+        // What the order stores is what the counter showed: the amount to receive, and the
+        // cash taken less the change given.
+        Rows stored = t_.db().query("select je,yh,xs from lsdj where dh=?", {number});
+        ASSERT_EQ(stored.size(), 1u) << context();
+        const Money storedDue =
+            Money::Read(stored[0].text("je")) - Money::Read(stored[0].text("yh"));
+        const Money storedReceived = Money::Read(stored[0].text("xs"));
+        EXPECT_EQ(storedDue, receivable) << context();
+        EXPECT_EQ(storedReceived, received) << context();
+        EXPECT_EQ((storedReceived - storedDue).text(), change) << context();
+
+        const Money owed = received - receivable;
+        if (owed.isNegative()) {
+            account.debt += owed;
+        }
+        if (method == PaymentMethod::Cash) {
+            till_ += owed.isNegative() ? received : receivable;
+        }
+        if (method == PaymentMethod::Deposit) {
+            account.balance -= receivable;
+            depositPaid_[number] = receivable;
+        }
+        orders_[number] = customer;
+    }
+
+    void topUp() { deposit(PrepaidDeposits::TopUp); }
+    void refund() { deposit(PrepaidDeposits::Refund); }
+
+    void deposit(PrepaidDeposits::Kind kind) {
+        const std::string customer = someCustomer();
+        const Money amount = someMoney(kind == PrepaidDeposits::Refund ? 20000 : 10000);
+        bool valid = false;
+        const std::string text = typed(amount, valid);
+        last_ = std::string(PrepaidDeposits::kindText(kind)) + " " + text + " for " + customer;
+        PrepaidDeposits deposits(t_.db(), prompter_, customer);
+        deposits.load();
+        Money& balance = model_[customer].balance;
+        const bool expected = valid && (kind == PrepaidDeposits::TopUp || !(amount > balance));
+        const int told = prompter_.told;
+        const bool booked = deposits.book(kind, text, "管理员", "", clock_.now()) >= 0;
+        ASSERT_EQ(booked, expected) << context();
+        EXPECT_GT(prompter_.told, told) << context();  // saved, or why not
+        if (booked) {
+            balance += kind == PrepaidDeposits::TopUp ? amount : -amount;
+            till_ += kind == PrepaidDeposits::TopUp ? amount : -amount;
+        }
+    }
+
+    void writeOff(DebtWriteOff::Payment payment) {
+        const std::string customer = someCustomer();
+        Account& account = model_[customer];
+        const Money owed = -account.debt;
+        const Money amount = someMoney(std::max<int64_t>(owed.cents() + 500, 100));
+        bool valid = false;
+        const std::string text = typed(amount, valid);
+        last_ = "write-off " + text + " for " + customer + " by " + std::to_string(int(payment));
+        DebtWriteOff debts(t_.db(), prompter_, clock_, customer);
+        debts.open();
+        const bool byDeposit = payment == DebtWriteOff::Payment::Deposit;
+        const bool expected = valid && owed.cents() > 0 && !(amount > owed) &&
+                              (!byDeposit || !(owed > account.balance));
+        const bool done = debts.writeOff(text, payment, "管理员", "");
+        ASSERT_EQ(done, expected) << context() << " owed " << owed.text();
+        if (done) {
+            account.debt += amount;
+            if (byDeposit) {
+                account.balance -= amount;
+            } else {
+                till_ += amount;
+            }
+        }
+    }
+
+    void rename() {
+        const std::string from = someCustomer();
+        // Now and then the name of another customer, which is refused.
+        const std::string to = pick(4) == 0 ? someCustomer() : from + "·" + std::to_string(step_);
+        last_ = "rename " + from + " to " + to;
+        CustomerRecords records(t_.db(), prompter_, RightsSet::all());
+        records.load();
+        int row = 0;
+        while (records.rows()[size_t(row)].fields.name != from) {
+            ++row;
+        }
+        CustomerFields boxes = records.rows()[size_t(row)].fields;
+        boxes.name = to;
+        // The same name changes only the other fields; another customer's name is refused.
+        const bool expected = to == from || !model_.count(to);
+        ASSERT_EQ(records.change(row, boxes), expected) << context();
+        if (expected && to != from) {
+            model_[to] = model_[from];
+            model_.erase(from);
+            for (auto& [number, customer] : orders_) {
+                if (customer == from) {
+                    customer = to;
+                }
+            }
+            if (desk_.currentCustomer() == from) {
+                desk_.ChangeCustomer(kWalkInCustomer);
+            }
+        }
+    }
+
+    void removeCustomer() {
+        if (model_.size() < 2) {
+            return;
+        }
+        const std::string name = someCustomer();
+        last_ = "delete " + name;
+        CustomerRecords records(t_.db(), prompter_, RightsSet::all());
+        records.load();
+        int row = 0;
+        while (records.rows()[size_t(row)].fields.name != name) {
+            ++row;
+        }
+        const Account& account = model_[name];
+        const bool expected = account.balance.isZero() && account.debt.isZero();
+        ASSERT_EQ(records.remove(row), expected) << context();
+        if (expected) {
+            model_.erase(name);
+            if (desk_.currentCustomer() == name) {
+                desk_.ChangeCustomer(kWalkInCustomer);
+            }
+        }
+    }
+
+    void deleteOrder() {
+        if (orders_.empty()) {
+            return;
+        }
+        auto it = orders_.begin();
+        std::advance(it, pick(int(orders_.size())));
+        const std::string number = it->first;
+        const std::string customer = it->second;
+        last_ = "delete order " + number + " of " + customer;
+        Rows stored = t_.db().query("select je,yh,xs from lsdj where dh=?", {number});
+        ASSERT_EQ(stored.size(), 1u) << context();
+        const Money debt = Debt(stored[0].text("xs"), stored[0].text("je"), stored[0].text("yh"));
+
+        OrderHistory history(t_.db(), prompter_, RightsSet::all(), clock_);
+        HistoryFilter filter;
+        filter.dateRange = false;
+        filter.orderNumber = number;
+        history.query(filter);
+        ASSERT_EQ(history.orders().size(), 1u) << context();
+        history.select(0);
+        ASSERT_TRUE(history.deleteSelected()) << context();
+        orders_.erase(it);
+        if (model_.count(customer) || customer == kWalkInCustomer) {
+            accountOf(customer).debt -= debt;
+            if (auto paid = depositPaid_.find(number); paid != depositPaid_.end()) {
+                accountOf(customer).balance += paid->second;
+            }
+        } else {
+            EXPECT_TRUE(debt.isZero()) << context();
+        }
+        depositPaid_.erase(number);
+    }
+
+    // The invariants, each written once.
+    void checkInvariants() {
+        std::set<std::string> stored;
+        for (auto row : t_.db().query("select kh from custominfo")) {
+            stored.insert(row.text("kh"));
+        }
+        std::set<std::string> modelled;
+        for (const auto& [name, account] : model_) {
+            modelled.insert(name);
+        }
+        ASSERT_EQ(stored, modelled) << context();
+
+        // Every balance is the sum of its movements, each movement's ye is the running sum,
+        // and no balance is negative.
+        std::map<std::string, Money> balances;
+        for (auto row : t_.db().query("select kh,je,ye from yck order by bh")) {
+            Money& balance = balances[row.text("kh")];
+            balance += Money::Read(row.text("je"));
+            ASSERT_EQ(row.text("ye"), balance.text()) << context() << " for " << row.text("kh");
+            ASSERT_FALSE(balance.isNegative()) << context();
+        }
+        // Every debt is what the orders still owe, and the write-off window lists the same.
+        std::map<std::string, Money> debts;
+        for (auto row : t_.db().query("select khmc,je,yh,xs from lsdj")) {
+            debts[row.text("khmc")] += Debt(row.text("xs"), row.text("je"), row.text("yh"));
+        }
+        for (const auto& [name, account] : model_) {
+            EXPECT_EQ(balances[name], account.balance) << context() << " balance of " << name;
+            EXPECT_EQ(debts[name], account.debt) << context() << " debt of " << name;
+        }
+        EXPECT_EQ(debts[kWalkInCustomer], walkIn_.debt) << context();
+        if (const std::string customer = someCustomer(); true) {
+            DebtWriteOff listed(t_.db(), prompter_, clock_, customer);
+            listed.open();
+            EXPECT_EQ(listed.totalText(), model_[customer].debt.text()) << context();
+        }
+        // Money belongs to customers that exist: a name without a record holds neither a
+        // deposit nor a debt, and keeps no prices.
+        for (const auto& [name, balance] : balances) {
+            EXPECT_TRUE(stored.count(name) || balance.isZero()) << context() << " " << name;
+        }
+        for (const auto& [name, debt] : debts) {
+            EXPECT_TRUE(stored.count(name) || name == kWalkInCustomer || debt.isZero())
+                << context() << " " << name;
+        }
+        for (const char* table : {"ywkd", "pmj"}) {
+            Rows orphans =
+                t_.db().query(std::string("select distinct kh from ") + table +
+                                  " where kh<>? and kh not in (select kh from custominfo)",
+                              {std::string(kTemplateCustomer)});
+            EXPECT_TRUE(orphans.empty()) << context() << " prices of " << orphans[0].text("kh");
+        }
+        ASSERT_FALSE(till_.isNegative() && till_ < -Money::FromCents(1'000'000'000)) << context();
+    }
+
+    struct Account {
+        Money balance;
+        Money debt;  // zero or negative
+    };
+    Account& accountOf(const std::string& name) {
+        return name == kWalkInCustomer ? walkIn_ : model_[name];
+    }
+
+    testing::TestDatabase t_;
+    ConfirmingPrompter prompter_;
+    FixedClock clock_{LocalDateTime{2026, 12, 1, 9, 0, 0}};
+    OrderDesk desk_{t_.db(), prompter_, clock_};
+    std::mt19937 rng_;
+    int step_ = 0;
+    std::string last_;
+    std::map<std::string, Account> model_;  // the stored customers
+    Account walkIn_;
+    std::map<std::string, std::string> orders_;  // stored order number → customer
+    std::map<std::string, Money> depositPaid_;   // order number → paid from the deposit
+    Money till_;                                 // cash in minus cash out
+};
+
+TEST(LedgerSequenceTest, GeneratedCounterAndLedgerActionsKeepEveryFigureRight) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        LedgerSequence(seed).run(1000);
+    }
+}
+
+}  // namespace
+}  // namespace fotodesk
