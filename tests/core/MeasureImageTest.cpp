@@ -9,6 +9,8 @@
 
 #include "TempFolder.h"
 #include "TestImages.h"
+#include "area/HeaderFile.h"
+#include "area/JpegHeaderWalk.h"
 #include "area/MeasureImage.h"
 #include "common/VipsStartup.h"
 
@@ -167,6 +169,60 @@ const Case kCases[] = {
     {"long_header_beyond_first_read", "m.jpg",
      [] { return JpegBuilder().jfif(1, 100, 100).padding(700000).frame(1000, 500).bytes(); }, 25.4,
      12.7},
+    {"exif_ten_per_cm_is_25_4_dpi", "k4.jpg",
+     [] { return JpegBuilder().jfif(0, 1, 1).exifResolution(10, 3).frame(960, 480).bytes(); }, 96.0,
+     48.0},
+    {"metadata_beyond_16_mib", "m2.jpg",
+     [] { return JpegBuilder().jfif(1, 100, 100).padding(17 << 20).frame(1000, 500).bytes(); },
+     25.4, 12.7},
+    // Files as cameras and phones write them: EXIF with maker notes and a thumbnail, a colour
+    // profile and the tables before the frame header.
+    {"camera_300_dpi_in_exif", "IMG_0001.JPG",
+     [] {
+         return JpegBuilder()
+             .cameraExif(300, 6, 40000)
+             .iccProfile(3000)
+             .tables()
+             .frame(6000, 4000)
+             .bytes();
+     },
+     50.8, 4000 / 300.0 * 2.54},
+    {"phone_big_endian_exif_after_jfif", "DSC_0002.jpg",
+     [] {
+         return JpegBuilder()
+             .jfif(0, 1, 1)
+             .cameraExif(72, 1, 60000, std::string(5000, 't'), true)
+             .tables()
+             .frame(4000, 3000, 0xC2)
+             .bytes();
+     },
+     4000 / 72.0 * 2.54, 3000 / 72.0 * 2.54},
+    {"camera_jfif_density_wins_over_exif", "IMG_0003.jpg",
+     [] {
+         return JpegBuilder().jfif(1, 200, 200).cameraExif(72, 1, 1000).frame(2000, 1000).bytes();
+     },
+     25.4, 12.7},
+    {"fill_bytes_and_stray_bytes_between_segments", "g2.jpg",
+     [] {
+         std::string bytes = Jfif(1, 300, 300).bytes();
+         // After the JFIF segment (2 + 18 bytes): zero bytes, then extra 0xFF fill.
+         return bytes.substr(0, 20) + std::string("\0\0\xFF\xFF", 4) + bytes.substr(20);
+     },
+     25.4, 2000 / 300.0 * 2.54},
+    {"lossless_frame_is_not_read", "g3.jpg",
+     [] { return JpegBuilder().jfif(1, 300, 300).frame(3000, 2000, 0xC3).bytes(); }, kFailed, 0},
+    {"second_start_marker", "g4.jpg", [] { return "\xFF\xD8" + Jfif(1, 300, 300).bytes(); },
+     kFailed, 0},
+    {"restart_interval_of_wrong_length", "g5.jpg",
+     [] { return JpegBuilder().jfif(1, 300, 300).segment(0xDD, "\0\0\0").frame(30, 20).bytes(); },
+     kFailed, 0},
+    {"twelve_bit_frame", "g6.jpg",
+     [] {
+         std::string bytes = Jfif(1, 300, 300).bytes();
+         bytes[2 + 18 + 4] = 12;  // the frame's precision byte
+         return bytes;
+     },
+     kFailed, 0},
     {"absurd_dimensions", "n.jpg", [] { return Jfif(1, 300, 300, 65535, 65535).bytes(); }, kFailed,
      0},
     {"truncated_after_soi", "o.jpg", [] { return std::string("\xFF\xD8", 2); }, kFailed, 0},
@@ -197,10 +253,11 @@ const Case kCases[] = {
     {"png_aspect_ratio_only_is_no_resolution", "p3.png",
      [] { return Png(960, 480, Phys(150, 150, 0)); }, 25.4, 12.7},
     {"png_zero_resolution", "p4.png", [] { return Png(960, 480, Phys(0, 0, 1)); }, 25.4, 12.7},
-    {"png_libvips_default_one_per_mm", "p5.png", [] { return Png(960, 480, Phys(1000, 1000, 1)); },
-     25.4, 12.7},
-    {"png_libvips_default_2834", "p6.png", [] { return Png(960, 480, Phys(2834, 2834, 1)); }, 25.4,
-     12.7},
+    // A stored resolution counts whatever its value, libvips' defaults included.
+    {"png_1000_pixels_per_metre", "p5.png", [] { return Png(960, 480, Phys(1000, 1000, 1)); }, 96.0,
+     48.0},
+    {"png_2834_pixels_per_metre", "p6.png", [] { return Png(960, 480, Phys(2834, 2834, 1)); },
+     960 / 2834.0 * 100, 480 / 2834.0 * 100},
     {"png_damaged_resolution_is_ignored", "p7.png",
      [] {
          std::string chunk = Phys(11811, 11811, 1);
@@ -240,8 +297,10 @@ const Case kCases[] = {
      [] { return Tiff().size(960, 480).resolution(300, 1).unit(1).bytes(); }, 25.4, 12.7},
     {"tiff_zero_denominator", "t6.tif",
      [] { return Tiff().size(960, 480).resolution(300, 0).unit(2).bytes(); }, 25.4, 12.7},
-    {"tiff_libvips_default_ten_per_cm", "t7.tif",
-     [] { return Tiff().size(960, 480).resolution(10, 1).unit(3).bytes(); }, 25.4, 12.7},
+    {"tiff_ten_per_cm", "t7.tif",
+     [] { return Tiff().size(960, 480).resolution(10, 1).unit(3).bytes(); }, 96.0, 48.0},
+    {"tiff_25_4_dpi", "t7b.tif",
+     [] { return Tiff().size(960, 480).resolution(254, 10).unit(2).bytes(); }, 96.0, 48.0},
     {"tiff_directory_beyond_the_end", "t8.tif",
      [] { return Tiff().directoryAt(0x7FFFFFF0).bytes(); }, kFailed, 0},
     {"tiff_truncated_inside_directory", "t9.tif",
@@ -297,10 +356,12 @@ TEST(MeasureImage, ImagesWrittenByLibvips) {
         const char* name;
         std::optional<double> dpi;
         double expectedDpi;
-    } files[] = {{"a.png", 300, 300},
+    } files[] = {// libvips stores its default of one pixel per millimetre in an image that has
+                 // no resolution: the file then stores 25.4 dpi and is measured with it.
+                 {"a.png", 300, 300},
                  {"b.tif", 150, 150},
-                 {"c.png", std::nullopt, 96},
-                 {"d.tif", std::nullopt, 96}};
+                 {"c.png", std::nullopt, 25.4},
+                 {"d.tif", std::nullopt, 25.4}};
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         ASSERT_TRUE(fotodesk::testing::WriteVipsImage(folder / f.name, 600, 300, f.dpi));
@@ -333,6 +394,51 @@ TEST(MeasureImage, EveryTruncationFailsOrMeasuresTheWholeFile) {
                 EXPECT_EQ(cut.size.widthCm, whole.size.widthCm) << name << " cut at " << length;
             }
         }
+    }
+}
+
+// A camera file cut anywhere before the end of its frame header fails; cut after it, it
+// measures as the whole file does (the scan data is never read).
+TEST(MeasureImage, CameraFileCutAtEveryOffset) {
+    TempFolder folder;
+    JpegBuilder builder;
+    builder.jfif(0, 1, 1).cameraExif(240, 8, 3000, std::string(1500, 't')).iccProfile(1000);
+    builder.tables().frame(4000, 3000);
+    const size_t frameEnd = builder.size();
+    const std::string bytes = builder.bytes();
+    const std::filesystem::path file = folder / "IMG_1234.JPG";
+    for (size_t length = 0; length <= bytes.size(); ++length) {
+        WriteBytes(file, bytes.substr(0, length));
+        const Measurement cut = MeasureImage(file);
+        if (length < frameEnd) {
+            EXPECT_FALSE(cut.ok) << "cut at " << length;
+        } else {
+            ASSERT_TRUE(cut.ok) << "cut at " << length;
+            EXPECT_DOUBLE_EQ(cut.size.xResolution, 240) << "cut at " << length;
+            EXPECT_DOUBLE_EQ(cut.size.lengthCm, 4000 / 240.0 * 2.54) << "cut at " << length;
+        }
+    }
+}
+
+// Maker notes, the thumbnail and the colour profile are skipped without being read: the
+// header of a camera file costs three small reads whatever the size of its EXIF block.
+TEST(MeasureImage, CameraHeaderIsReadInAFewSmallReads) {
+    TempFolder folder;
+    const std::filesystem::path file = folder / "IMG_0001.JPG";
+    for (size_t makerNote : {1000, 20000, 60000}) {
+        WriteBytes(file, JpegBuilder()
+                             .cameraExif(300, 1, makerNote, std::string(4000, 't'))
+                             .iccProfile(3000)
+                             .tables()
+                             .frame(6000, 4000)
+                             .bytes());
+        fotodesk::HeaderFile header(file);
+        fotodesk::JpegHeaderInfo info;
+        ASSERT_TRUE(fotodesk::WalkJpegHeader(header, info));
+        EXPECT_EQ(info.width, 6000u);
+        EXPECT_EQ(info.exifXDpi, 300);
+        EXPECT_LE(header.readCount(), 3) << makerNote;
+        EXPECT_LE(header.bytesRead(), 12u * 1024) << makerNote;
     }
 }
 

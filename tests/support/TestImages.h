@@ -38,6 +38,77 @@ public:
         return segment(0xE1, std::string("Exif\0\0", 6) + tiff);
     }
 
+    // An EXIF block laid out as cameras write it: the first directory (make, model,
+    // orientation, resolution, a pointer to the EXIF directory), the EXIF directory with a
+    // maker note of `makerNoteBytes`, then the second directory and the thumbnail JPEG at
+    // the end. Big-endian ("MM") as some makers write it when `motorola` is set.
+    JpegBuilder& cameraExif(uint32_t dpi, uint16_t orientation, size_t makerNoteBytes,
+                            const std::string& thumbnail = std::string(2000, '\xAB'),
+                            bool motorola = false) {
+        auto u16 = [motorola](uint16_t v) { return motorola ? Be16(v) : Le16(v); };
+        auto u32 = [motorola](uint32_t v) {
+            return motorola ? Be16(uint16_t(v >> 16)) + Be16(uint16_t(v & 0xFFFF)) : Le32(v);
+        };
+        auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, const std::string& value) {
+            std::string v = value;
+            v.resize(4, '\0');
+            return u16(tag) + u16(type) + u32(count) + v;
+        };
+        const std::string make = "FOTOCAM\0";
+        const std::string model = "FC-6000 Mark II\0";
+        // Layout: header 8, IFD0 (7 entries) at 8, its values, EXIF IFD, maker note, IFD1,
+        // thumbnail.
+        const uint32_t ifd0 = 8;
+        const uint32_t ifd0Size = 2 + 7 * 12 + 4;
+        const uint32_t makeAt = ifd0 + ifd0Size;
+        const uint32_t modelAt = makeAt + uint32_t(make.size());
+        const uint32_t xAt = modelAt + uint32_t(model.size());
+        const uint32_t yAt = xAt + 8;
+        const uint32_t exifIfd = yAt + 8;
+        const uint32_t exifIfdSize = 2 + 1 * 12 + 4;
+        const uint32_t noteAt = exifIfd + exifIfdSize;
+        const uint32_t ifd1 = noteAt + uint32_t(makerNoteBytes);
+        const uint32_t ifd1Size = 2 + 3 * 12 + 4;
+        const uint32_t thumbAt = ifd1 + ifd1Size;
+        std::string tiff = motorola ? std::string("MM\0*", 4) : std::string("II*\0", 4);
+        tiff += u32(ifd0);
+        tiff += u16(7);
+        tiff += entry(0x010F, 2, uint32_t(make.size()), u32(makeAt));
+        tiff += entry(0x0110, 2, uint32_t(model.size()), u32(modelAt));
+        tiff += entry(0x0112, 3, 1, u16(orientation));
+        tiff += entry(0x011A, 5, 1, u32(xAt));
+        tiff += entry(0x011B, 5, 1, u32(yAt));
+        tiff += entry(0x0128, 3, 1, u16(2));
+        tiff += entry(0x8769, 4, 1, u32(exifIfd));
+        tiff += u32(ifd1);
+        tiff += make + model + u32(dpi) + u32(1) + u32(dpi) + u32(1);
+        tiff += u16(1) + entry(0x927C, 7, uint32_t(makerNoteBytes), u32(noteAt)) + u32(0);
+        for (size_t i = 0; i < makerNoteBytes; ++i) {
+            tiff += char((i * 7 + 3) & 0xFF);  // maker notes hold every byte value
+        }
+        tiff += u16(3);
+        tiff += entry(0x0103, 3, 1, u16(6));
+        tiff += entry(0x0201, 4, 1, u32(thumbAt));
+        tiff += entry(0x0202, 4, 1, u32(uint32_t(thumbnail.size())));
+        tiff += u32(0);
+        tiff += thumbnail;
+        return segment(0xE1, std::string("Exif\0\0", 6) + tiff);
+    }
+
+    // A colour profile segment of the given size, as cameras and phones add.
+    JpegBuilder& iccProfile(size_t bytes) {
+        return segment(0xE2, std::string("ICC_PROFILE\0\x01\x01", 14) + std::string(bytes, 'c'));
+    }
+
+    // Quantisation and Huffman tables, which stand between the metadata and the frame.
+    JpegBuilder& tables() {
+        std::string dqt = std::string(1, '\0') + std::string(64, '\x10');
+        std::string dht = std::string(1, '\0') + std::string(16, '\0');
+        dht[1] = 1;
+        dht += '\0';
+        return segment(0xDB, dqt).segment(0xC4, dht);
+    }
+
     // Filler application segments, as cameras write for maker notes and profiles.
     JpegBuilder& padding(size_t bytes) {
         while (bytes > 0) {
@@ -48,12 +119,15 @@ public:
         return *this;
     }
 
-    JpegBuilder& frame(uint16_t width, uint16_t height) {
+    JpegBuilder& frame(uint16_t width, uint16_t height, int marker = 0xC0) {
         // Eight bits, one component (id 1, no subsampling, table 0).
         std::string body = "\x08" + Be16(height) + Be16(width);
         body += std::string("\x01\x01\x11\x00", 4);
-        return segment(0xC0, body);
+        return segment(marker, body);
     }
+
+    // Where the bytes added so far end in the file (after the start marker).
+    size_t size() const { return 2 + body_.size(); }
 
     std::string bytes() const {
         // The scan header ends the part a header reader needs; EOI follows at once.
@@ -73,7 +147,6 @@ public:
         return Le16(uint16_t(v & 0xFFFF)) + Le16(uint16_t(v >> 16));
     }
 
-private:
     JpegBuilder& segment(int marker, const std::string& body) {
         std::string s = std::string("\xFF") + char(marker) + Be16(uint16_t(body.size() + 2)) + body;
         body_ += s;
@@ -81,6 +154,7 @@ private:
         return *this;
     }
 
+private:
     std::string body_;
     size_t lastSize_ = 0;
 };

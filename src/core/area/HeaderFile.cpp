@@ -17,7 +17,6 @@ HeaderFile::HeaderFile(const std::filesystem::path& path) {
     }
     if (fd_ >= 0) {
         size_ = static_cast<uint64_t>(st.st_size);
-        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
 }
 
@@ -27,27 +26,11 @@ HeaderFile::~HeaderFile() {
     }
 }
 
-bool HeaderFile::readTo(std::vector<unsigned char>& buffer, size_t want) {
-    size_t have = buffer.size();
-    buffer.resize(want);
-    while (have < want) {
-        ssize_t n = ::pread(fd_, buffer.data() + have, want - have, off_t(have));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            buffer.resize(have);
-            return n == 0;
-        }
-        have += size_t(n);
-    }
-    return true;
-}
-
 bool HeaderFile::readAt(uint64_t offset, size_t count, unsigned char* out) {
     if (offset > size_ || size_ - offset < count) {
         return false;
     }
+    ++readCount_;
     size_t have = 0;
     while (have < count) {
         ssize_t n = ::pread(fd_, out + have, count - have, off_t(offset + have));
@@ -58,6 +41,7 @@ bool HeaderFile::readAt(uint64_t offset, size_t count, unsigned char* out) {
             return false;
         }
         have += size_t(n);
+        bytesRead_ += uint64_t(n);
     }
     return true;
 }

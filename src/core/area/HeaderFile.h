@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <vector>
 
 namespace fotodesk {
 
@@ -20,16 +19,19 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     uint64_t size() const { return size_; }
 
-    // Appends the file's bytes from the current end of the buffer until it holds `want`
-    // bytes or the file ends; false on a read error.
-    bool readTo(std::vector<unsigned char>& buffer, size_t want);
-
     // Reads exactly `count` bytes at `offset`; false when the file is shorter or a read fails.
     bool readAt(uint64_t offset, size_t count, unsigned char* out);
+
+    // How many reads were asked of the file and how many bytes they brought, so that the
+    // cost of a header reader can be checked.
+    int readCount() const { return readCount_; }
+    uint64_t bytesRead() const { return bytesRead_; }
 
 private:
     int fd_ = -1;
     uint64_t size_ = 0;
+    int readCount_ = 0;
+    uint64_t bytesRead_ = 0;
 };
 
 }  // namespace fotodesk

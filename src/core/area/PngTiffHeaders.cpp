@@ -14,12 +14,6 @@ constexpr double kInchesPerMetre = 0.0254;
 // ten million pixels a side. Beyond these the file goes to libvips.
 constexpr uint32_t kPngMaxSide = 1000000;
 constexpr uint32_t kTiffMaxSide = 10000000;
-// What libvips writes for an image that has no resolution of its own: one pixel per
-// millimetre, and for a PNG it read without one, 2834 pixels per metre. Files re-saved that
-// way count as storing no resolution, as they did when libvips measured them.
-constexpr uint32_t kVipsDefaultPpm = 1000;
-constexpr uint32_t kVipsPngDefaultPpm = 2834;
-
 // Chunks walked before the first IDAT; real files have a handful.
 constexpr int kPngMaxChunks = 1000;
 
@@ -153,9 +147,8 @@ HeaderReading ReadPngHeader(HeaderFile& file) {
             const unsigned char* phys = chunk + 8;
             const uint32_t x = Be32(phys);
             const uint32_t y = Be32(phys + 4);
-            // Unit 1 is pixels per metre; 0 says aspect ratio only.
-            if (sawPhys && phys[8] == 1 &&
-                !(x == y && (x == kVipsDefaultPpm || x == kVipsPngDefaultPpm))) {
+            // Unit 1 is pixels per metre, whatever the value; 0 says aspect ratio only.
+            if (sawPhys && phys[8] == 1) {
                 SetDpi(size, x * kInchesPerMetre, y * kInchesPerMetre);
             }
         }
@@ -235,14 +228,9 @@ HeaderReading ReadTiffHeader(HeaderFile& file) {
     StoredImageSize size;
     size.width = width;
     size.height = height;
-    auto isVipsDefault = [unit](const uint32_t* r) {
-        // One pixel per millimetre: 10 per centimetre or 25.4 per inch.
-        return unit == 3 ? uint64_t(r[0]) == 10 * uint64_t(r[1])
-                         : 10 * uint64_t(r[0]) == 254 * uint64_t(r[1]);
-    };
-    // Unit 1 says aspect ratio only; a zero denominator is no resolution.
-    if (unit != 1 && rationals[0][1] != 0 && rationals[1][1] != 0 &&
-        !(isVipsDefault(rationals[0]) && isVipsDefault(rationals[1]))) {
+    // Unit 1 says aspect ratio only; a zero denominator is no resolution. Any other stored
+    // value is the file's resolution, whatever it is.
+    if (unit != 1 && rationals[0][1] != 0 && rationals[1][1] != 0) {
         const double toDpi = unit == 3 ? kCmPerInch : 1.0;
         SetDpi(size, double(rationals[0][0]) / rationals[0][1] * toDpi,
                double(rationals[1][0]) / rationals[1][1] * toDpi);

@@ -8,9 +8,7 @@ namespace fotodesk {
 
 // What a PNG or TIFF header says about the printed size: the pixel size and the stored
 // resolution in dots per inch, 0 on both axes when the file stores none: no resolution, a
-// zero one, one without a unit (which only gives the aspect ratio), or the one libvips
-// writes for an image without resolution (exactly one pixel per millimetre; for PNG also
-// 2834 pixels per metre).
+// zero one, or one without a unit (which only gives the aspect ratio).
 struct StoredImageSize {
     uint32_t width = 0;
     uint32_t height = 0;
