@@ -40,6 +40,19 @@ mkdir -p "$dir/busy"
 check "init refuses while a program works on the folder" 'held "$dir/busy" "$fotodesk" init --data-dir "$dir/busy" 2>"$dir/busy.err"; [ $? -eq 1 ] && grep -q "程序已经正在运行，不能重复运行！" "$dir/busy.err" && [ ! -e "$dir/busy/mydb.mdb" ]'
 check "reprint runs beside the program" 'held "$dir/shop" "$fotodesk" reprint 20261212093000 --pdf "$dir/r2.pdf" --data-dir "$dir/shop" && [ -s "$dir/r2.pdf" ]'
 
+# measure and scan: the core alone, with clear failures.
+check "the commands start without Qt" '! ldd "$fotodesk" | grep -q -e libQt6 -e libvips'
+printf '\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x02\x01\x01\x2c\x01\x2c\x00\x00\xff\xc0\x00\x0b\x08\x07\xd0\x0b\xb8\x01\x01\x11\x00\xff\xd9' > "$dir/a.jpg"
+check "measure measures a JPEG" '"$fotodesk" measure "$dir/a.jpg" | grep -q "25.4000	16.9333	0.043011	ok$"'
+check "measure reads other formats through libvips" 'printf "GIF89a\x03\x00\x02\x00\x00\x00\x00,\x00\x00\x00\x00\x03\x00\x02\x00\x00\x02\x02\x04\x01\x00;" > "$dir/b.gif" && "$fotodesk" measure "$dir/b.gif" | grep -q "	3	2	96	96	in	.*ok$"'
+check "measure of a missing file fails with a message" '! "$fotodesk" measure "$dir/a.jpg" "$dir/none.jpg" >/dev/null 2>"$dir/m.err" && grep -q "there is no file $dir/none.jpg" "$dir/m.err"'
+check "measure of a folder fails with a message" '! "$fotodesk" measure "$dir" >/dev/null 2>"$dir/m2.err" && grep -q "is a folder" "$dir/m2.err"'
+mkdir -p "$dir/photos" && cp "$dir/a.jpg" "$dir/photos/3z-a.jpg"
+check "scan prices a folder" '"$fotodesk" scan "$dir/photos" --price 35 --data-dir "$dir/shop" | grep -q "25.40	16.93	35.00	1	0.0430	1.51"'
+check "scan of a missing folder fails with a message" '! "$fotodesk" scan "$dir/nowhere" --data-dir "$dir/shop" >/dev/null 2>"$dir/s.err" && grep -q "there is no folder" "$dir/s.err"'
+check "scan refuses a price that is not a number" '! "$fotodesk" scan "$dir/photos" --price abc --data-dir "$dir/shop" >/dev/null 2>"$dir/s2.err" && grep -q "price needs a number" "$dir/s2.err"'
+check "scan refuses an unknown processing type" '! "$fotodesk" scan "$dir/photos" --type 没有这种 --data-dir "$dir/shop" >/dev/null 2>"$dir/s3.err" && grep -q "no processing type 没有这种" "$dir/s3.err"'
+
 passed=$((total - failures))
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

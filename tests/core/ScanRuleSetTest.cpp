@@ -25,9 +25,20 @@ TEST(QuantityFromName, DigitsBeforeTheFirstMarker) {
     struct {
         const char* name;
         int quantity;
-    } cases[] = {{"3z-照片A.jpg", 3}, {"照片A.jpg", 1}, {"12z-a.jpg", 12},
-                 {"ab7z-c.jpg", 7},   {"z-a.jpg", 0},   {"3z-4z-a.jpg", 3},
-                 {"照3z-a.jpg", 3},   {"3Z-a.jpg", 1},  {"99999999999z-a.jpg", 2147483647}};
+    } cases[] = {{"3z-照片A.jpg", 3},
+                 {"照片A.jpg", 1},
+                 {"12z-a.jpg", 12},
+                 {"ab7z-c.jpg", 7},
+                 {"z-a.jpg", 0},
+                 {"3z-4z-a.jpg", 3},
+                 {"照3z-a.jpg", 3},
+                 {"3Z-a.jpg", 1},
+                 {"9999z-a.jpg", 9999},
+                 {"0009999z-a.jpg", 9999},
+                 {"10000z-a.jpg", 1},
+                 {"20261212z-a.jpg", 1},
+                 {"99999999999z-a.jpg", 1},
+                 {"99999999999999999999z-a.jpg", 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(QuantityFromName(c.name, rules), c.quantity) << c.name;
     }

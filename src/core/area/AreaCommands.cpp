@@ -1,7 +1,15 @@
 #include "AreaCommands.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "AreaPriceTable.h"
@@ -21,6 +29,17 @@ constexpr const char* kMeasureUsage = "Usage: fotodesk measure PATH...\n";
 constexpr const char* kScanUsage =
     "Usage: fotodesk scan DIR [--subfolders] [--merge path|all] [--type TYPE] [--price PRICE]\n"
     "                         [--data-dir DIR]\n";
+
+// Whether the whole text is a decimal number (a price given on the command line).
+bool ReadStrictDecimal(const std::string& text) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
+}
 
 std::string Decimal(double value) {
     char text[64];
@@ -74,7 +93,27 @@ std::string ParseScan(const std::vector<std::string>& args, ScanArguments& parse
             parsed.folder = arg;
         }
     }
+    if (parsed.price && !ReadStrictDecimal(*parsed.price)) {
+        return "--price needs a number, not " + *parsed.price;
+    }
     return parsed.folder.empty() ? "scan needs a folder" : "";
+}
+
+// Why a path cannot be measured, for the files that are not there or cannot be opened;
+// empty for a file that can be read (it may still not be an image).
+std::string Unreadable(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
+        return "there is no file " + path;
+    }
+    if (std::filesystem::is_directory(status)) {
+        return path + " is a folder";
+    }
+    if (::access(path.c_str(), R_OK) != 0) {
+        return "cannot read " + path + ": " + std::strerror(errno);
+    }
+    return "";
 }
 
 }  // namespace
@@ -95,6 +134,9 @@ int RunMeasureCommand(const std::vector<std::string>& args, std::ostream& out, s
             << FormatFixed(s.areaM2, 6) << '\t' << (m.ok ? "ok" : "failed") << '\n';
         if (!m.ok) {
             status = 1;
+            if (std::string reason = Unreadable(path); !reason.empty()) {
+                err << "fotodesk measure: " << reason << "\n";
+            }
         }
     }
     return status;
@@ -108,6 +150,17 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         return 2;
     }
     DataFolder data(ResolveDataFolder(parsed.dataDir, ExecutableFolder()));
+    std::error_code ec;
+    if (!std::filesystem::is_directory(parsed.folder, ec)) {
+        err << "fotodesk scan: there is no folder " << parsed.folder << "\n";
+        return 1;
+    }
+    std::filesystem::directory_iterator listing(parsed.folder, ec);
+    if (ec) {
+        err << "fotodesk scan: cannot read the folder " << parsed.folder << ": " << ec.message()
+            << "\n";
+        return 1;
+    }
 
     FolderScanJob job;
     job.folder = parsed.folder;
@@ -118,6 +171,11 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         auto db = Database::open(data.database());
         job.prices = AreaPriceTable::Load(*db, "", false);
         std::vector<std::string> types = job.prices.processingTypes();
+        if (parsed.type && std::find(types.begin(), types.end(), *parsed.type) == types.end()) {
+            err << "fotodesk scan: there is no processing type " << *parsed.type
+                << " in the price list\n";
+            return 2;
+        }
         job.defaultProcessingType = parsed.type.value_or(types.empty() ? "" : types.front());
         std::optional<std::string> price =
             parsed.price ? parsed.price

@@ -9,14 +9,16 @@ namespace fotodesk {
 
 // `fotodesk measure PATH...`: one tab-separated line per file: path, pixel width, pixel
 // height, x and y resolution, unit, length cm, width cm, area m², ok. Returns 0 when every
-// file measured, 1 when one did not, 2 for a usage error.
+// file measured, 1 when one did not (a file that is missing or unreadable is also named on
+// `err`), 2 for a usage error.
 int RunMeasureCommand(const std::vector<std::string>& args, std::ostream& out,
                       std::ostream& err = std::cerr);
 
 // `fotodesk scan DIR [--subfolders] [--merge path|all] [--type TYPE] [--price PRICE]
 // [--data-dir DIR]`: scans as the scan dialog does, with the rules and the template
-// prices of the data folder, and prints its rows and totals. Returns 0, 1 when the
-// database cannot be read, 2 for a usage error.
+// prices of the data folder, and prints its rows and totals. Returns 0; 1 when the folder
+// is missing or cannot be read or the database cannot be read; 2 for a usage error (a
+// price that is not a number, a processing type the price list does not have).
 int RunScanCommand(const std::vector<std::string>& args, std::ostream& out,
                    std::ostream& err = std::cerr);
 

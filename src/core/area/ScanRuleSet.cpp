@@ -121,7 +121,16 @@ int QuantityFromName(std::string_view fileName, const ScanRuleSet& rules) {
     while (digits > 0 && fileName[digits - 1] >= '0' && fileName[digits - 1] <= '9') {
         --digits;
     }
-    return ReadInt(fileName.substr(digits, at - digits));
+    // A quantity is a whole number up to kMaxQuantityPrefix; a longer run of digits (a date,
+    // an order number) is not one, and the name then counts as one print.
+    int quantity = 0;
+    for (size_t i = digits; i < at; ++i) {
+        quantity = quantity * 10 + (fileName[i] - '0');
+        if (quantity > kMaxQuantityPrefix) {
+            return 1;
+        }
+    }
+    return quantity;
 }
 
 std::optional<KeywordMatch> MatchKeywordRule(std::string_view fileName, const ScanRuleSet& rules,

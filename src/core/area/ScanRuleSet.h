@@ -61,9 +61,12 @@ struct ScanRuleSet {
     static bool WriteRules(const std::filesystem::path& file, const std::vector<ScanRule>& rules);
 };
 
+// The largest number of prints a file name's prefix gives.
+inline constexpr int kMaxQuantityPrefix = 9999;
+
 // The number of prints a file name encodes: the digits right before the first occurrence of
-// the marker ("3z-照片A.jpg" gives 3); 1 when the rule is off or the marker is absent, 0 when
-// no digit stands before it.
+// the marker ("3z-照片A.jpg" gives 3); 1 when the rule is off, the marker is absent or the
+// digits make more than kMaxQuantityPrefix, 0 when no digit stands before it.
 int QuantityFromName(std::string_view fileName, const ScanRuleSet& rules);
 
 struct KeywordMatch {

@@ -1,0 +1,74 @@
+#pragma once
+
+// The command line of fotodesk, shared by the command program and the desktop program it
+// starts.
+
+#include <optional>
+#include <string>
+
+namespace fotodesk::cli {
+
+inline constexpr const char* kUsage =
+    "Usage: fotodesk [--data-dir DIR]            start the desktop program\n"
+    "       fotodesk init [--data-dir DIR]       create the database of a new installation\n"
+    "       fotodesk reprint ORDER_NUMBER --pdf FILE [--data-dir DIR]\n"
+    "                                            write the receipt of a stored order to a PDF\n"
+    "       fotodesk measure PATH...             print the printed size of image files\n"
+    "       fotodesk scan DIR [--subfolders] [--merge path|all] [--type TYPE] [--price PRICE]\n"
+    "                         [--data-dir DIR]   bill a folder of photos as the scan dialog does\n"
+    "       fotodesk --version                   print the version\n"
+    "       fotodesk --help                      print this help\n"
+    "\n"
+    "The data folder holds mydb.mdb, print.ini, Bak.ini, ScandRule.ini and fotodesk.ini.\n"
+    "It is the executable's folder unless --data-dir DIR or the environment variable\n"
+    "FOTODESK_DATA_DIR names another one.\n";
+
+struct CommandLine {
+    std::string command;  // empty for the desktop program
+    std::optional<std::string> dataDir;
+    std::string orderNumber;  // reprint
+    std::string pdfFile;      // reprint
+    bool help = false;
+    bool version = false;
+    std::string error;
+};
+
+inline CommandLine Parse(int argc, char** argv) {
+    CommandLine line;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            line.help = true;
+        } else if (arg == "--version") {
+            line.version = true;
+        } else if (arg == "--data-dir") {
+            if (i + 1 >= argc) {
+                line.error = "--data-dir needs a folder";
+                return line;
+            }
+            line.dataDir = argv[++i];
+        } else if (arg.rfind("--data-dir=", 0) == 0) {
+            line.dataDir = arg.substr(std::string("--data-dir=").size());
+        } else if (line.command.empty() && (arg == "init" || arg == "reprint")) {
+            line.command = arg;
+        } else if (line.command == "reprint" && arg == "--pdf") {
+            if (i + 1 >= argc) {
+                line.error = "--pdf needs a file";
+                return line;
+            }
+            line.pdfFile = argv[++i];
+        } else if (line.command == "reprint" && line.orderNumber.empty() &&
+                   arg.rfind("-", 0) != 0) {
+            line.orderNumber = arg;
+        } else if (line.command.empty()) {
+            // Qt's own options (-platform NAME, -style NAME, ...) go to the desktop program.
+            continue;
+        } else {
+            line.error = "unknown argument: " + arg;
+            return line;
+        }
+    }
+    return line;
+}
+
+}  // namespace fotodesk::cli

@@ -1,0 +1,155 @@
+// fotodesk-desktop: the desktop program and the receipt reprint, which need Qt. The fotodesk
+// command program starts it with its own command line.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <clocale>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "CommandLine.h"
+#include "app/MainWindowCommands.h"
+#include "backup/BackupRestore.h"
+#include "backup/DatabaseBackup.h"
+#include "common/AppSettings.h"
+#include "common/Clock.h"
+#include "common/DataFolder.h"
+#include "common/QtPrompter.h"
+#include "common/SingleInstance.h"
+#include "common/VipsStartup.h"
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/SchemaUpgrade.h"
+#include "history/HistoryReprint.h"
+#include "order/COrderDlg.h"
+#include "print/MakeReprintReceipt.h"
+#include "print/PrintOrderReceipt.h"
+
+namespace {
+
+using fotodesk::DataFolder;
+using fotodesk::cli::kUsage;
+
+// Messages of the command-line commands go to the error stream; questions are answered No.
+class ConsolePrompter final : public fotodesk::Prompter {
+public:
+    void tell(const std::string&, const std::string& text) override {
+        std::cerr << "fotodesk: " << text << "\n";
+    }
+    bool ask(const std::string&, const std::string& text) override {
+        std::cerr << "fotodesk: " << text << " (no)\n";
+        return false;
+    }
+};
+
+int RunReprint(int argc, char** argv, const DataFolder& data, const std::string& orderNumber,
+               const std::string& pdfFile) {
+    if (orderNumber.empty() || pdfFile.empty()) {
+        std::cerr << "fotodesk reprint: give an order number and --pdf FILE\n\n" << kUsage;
+        return 2;
+    }
+    // The receipt is drawn for a PDF only: no window, so no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    std::unique_ptr<fotodesk::Database> db;
+    try {
+        db = fotodesk::Database::open(data.database());
+    } catch (const fotodesk::DbError&) {
+        std::cerr << "fotodesk reprint: " << fotodesk::Database::kConnectFailedMessage << "\n";
+        return 1;
+    }
+    // A reprint only reads and may run beside the program. Without it, it brings an older
+    // file up to date as a start does, holding the folder's lock meanwhile; with it running,
+    // its start has done that already.
+    if (auto instance = fotodesk::SingleInstance::acquire(data.lockFile())) {
+        ConsolePrompter prompter;
+        fotodesk::SchemaUpgrade::run(
+            *db, prompter, fotodesk::AppSettings(data.appSettings()).adminInitialPassword());
+    }
+    std::optional<fotodesk::StoredOrderCells> order = fotodesk::LoadReprintInput(*db, orderNumber);
+    if (!order) {
+        std::cerr << "fotodesk reprint: there is no order " << orderNumber << "\n";
+        return 1;
+    }
+    auto outcome = fotodesk::ui::PrintOrderReceiptToPdf(data, fotodesk::MakeReprintReceipt(*order),
+                                                        QString::fromStdString(pdfFile));
+    if (outcome != fotodesk::ui::PrintOutcome::Printed) {
+        std::cerr << "fotodesk reprint: cannot write " << pdfFile << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int RunDesktop(int argc, char** argv, const DataFolder& data) {
+    // Screen readers reach the controls through the desktop's accessibility bus.
+    if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("fotodesk"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/fotodesk.png")));
+    // Number texts are read and written in the C form whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
+
+    // One program per data folder, taken before the database is opened. Only a lock held by
+    // another copy refuses the start: a folder that does not exist or cannot be written to
+    // holds no database this copy could change, and the window then tells what it finds.
+    std::error_code reason;
+    auto instance = fotodesk::SingleInstance::acquire(data.lockFile(), reason);
+    if (!instance && reason == std::errc::operation_would_block) {
+        QMessageBox box(QMessageBox::Warning,
+                        QString::fromUtf8(fotodesk::SingleInstance::kAlreadyRunningTitle),
+                        QString::fromUtf8(fotodesk::SingleInstance::kAlreadyRunningMessage),
+                        QMessageBox::NoButton);
+        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        box.exec();
+        return 1;
+    }
+    if (instance) {
+        // No other program works on the folder, so a staged copy beside mydb.mdb is what a
+        // restore that was cut off left behind.
+        fotodesk::DatabaseBackup::RemoveLeftoverStagedCopies(data.database());
+    }
+
+    fotodesk::EnsureVipsStarted();
+    fotodesk::ui::QtPrompter prompter;
+    fotodesk::SystemClock clock;
+    {
+        fotodesk::ui::COrderDlg window(data, prompter, clock);
+        fotodesk::ui::MainWindowCommands commands(window);
+        if (window.initialise()) {
+            window.exec();
+        }
+    }
+    // The window is gone and its connection closed: back up when Bak.ini asks for it.
+    fotodesk::RunAutomaticBackup(data, clock);
+    fotodesk::StopVips();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fotodesk::cli::CommandLine line = fotodesk::cli::Parse(argc, argv);
+    if (!line.error.empty()) {
+        std::cerr << "fotodesk: " << line.error << "\n\n" << kUsage;
+        return 2;
+    }
+    if (line.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    DataFolder data(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder()));
+    if (line.command == "reprint") {
+        return RunReprint(argc, argv, data, line.orderNumber, line.pdfFile);
+    }
+    return RunDesktop(argc, argv, data);
+}
