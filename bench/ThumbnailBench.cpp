@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "TestImages.h"
 #include "common/VipsStartup.h"
 #include "photo/PhotoFolder.h"
 #include "photo/ThumbnailWorker.h"
@@ -46,6 +48,67 @@ bool MakePhoto(const fs::path& file, int seed) {
     return ok;
 }
 
+// A smaller copy of the photo, as a camera stores it in its header.
+std::string CameraThumbnail(const fs::path& photo) {
+    VipsImage* small = nullptr;
+    if (vips_thumbnail(photo.c_str(), &small, 160, "height", 120, nullptr) != 0) {
+        return {};
+    }
+    void* buffer = nullptr;
+    size_t size = 0;
+    const bool ok = vips_jpegsave_buffer(small, &buffer, &size, "Q", 80, nullptr) == 0;
+    g_object_unref(small);
+    std::string bytes = ok ? std::string(static_cast<const char*>(buffer), size) : std::string();
+    g_free(buffer);
+    return bytes;
+}
+
+// The photo as a camera writes it: an EXIF block with a maker note and the thumbnail right
+// after the start marker, then the photo's own segments.
+bool MakeCameraPhoto(const fs::path& photo, const fs::path& file) {
+    const std::string thumbnail = CameraThumbnail(photo);
+    std::ifstream in(photo, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (thumbnail.empty() || bytes.size() < 2) {
+        return false;
+    }
+    const std::string exif =
+        testing::JpegBuilder().cameraExif(300, 1, 30000, thumbnail).frame(1, 1).bytes();
+    const size_t length = (size_t(uint8_t(exif[4])) << 8 | uint8_t(exif[5])) + 2;
+    std::ofstream(file, std::ios::binary)
+        << bytes.substr(0, 2) + exif.substr(2, length) + bytes.substr(2);
+    return true;
+}
+
+// One vipsthumbnail process over all files, and ThumbnailWorker over the same files.
+struct Timing {
+    double ours = 0;
+    double peer = 0;
+    size_t made = 0;
+};
+
+bool TimeThumbnails(const std::vector<fs::path>& files, const fs::path& out, Timing& timing) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    std::string command = "vipsthumbnail -s 100x90 -o '" + out.string() + "/%s.jpg'";
+    for (const fs::path& file : files) {
+        command += " '" + file.string() + "'";
+    }
+    auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "vipsthumbnail failed (Debian package libvips-tools)\n");
+        return false;
+    }
+    timing.peer = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    ThumbnailWorker worker(
+        files, [&](size_t, std::optional<RgbImage> thumb) { timing.made += thumb ? 1 : 0; });
+    std::atomic<bool> stop{false};
+    worker.run(stop);
+    timing.ours = Seconds(start);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,28 +131,27 @@ int main(int argc, char** argv) {
         files.push_back(file);
     }
 
-    // The peer: one vipsthumbnail process over all files.
-    const fs::path out = work / "vipsthumbnail-out";
-    fs::remove_all(out);
-    fs::create_directories(out);
-    std::string command = "vipsthumbnail -s 100x90 -o '" + out.string() + "/%s.jpg'";
-    for (const fs::path& file : files) {
-        command += " '" + file.string() + "'";
-    }
-    auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "vipsthumbnail failed (Debian package libvips-tools)\n");
+    Timing plain;
+    if (!TimeThumbnails(files, work / "vipsthumbnail-out", plain)) {
         return 1;
     }
-    const double peer = Seconds(start);
 
-    size_t made = 0;
-    start = std::chrono::steady_clock::now();
-    ThumbnailWorker worker(files,
-                           [&](size_t, std::optional<RgbImage> thumb) { made += thumb ? 1 : 0; });
-    std::atomic<bool> stop{false};
-    worker.run(stop);
-    const double ours = Seconds(start);
+    // 100 camera photos: the same pictures with an EXIF block and thumbnail in the header.
+    const fs::path cameraFolder = work / "camera";
+    fs::create_directories(cameraFolder);
+    std::vector<fs::path> camera;
+    for (size_t i = 0; i < files.size() && i < 100; ++i) {
+        const fs::path file = cameraFolder / files[i].filename();
+        if (!fs::exists(file) && !MakeCameraPhoto(files[i], file)) {
+            std::fprintf(stderr, "cannot write %s\n", file.c_str());
+            return 1;
+        }
+        camera.push_back(file);
+    }
+    Timing cameraTiming;
+    if (!TimeThumbnails(camera, work / "vipsthumbnail-camera-out", cameraTiming)) {
+        return 1;
+    }
 
     // 2,000 names: the listing is what shows before any thumbnail.
     const fs::path many = work / "names";
@@ -107,7 +169,12 @@ int main(int argc, char** argv) {
     std::printf(
         "thumbnails of %d photos: fotodesk %.2f s (%zu made), vipsthumbnail %.2f s, "
         "ratio %.2f (target <= 0.70)\n",
-        count, ours, made, peer, ours / peer);
+        count, plain.ours, plain.made, plain.peer, plain.ours / plain.peer);
+    std::printf(
+        "thumbnails of %zu camera photos with embedded thumbnails: fotodesk %.3f s (%zu made), "
+        "vipsthumbnail %.2f s, ratio %.3f (target <= 0.05)\n",
+        camera.size(), cameraTiming.ours, cameraTiming.made, cameraTiming.peer,
+        cameraTiming.ours / cameraTiming.peer);
     std::printf("listing %zu names: %.1f ms (target <= 300 ms)\n", listing.names.size(),
                 listTime * 1000);
     return 0;

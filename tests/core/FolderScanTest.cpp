@@ -75,6 +75,20 @@ protected:
     std::filesystem::path root_;
 };
 
+// A folder and a file named in GBK (from an old Windows disk) are measured by their real
+// names and shown and stored in UTF-8; a name that is neither shows its bad bytes escaped.
+TEST_F(FolderScanTest, NamesThatAreNotUtf8AreShownReadably) {
+    std::filesystem::create_directories(root_ / "\xB4\xF3\xCD\xBC");  // 大图 in GBK
+    WriteBytes(root_ / "\xB4\xF3\xCD\xBC" / "\xD5\xD5\xC6\xAC.jpg", JfifPhoto(300, 3000, 2000));
+    WriteBytes(root_ / "\xB4\xF3\xCD\xBC" / "x\xFF.jpg", JfifPhoto(300, 3000, 2000));
+    ScanResults results;
+    scan(results, true, ScanMergeMode::kNone);
+    std::vector<std::string> remarks = Column(results, ScanRow::kRemark);
+    std::sort(remarks.begin(), remarks.end());
+    EXPECT_EQ(remarks, (std::vector<std::string>{"王五/a.jpg", "王五/b.jpg", "王五/大图/c.jpg",
+                                                 "王五/大图/x\\xFF.jpg", "王五/大图/照片.jpg"}));
+}
+
 TEST_F(FolderScanTest, OneRowPerPhotoWithoutMerging) {
     ScanResults results;
     Outcome outcome = scan(results, false, ScanMergeMode::kNone);

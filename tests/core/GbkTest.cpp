@@ -26,5 +26,30 @@ TEST(Gbk, CutsWithoutSplittingACharacter) {
     EXPECT_EQ(CutToGbkBytes("", 3), "");
 }
 
+// Names from old Windows disks are GBK bytes; shown and stored, they are always UTF-8.
+TEST(Gbk, ReadableNames) {
+    const struct {
+        std::string bytes;
+        std::string shown;
+    } cases[] = {
+        {"照片A.jpg", "照片A.jpg"},  // UTF-8 as it is
+        {"\xD5\xD5\xC6\xAC"
+         "A.jpg",
+         "照片A.jpg"},                         // GBK
+        {"\xCD\xF5\xCE\xE5", "王五"},          // a GBK folder
+        {"a\xFF\xFE.jpg", "a\\xFF\\xFE.jpg"},  // neither: escaped
+        {"\xD5\xD5\xC6"
+         ".jpg",
+         "\\xD5\\xD5\\xC6.jpg"},     // a GBK pair cut short
+        {"\xC0\xAF.jpg", "蜡.jpg"},  // an overlong UTF-8 form is no UTF-8; it is GBK
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = ReadableName(c.bytes);
+        EXPECT_EQ(shown, c.shown) << c.bytes;
+        EXPECT_TRUE(IsValidUtf8(shown)) << c.bytes;
+    }
+}
+
 }  // namespace
 }  // namespace fotodesk

@@ -2,12 +2,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vips/vips.h>
+
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include "TempFolder.h"
 #include "TestImages.h"
+#include "common/VipsStartup.h"
 #include "photo/ImageTypes.h"
 #include "photo/PhotoDecoder.h"
 #include "photo/PhotoFolder.h"
@@ -128,6 +134,90 @@ TEST(PhotoDecoderTest, BadFilesGiveNoPicture) {
          {"cut.jpg", "zero.jpg", "text.jpg", "vector.jpg", "folder.jpg", "pipe.jpg", "gone.jpg"}) {
         EXPECT_FALSE(PhotoDecoder::thumbnail(folder / name)) << name;
         EXPECT_FALSE(PhotoDecoder::decodeToFit(folder / name, 800, 600)) << name;
+    }
+}
+
+// A JPEG of the given size, left half one colour and right half another.
+std::string TwoColourJpeg(int width, int height, std::array<std::uint8_t, 3> left,
+                          std::array<std::uint8_t, 3> right) {
+    EXPECT_TRUE(EnsureVipsStarted());
+    std::vector<std::uint8_t> pixels(size_t(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto& c = x < width / 2 ? left : right;
+            std::memcpy(&pixels[(size_t(y) * width + x) * 3], c.data(), 3);
+        }
+    }
+    VipsImage* image = vips_image_new_from_memory(pixels.data(), pixels.size(), width, height, 3,
+                                                  VIPS_FORMAT_UCHAR);
+    void* buffer = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(vips_jpegsave_buffer(image, &buffer, &size, "Q", 95, nullptr), 0);
+    g_object_unref(image);
+    std::string bytes(static_cast<const char*>(buffer), size);
+    g_free(buffer);
+    return bytes;
+}
+
+// A camera photo: a red picture whose header carries an EXIF block with the orientation and
+// the given thumbnail, inserted right after the start marker (before the EXIF block libvips
+// writes, which says orientation 1 and must not count).
+std::string CameraPhoto(int width, int height, uint16_t orientation, const std::string& thumb) {
+    const std::string photo = TwoColourJpeg(width, height, {255, 0, 0}, {255, 0, 0});
+    std::string exif = fotodesk::testing::JpegBuilder()
+                           .cameraExif(300, orientation, 5000, thumb)
+                           .frame(1, 1)
+                           .bytes();
+    // The builder's EXIF segment, without its start marker and everything after the segment.
+    const size_t length = (size_t(uint8_t(exif[4])) << 8 | uint8_t(exif[5])) + 2;
+    return photo.substr(0, 2) + exif.substr(2, length) + photo.substr(2);
+}
+
+// Camera photos are shown with the thumbnail their header carries (blue and green here,
+// where the photo is red), turned by the photo's orientation; a thumbnail that is damaged,
+// too small or of another shape is passed over and the photo decoded.
+TEST(PhotoDecoderTest, CameraPhotosShowTheirEmbeddedThumbnail) {
+    TempFolder folder;
+    const std::array<int, 3> blue{0, 0, 255}, green{0, 255, 0}, red{255, 0, 0};
+    const std::string thumb = TwoColourJpeg(160, 120, {0, 0, 255}, {0, 255, 0});
+    std::string damaged = thumb;
+    for (size_t i = damaged.size() / 2; i < damaged.size(); ++i) {
+        damaged[i] = '\xFF';
+    }
+    struct {
+        const char* name;
+        int width, height;
+        uint16_t orientation;
+        std::string thumbnail;
+        // Where the two probes sit in the cell and what they show.
+        int x1, y1;
+        std::array<int, 3> colour1;
+        int x2, y2;
+        std::array<int, 3> colour2;
+    } cases[] = {
+        // Upright: 100 x 75 at top 7, blue left, green right.
+        {"upright.jpg", 800, 600, 1, thumb, 20, 45, blue, 80, 45, green},
+        // Turned a quarter clockwise: 68 x 90 (portrait), blue on top, green below.
+        {"turned.jpg", 800, 600, 6, thumb, 50, 20, blue, 50, 70, green},
+        {"damaged.jpg", 800, 600, 1, damaged, 20, 45, red, 80, 45, red},
+        {"cut.jpg", 800, 600, 1, thumb.substr(0, thumb.size() / 2), 20, 45, red, 80, 45, red},
+        {"small.jpg", 800, 600, 1, TwoColourJpeg(80, 60, {0, 0, 255}, {0, 0, 255}), 20, 45, red, 80,
+         45, red},
+        {"letterboxed.jpg", 900, 400, 1, thumb, 20, 45, red, 80, 45, red},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fotodesk::testing::WriteBytes(folder / c.name,
+                                      CameraPhoto(c.width, c.height, c.orientation, c.thumbnail));
+        const auto cell = PhotoDecoder::thumbnail(folder / c.name);
+        ASSERT_TRUE(cell);
+        for (const auto& [x, y, colour] :
+             {std::tuple{c.x1, c.y1, c.colour1}, std::tuple{c.x2, c.y2, c.colour2}}) {
+            const auto got = At(*cell, x, y);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(got[size_t(k)], colour[size_t(k)], 40) << x << "," << y;
+            }
+        }
     }
 }
 

@@ -54,8 +54,8 @@ public:
             v.resize(4, '\0');
             return u16(tag) + u16(type) + u32(count) + v;
         };
-        const std::string make = "FOTOCAM\0";
-        const std::string model = "FC-6000 Mark II\0";
+        const std::string make("FOTOCAM\0", 8);
+        const std::string model("FC-6000 Mark II\0", 16);
         // Layout: header 8, IFD0 (7 entries) at 8, its values, EXIF IFD, maker note, IFD1,
         // thumbnail.
         const uint32_t ifd0 = 8;

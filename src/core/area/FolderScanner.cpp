@@ -1,12 +1,29 @@
 #include "FolderScanner.h"
 
 #include "MeasureImage.h"
+#include "common/Gbk.h"
 
 namespace fotodesk {
 namespace fs = std::filesystem;
 namespace {
 
 enum class EntryKind { kFile, kFolder, kSkipped };
+
+// Each folder name of a relative path made readable on its own: a GBK folder below a UTF-8
+// one must not make the whole path read as GBK.
+std::string ReadablePath(const std::string& relative) {
+    std::string shown;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = relative.find('/', start);
+        shown += ReadableName(std::string_view(relative).substr(start, slash - start));
+        if (slash == std::string::npos) {
+            return shown;
+        }
+        shown += '/';
+        start = slash + 1;
+    }
+}
 
 EntryKind KindOf(const fs::directory_entry& entry) {
     std::error_code ec;
@@ -89,6 +106,7 @@ bool FolderScanner::walk(const fs::path& folder, int depth, const std::atomic<bo
     if (relative.compare(0, basePrefix_.size(), basePrefix_) == 0) {
         relative.erase(0, basePrefix_.size());
     }
+    relative = ReadablePath(relative);
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
@@ -112,7 +130,8 @@ bool FolderScanner::walk(const fs::path& folder, int depth, const std::atomic<bo
 }
 
 void FolderScanner::handleFile(const fs::path& path, const std::string& relativeFolder, int depth) {
-    std::string name = path.filename().string();
+    // The file is measured by its real bytes; its name is shown and stored readably.
+    std::string name = ReadableName(path.filename().string());
     Measurement m = MeasureImage(path);
     if (m.ok && callbacks_.measured) {
         ScannedFile file;

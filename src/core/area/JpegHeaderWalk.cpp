@@ -72,40 +72,42 @@ uint32_t Be16(const unsigned char* p) {
 // marker's length word) the resolution of its first directory, the way libvips takes it
 // (unit missing = inch; inch and centimetre only), and when asked the orientation and the
 // embedded thumbnail. Every offset is checked against the segment; anything odd in the
-// first directory leaves the resolution unset.
-void ReadExif(FileWindow& window, uint64_t segment, size_t length, bool wantThumbnail,
-              JpegHeaderInfo& info) {
+// first directory leaves the resolution unset. The orientation is taken from the first EXIF
+// block only (`firstExif`), as libvips does. Returns whether the segment is an EXIF block.
+bool ReadExif(FileWindow& window, uint64_t segment, size_t length, bool wantThumbnail,
+              bool firstExif, JpegHeaderInfo& info) {
     static const unsigned char kExif[] = {'E', 'x', 'i', 'f', 0, 0};
     const unsigned char* head = window.get(segment, 6 + 8);
     if (length < 6 + 8 || head == nullptr || std::memcmp(head, kExif, 6) != 0) {
-        return;
+        return false;
     }
     const unsigned char* tiffHead = head + 6;
     if (!((tiffHead[0] == 'I' && tiffHead[1] == 'I') ||
           (tiffHead[0] == 'M' && tiffHead[1] == 'M'))) {
-        return;
+        return false;
     }
     const TiffByteOrder order{tiffHead[0] == 'I'};
+    // From here on the segment is an EXIF block, whatever its directories hold.
     const uint64_t tiff = segment + 6;
     const size_t size = length - 6;
     const size_t ifd = order.u32(tiffHead + 4);
     if (ifd > size || size - ifd < 2) {
-        return;
+        return true;
     }
     const unsigned char* countBytes = window.get(tiff + ifd, 2);
     if (countBytes == nullptr) {
-        return;
+        return true;
     }
     const size_t count = order.u16(countBytes);
     if ((size - ifd - 2) / 12 < count) {
-        return;
+        return true;
     }
     // The entries are copied: reading a value elsewhere may move the window.
     std::vector<unsigned char> entries;
     if (const unsigned char* p = window.get(tiff + ifd + 2, count * 12)) {
         entries.assign(p, p + count * 12);
     } else {
-        return;
+        return true;
     }
     const bool wantResolution = info.exifXDpi == 0;
     double x = -1;
@@ -131,7 +133,7 @@ void ReadExif(FileWindow& window, uint64_t segment, size_t length, bool wantThum
             (tag == 0x011A ? x : y) = double(order.u32(rational)) / denominator;
         } else if (tag == 0x0128 && type == 3) {
             unit = order.u16(entry + 8);
-        } else if (tag == 0x0112 && type == 3 && wantThumbnail) {
+        } else if (tag == 0x0112 && type == 3 && wantThumbnail && firstExif) {
             const uint32_t orientation = order.u16(entry + 8);
             if (orientation >= 1 && orientation <= 8) {
                 info.orientation = int(orientation);
@@ -144,23 +146,23 @@ void ReadExif(FileWindow& window, uint64_t segment, size_t length, bool wantThum
         info.exifYDpi = y * toDpi;
     }
     if (!wantThumbnail || info.thumbnailLength != 0) {
-        return;
+        return true;
     }
     // The second directory describes the thumbnail: where its JPEG lies in the block.
     const size_t next = ifd + 2 + count * 12;
     const unsigned char* link = size - next >= 4 ? window.get(tiff + next, 4) : nullptr;
     const size_t ifd1 = link ? order.u32(link) : 0;
     if (ifd1 == 0 || ifd1 > size || size - ifd1 < 2) {
-        return;
+        return true;
     }
     const unsigned char* count1Bytes = window.get(tiff + ifd1, 2);
     const size_t count1 = count1Bytes ? order.u16(count1Bytes) : 0;
     if (count1 == 0 || (size - ifd1 - 2) / 12 < count1) {
-        return;
+        return true;
     }
     const unsigned char* entries1 = window.get(tiff + ifd1 + 2, count1 * 12);
     if (entries1 == nullptr) {
-        return;
+        return true;
     }
     uint64_t offset = 0;
     uint64_t bytes = 0;
@@ -176,6 +178,7 @@ void ReadExif(FileWindow& window, uint64_t segment, size_t length, bool wantThum
         info.thumbnailOffset = tiff + offset;
         info.thumbnailLength = uint32_t(bytes);
     }
+    return true;
 }
 
 // Reads a JFIF marker's density (the JPEG library takes the last one) or a JFIF extension's
@@ -243,6 +246,7 @@ bool WalkJpegHeader(HeaderFile& file, JpegHeaderInfo& info, bool wantThumbnail) 
     }
     uint64_t at = 2;
     uint64_t extraneous = 0;
+    bool sawExif = false;
     for (;;) {
         // Find the next marker: bytes before an 0xFF, fill bytes 0xFF and a stuffed 0xFF 0x00
         // are passed over, as the JPEG library does.
@@ -311,7 +315,7 @@ bool WalkJpegHeader(HeaderFile& file, JpegHeaderInfo& info, bool wantThumbnail) 
         if (marker == 0xE0) {
             ReadApp0(window, at + 2, data, wantThumbnail, info);
         } else if (marker == 0xE1 && (info.exifXDpi == 0 || wantThumbnail)) {
-            ReadExif(window, at + 2, data, wantThumbnail, info);
+            sawExif = ReadExif(window, at + 2, data, wantThumbnail, !sawExif, info) || sawExif;
         }
         at += 2 + data;
     }

@@ -14,6 +14,15 @@ std::string Utf8ToGbk(std::string_view utf8);
 // GBK bytes to UTF-8. Invalid or truncated byte sequences become U+FFFD.
 std::string GbkToUtf8(std::string_view gbk);
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or stray bytes).
+bool IsValidUtf8(std::string_view bytes);
+
+// A file or folder name as the program shows and stores it, always valid UTF-8: the name
+// itself when it is UTF-8, its GBK reading when it is valid GBK (names from old Windows
+// disks), otherwise the name with each byte that is not UTF-8 written as \xNN. The file is
+// still opened by its real bytes.
+std::string ReadableName(std::string_view bytes);
+
 // Number of bytes the text takes in GBK.
 size_t GbkLength(std::string_view utf8);
 

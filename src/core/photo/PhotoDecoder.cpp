@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
-#include "common/VipsStartup.h"
 #include "ThumbnailGeometry.h"
+#include "area/HeaderFile.h"
+#include "area/JpegHeaderWalk.h"
+#include "common/VipsStartup.h"
 
 namespace fotodesk {
 
@@ -181,25 +185,96 @@ std::optional<RgbImage> Decode(const std::filesystem::path& file, int width, int
     return ToRgb(image, stop);
 }
 
+// The thumbnail a camera stored in the photo's header (EXIF, or a JFIF extension), turned
+// upright by the photo's orientation and stretched into the photo's rectangle of the cell.
+// Nothing when the photo has none, when it is smaller than that rectangle or of another
+// shape (some cameras letterbox a wide photo into a 4:3 thumbnail), or when it does not
+// decode cleanly: the photo itself is then decoded.
+std::optional<RgbImage> EmbeddedThumbnail(const std::filesystem::path& file, PixelRect& rect,
+                                          const std::atomic<bool>* stop) {
+    HeaderFile header(file);
+    JpegHeaderInfo info;
+    if (!header.isOpen() || !WalkJpegHeader(header, info, true) || info.thumbnailLength == 0 ||
+        !EnsureVipsStarted()) {
+        return std::nullopt;
+    }
+    const bool turned = info.orientation >= 5;  // orientations 5 to 8 swap the axes
+    const int width = int(turned ? info.height : info.width);
+    const int height = int(turned ? info.width : info.height);
+    rect = ThumbnailRect(width, height);
+    // The thumbnail lies inside one marker segment, so it is at most 64 KB.
+    std::vector<unsigned char> bytes(info.thumbnailLength);
+    if (rect.empty() || !header.readAt(info.thumbnailOffset, bytes.size(), bytes.data())) {
+        return std::nullopt;
+    }
+    ImageRef image;
+    if (vips_jpegload_buffer(bytes.data(), bytes.size(), image.out(), "fail_on",
+                             VIPS_FAIL_ON_WARNING, nullptr) != 0) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+    // The photo's orientation, which the thumbnail shares, applied as libvips' autorot does.
+    const int orientation = info.orientation;
+    const VipsAngle angle = orientation == 3                       ? VIPS_ANGLE_D180
+                            : orientation == 5 || orientation == 6 ? VIPS_ANGLE_D90
+                            : orientation == 7 || orientation == 8 ? VIPS_ANGLE_D270
+                                                                   : VIPS_ANGLE_D0;
+    if (angle != VIPS_ANGLE_D0 && !image.apply([angle](VipsImage* in, VipsImage** out) {
+            return vips_rot(in, out, angle, nullptr);
+        })) {
+        return std::nullopt;
+    }
+    if ((orientation == 2 || orientation == 4 || orientation == 5 || orientation == 7) &&
+        !image.apply([orientation](VipsImage* in, VipsImage** out) {
+            return vips_flip(in, out,
+                             orientation == 4 ? VIPS_DIRECTION_VERTICAL : VIPS_DIRECTION_HORIZONTAL,
+                             nullptr);
+        })) {
+        return std::nullopt;
+    }
+    const int thumbWidth = vips_image_get_width(image.get());
+    const int thumbHeight = vips_image_get_height(image.get());
+    const double photoAspect = double(width) / height;
+    const double thumbAspect = double(thumbWidth) / thumbHeight;
+    if (thumbWidth < rect.width || thumbHeight < rect.height ||
+        std::abs(thumbAspect - photoAspect) > 0.02 * photoAspect) {
+        return std::nullopt;
+    }
+    const int targetWidth = rect.width;
+    const int targetHeight = rect.height;
+    if (!image.apply([&](VipsImage* in, VipsImage** out) {
+            return vips_thumbnail_image(in, out, targetWidth, "height", targetHeight, "size",
+                                        VIPS_SIZE_FORCE, nullptr);
+        })) {
+        return std::nullopt;
+    }
+    // The pixels are computed here, while the bytes they come from are still alive.
+    return ToRgb(image, stop);
+}
+
 }  // namespace
 
 std::optional<RgbImage> PhotoDecoder::thumbnail(const std::filesystem::path& file,
                                                 const std::atomic<bool>* stop) {
-    if (!CanDecode(file)) {
-        return std::nullopt;
-    }
-    const auto size = UprightSize(file);
-    if (!size) {
-        return std::nullopt;
-    }
-    const PixelRect rect = ThumbnailRect(size->first, size->second);
-    if (rect.empty()) {
-        return std::nullopt;
-    }
-    // The image is stretched into exactly the rectangle the geometry gives.
-    std::optional<RgbImage> picture = Decode(file, rect.width, rect.height, VIPS_SIZE_FORCE, stop);
+    PixelRect rect;
+    std::optional<RgbImage> picture = EmbeddedThumbnail(file, rect, stop);
     if (!picture) {
-        return std::nullopt;
+        if (!CanDecode(file)) {
+            return std::nullopt;
+        }
+        const auto size = UprightSize(file);
+        if (!size) {
+            return std::nullopt;
+        }
+        rect = ThumbnailRect(size->first, size->second);
+        if (rect.empty()) {
+            return std::nullopt;
+        }
+        // The image is stretched into exactly the rectangle the geometry gives.
+        picture = Decode(file, rect.width, rect.height, VIPS_SIZE_FORCE, stop);
+        if (!picture) {
+            return std::nullopt;
+        }
     }
     RgbImage cell;
     cell.width = kThumbnailWidth;

@@ -15,6 +15,8 @@ namespace fotodesk {
 class PhotoDecoder {
 public:
     // The 100 x 90 cell of a file: white, the image placed by ThumbnailRect, a grey frame.
+    // A camera photo whose header carries a thumbnail large enough is shown with that
+    // thumbnail, turned by the photo's orientation, without decoding the photo.
     static std::optional<RgbImage> thumbnail(const std::filesystem::path& file,
                                              const std::atomic<bool>* stop = nullptr);
 
