@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
             std::ofstream(file) << "";
         }
     }
-    start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     const PhotoFolder::Listing listing = PhotoFolder::list(many);
     const double listTime = Seconds(start);
 
