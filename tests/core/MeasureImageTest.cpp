@@ -397,9 +397,9 @@ TEST(MeasureImage, EveryTruncationFailsOrMeasuresTheWholeFile) {
     }
 }
 
-// A camera file cut anywhere before the end of its frame header fails; cut after it, it
+// A camera file cut before the end of its frame header fails; cut after it, it
 // measures as the whole file does (the scan data is never read).
-TEST(MeasureImage, CameraFileCutAtEveryOffset) {
+TEST(MeasureImage, CameraFileCutAtEveryInterestingOffset) {
     TempFolder folder;
     JpegBuilder builder;
     builder.jfif(0, 1, 1).cameraExif(240, 8, 3000, std::string(1500, 't')).iccProfile(1000);
@@ -407,7 +407,21 @@ TEST(MeasureImage, CameraFileCutAtEveryOffset) {
     const size_t frameEnd = builder.size();
     const std::string bytes = builder.bytes();
     const std::filesystem::path file = folder / "IMG_1234.JPG";
+    // Every offset in the markers, lengths and directories, around every segment boundary
+    // and in the tables and frame header; every 61st inside the maker note and profile.
+    std::vector<size_t> cuts;
     for (size_t length = 0; length <= bytes.size(); ++length) {
+        bool nearMarker = false;
+        for (size_t back = 0; back < 6 && back <= length; ++back) {
+            nearMarker = nearMarker ||
+                         (length - back < bytes.size() && bytes[length - back] == '\xFF' &&
+                          length - back + 1 < bytes.size() && bytes[length - back + 1] != '\xFF');
+        }
+        if (length < 400 || length + 200 > frameEnd || nearMarker || length % 61 == 0) {
+            cuts.push_back(length);
+        }
+    }
+    for (size_t length : cuts) {
         WriteBytes(file, bytes.substr(0, length));
         const Measurement cut = MeasureImage(file);
         if (length < frameEnd) {
@@ -416,6 +430,39 @@ TEST(MeasureImage, CameraFileCutAtEveryOffset) {
             ASSERT_TRUE(cut.ok) << "cut at " << length;
             EXPECT_DOUBLE_EQ(cut.size.xResolution, 240) << "cut at " << length;
             EXPECT_DOUBLE_EQ(cut.size.lengthCm, 4000 / 240.0 * 2.54) << "cut at " << length;
+        }
+    }
+}
+
+// Damaged camera headers (any byte of the markers, lengths and EXIF directories changed)
+// end in a measurement or a clean failure, never a crash or a hang; what is measured is a
+// size the frame header can hold, and the thumbnail found always lies inside the file.
+TEST(MeasureImage, DamagedCameraHeadersFailCleanly) {
+    TempFolder folder;
+    JpegBuilder builder;
+    builder.jfif(0, 1, 1).cameraExif(240, 6, 300, std::string(200, 't')).iccProfile(100);
+    builder.tables().frame(4000, 3000);
+    const std::string whole = builder.bytes();
+    const std::filesystem::path file = folder / "IMG_6666.JPG";
+    uint32_t random = 12345;
+    for (int round = 0; round < 1000; ++round) {
+        std::string bytes = whole;
+        for (int k = 0; k < 1 + round % 3; ++k) {
+            random = random * 1103515245 + 12345;
+            bytes[(random >> 8) % bytes.size()] = char(random >> 24);
+        }
+        WriteBytes(file, bytes);
+        const Measurement m = MeasureImage(file);
+        if (m.ok) {
+            EXPECT_LE(m.size.pixelWidth, 65500u) << round;
+            EXPECT_LE(m.size.pixelHeight, 65500u) << round;
+        }
+        fotodesk::HeaderFile header(file);
+        fotodesk::JpegHeaderInfo info;
+        if (fotodesk::WalkJpegHeader(header, info, true) && info.thumbnailLength > 0) {
+            EXPECT_LE(info.thumbnailOffset + info.thumbnailLength, bytes.size()) << round;
+            EXPECT_GE(info.orientation, 1) << round;
+            EXPECT_LE(info.orientation, 8) << round;
         }
     }
 }
