@@ -46,8 +46,8 @@ constexpr const char* kUsage =
     "       fotodesk --help                      print this help\n"
     "\n"
     "The data folder holds mydb.mdb, print.ini, Bak.ini, ScandRule.ini and fotodesk.ini.\n"
-    "It is the executable's folder unless --data-dir DIR or the environment variable\n"
-    "FOTODESK_DATA_DIR names another one.\n";
+    "It is --data-dir DIR, else the environment variable FOTODESK_DATA_DIR, else the\n"
+    "executable's folder when it holds mydb.mdb, else ~/.local/share/fotodesk.\n";
 
 struct CommandLine {
     std::string command;  // empty for the desktop program
@@ -261,6 +261,12 @@ int main(int argc, char** argv) {
     }
     if (line.command == "reprint") {
         return RunReprint(argc, argv, data, line.orderNumber, line.pdfFile);
+    }
+    // The first start of an installed program sets up the user's data folder as init does.
+    std::error_code ec;
+    if (data.folder() == fotodesk::UserDataFolder() &&
+        !std::filesystem::exists(data.database(), ec) && RunInit(data) != 0) {
+        return 1;
     }
     return RunDesktop(argc, argv, data);
 }
