@@ -10,6 +10,7 @@ FOTODESK_PACKAGES=(
     libsqlite3-dev libsodium-dev libgtest-dev
     libvips-dev libjpeg62-turbo-dev libxlsxwriter-dev
     fonts-noto-cjk xvfb xauth poppler-utils sqlite3
+    appstream desktop-file-utils
 )
 
 as_root() {
@@ -40,7 +41,16 @@ install_missing_packages() {
         "${missing[@]}"
 }
 
+# Builds into build/ (RelWithDebInfo); further arguments go to CMake's configure step.
 build_fotodesk() {
-    cmake -S "$FOTODESK_ROOT" -B "$FOTODESK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S "$FOTODESK_ROOT" -B "$FOTODESK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     cmake --build "$FOTODESK_BUILD" --parallel "$(nproc)"
+}
+
+# The optimised build a package is made from, in build-release/, so that what only the
+# optimiser sees (and warns about) is caught before a packager meets it.
+build_fotodesk_release() {
+    cmake -S "$FOTODESK_ROOT" -B "$FOTODESK_ROOT/build-release" -G Ninja \
+        -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake --build "$FOTODESK_ROOT/build-release" --parallel "$(nproc)"
 }

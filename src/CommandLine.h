@@ -20,8 +20,8 @@ inline constexpr const char* kUsage =
     "       fotodesk --help                      print this help\n"
     "\n"
     "The data folder holds mydb.mdb, print.ini, Bak.ini, ScandRule.ini and fotodesk.ini.\n"
-    "It is the executable's folder unless --data-dir DIR or the environment variable\n"
-    "FOTODESK_DATA_DIR names another one.\n";
+    "It is --data-dir DIR, else the environment variable FOTODESK_DATA_DIR, else the\n"
+    "executable's folder when it holds mydb.mdb, else ~/.local/share/fotodesk.\n";
 
 struct CommandLine {
     std::string command;  // empty for the desktop program

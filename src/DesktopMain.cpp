@@ -89,10 +89,6 @@ int RunReprint(int argc, char** argv, const DataFolder& data, const std::string&
 }
 
 int RunDesktop(int argc, char** argv, const DataFolder& data) {
-    // Screen readers reach the controls through the desktop's accessibility bus.
-    if (qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
-        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fotodesk"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/fotodesk.png")));

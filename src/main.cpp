@@ -101,5 +101,14 @@ int main(int argc, char** argv) {
         return RunInit(
             DataFolder(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder())));
     }
+    // The first start of an installed program sets up the user's data folder as init does.
+    if (line.command.empty()) {
+        const DataFolder data(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder()));
+        std::error_code ec;
+        if (data.folder() == fotodesk::UserDataFolder() &&
+            !std::filesystem::exists(data.database(), ec) && RunInit(data) != 0) {
+            return 1;
+        }
+    }
     return StartDesktop(argv);
 }

@@ -33,15 +33,25 @@ TEST(AppSettings, InitWritesTheDefault) {
               "[Setting]\r\nAdminInitialPassword=888\r\n");
 }
 
-TEST(DataFolder, ArgumentBeatsEnvironmentBeatsExecutableFolder) {
+TEST(DataFolder, ArgumentBeatsEnvironmentBeatsPortableFolderBeatsUserFolder) {
+    testing::TempFolder portable;
+    const std::string xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    setenv("XDG_DATA_HOME", "/home/a/.data", 1);
     unsetenv(kDataDirEnvironmentVariable);
-    EXPECT_EQ(ResolveDataFolder(std::nullopt, "/opt/fotodesk"), "/opt/fotodesk");
+    // An installed program keeps its data in the user's data folder, not beside /usr/bin.
+    EXPECT_EQ(ResolveDataFolder(std::nullopt, portable.path()), "/home/a/.data/fotodesk");
+    testing::WriteBytes(portable / "mydb.mdb", "");
+    EXPECT_EQ(ResolveDataFolder(std::nullopt, portable.path()), portable.path());
     setenv(kDataDirEnvironmentVariable, "/srv/shop", 1);
-    EXPECT_EQ(ResolveDataFolder(std::nullopt, "/opt/fotodesk"), "/srv/shop");
-    EXPECT_EQ(ResolveDataFolder(std::string("/home/a/data"), "/opt/fotodesk"), "/home/a/data");
+    EXPECT_EQ(ResolveDataFolder(std::nullopt, portable.path()), "/srv/shop");
+    EXPECT_EQ(ResolveDataFolder(std::string("/home/a/data"), portable.path()), "/home/a/data");
     setenv(kDataDirEnvironmentVariable, "", 1);
-    EXPECT_EQ(ResolveDataFolder(std::nullopt, "/opt/fotodesk"), "/opt/fotodesk");
+    EXPECT_EQ(ResolveDataFolder(std::nullopt, portable.path()), portable.path());
     unsetenv(kDataDirEnvironmentVariable);
+    setenv("XDG_DATA_HOME", "relative", 1);
+    setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/root", 1);
+    EXPECT_EQ(UserDataFolder(), std::filesystem::path(std::getenv("HOME")) / ".local/share/fotodesk");
+    xdg.empty() ? unsetenv("XDG_DATA_HOME") : setenv("XDG_DATA_HOME", xdg.c_str(), 1);
     EXPECT_EQ(DataFolder("/d").database(), "/d/mydb.mdb");
 }
 

@@ -98,6 +98,9 @@ TEST_F(CustomerPricesTest, BulkAdjustChangesTickedRowsOnly) {
         prompter.expectTell("提示", CustomerPrices::kBadDiscountMessage);
         EXPECT_FALSE(prices.bulkAdjust(bad)) << bad;
     }
+    // Above 100 per cent every special price would become negative.
+    prompter.expectTell("提示", CustomerPrices::kDiscountAbove100Message);
+    EXPECT_FALSE(prices.bulkAdjust("150"));
     EXPECT_EQ(storedSpecial("6寸"), "1.48");
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }

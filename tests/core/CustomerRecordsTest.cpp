@@ -270,17 +270,7 @@ TEST_F(CustomerRecordsTest, ReservedNamesAreRefusedEverywhere) {
     records.load();
     ASSERT_EQ(records.rows().size(), 2u);
     auto dump = [&] {
-        std::string out;
-        for (const char* table : {"custominfo", "ywkd", "pmj"}) {
-            const Rows rows = t.db().query(std::string("select * from ") + table);
-            for (auto row : rows) {
-                for (size_t i = 0; i < rows.columns().size(); ++i) {
-                    out += row.at(i).value_or("<null>") + "|";
-                }
-                out += "\n";
-            }
-        }
-        return out;
+        return fotodesk::testing::DumpTables(t.db(), {"custominfo", "ywkd", "pmj"});
     };
     const std::string before = dump();
     for (const std::string reserved : {"系统默认", "guest"}) {

@@ -10,6 +10,7 @@
 #include "area/FolderScanner.h"
 #include "area/IrregularAreaLine.h"
 #include "area/ScanResults.h"
+#include "common/AmountInput.h"
 #include "common/DataFolder.h"
 #include "common/ProfileFile.h"
 #include "common/VipsStartup.h"
@@ -229,12 +230,12 @@ TEST(IrregularAreaLine, PricesTheTypedPiece) {
         const char *length, *width, *quantity, *price, *area, *amount;
     } cases[] = {{"120", "80", "2", "45.00", "1.92", "86.40"},
                  {"33.3", "33.3", "1", "10", "0.11", "1.11"},
-                 {"100", "100", "2.5", "10", "2.50", "25.00"},
-                 {"abc", "100", "1", "10", "0.00", "0.00"}};
+                 {"１００", "100", "3", "10", "3.00", "30.00"},
+                 {"0", "100", "1", "10", "0.00", "0.00"}};
     for (const auto& c : cases) {
-        auto line = IrregularAreaLine(c.length, c.width, c.quantity, c.price, "横幅");
+        auto line = IrregularAreaLine(c.length, c.width, c.quantity, c.price, "横幅").line;
         ASSERT_TRUE(line) << c.length;
-        EXPECT_EQ((*line)[OrderLine::kLength], c.length);
+        EXPECT_EQ((*line)[OrderLine::kLength], CheckAmountInput(c.length, AmountKind::Area));
         EXPECT_EQ((*line)[OrderLine::kQuantity], c.quantity);
         EXPECT_EQ((*line)[OrderLine::kArea], c.area);
         EXPECT_EQ((*line)[OrderLine::kOutputFee], c.amount);
@@ -242,8 +243,21 @@ TEST(IrregularAreaLine, PricesTheTypedPiece) {
         EXPECT_EQ((*line)[OrderLine::kRemark], "横幅");
         EXPECT_EQ((*line)[OrderLine::kProcessingType], "");
     }
-    EXPECT_FALSE(IrregularAreaLine("120", "80", "", "45", ""));
-    EXPECT_FALSE(IrregularAreaLine("", "80", "1", "45", ""));
+    EXPECT_FALSE(IrregularAreaLine("120", "80", "", "45", "").line);
+    EXPECT_FALSE(IrregularAreaLine("", "80", "1", "45", "").line);
+    // A size or count that is no number refuses the piece instead of billing 0 or less.
+    const struct {
+        const char *length, *width, *quantity, *refusal;
+    } refused[] = {{"abc", "100", "1", "长度"},
+                   {"-120", "80", "1", "长度"},
+                   {"120", "1e400", "1", "宽度"},
+                   {"120", "80", "2.5", "数量"},
+                   {"120", "80", "0", "数量"}};
+    for (const auto& c : refused) {
+        IrregularPiece piece = IrregularAreaLine(c.length, c.width, c.quantity, "45", "");
+        EXPECT_FALSE(piece.line) << c.length << " " << c.width << " " << c.quantity;
+        EXPECT_EQ(piece.refusal.rfind(c.refusal, 0), 0u) << piece.refusal;
+    }
 }
 
 TEST(AreaPriceTable, CustomerRowsOrTheTemplate) {

@@ -270,10 +270,13 @@ namespace {
 // change of a line, of the discount and of the payment rule.
 void ExpectCashierAddsUp(const OrderSheet& sheet, const std::string& step) {
     const CashierTexts& c = sheet.cashier();
-    const Money discount = c.discountChecked ? Money::Read(c.discount) : Money();
-    EXPECT_EQ(c.receivable, (Money::Read(c.totalAmount) - discount).text()) << step;
+    auto typed = [](const std::string& text) {
+        return Money::Read(CheckAmountInput(text, AmountKind::Money).value_or(""));
+    };
+    const Money discount = c.discountChecked ? typed(c.discount) : Money();
+    EXPECT_EQ(Money::Read(c.receivable), Money::Read(c.totalAmount) - discount) << step;
     if (!c.received.empty()) {
-        EXPECT_EQ(c.change, (Money::Read(c.received) - Money::Read(c.receivable)).text()) << step;
+        EXPECT_EQ(c.change, (typed(c.received) - Money::Read(c.receivable)).text()) << step;
     }
 }
 
@@ -281,8 +284,8 @@ TEST(OrderSheetTest, DiscountHoldsThroughEveryEditUntilTheNextOrder) {
     OrderSheet sheet;
     sheet.AddCatalogueLine(Service("10寸", "20"));
     sheet.setDiscountChecked(true);
-    sheet.setDiscount("5");
-    sheet.setReceived("20");
+    sheet.setDiscount("５");  // an input method's full-width digit counts as typed
+    sheet.setReceived("２０");
     EXPECT_EQ(sheet.cashier().receivable, "15.00");
     EXPECT_EQ(sheet.cashier().change, "5.00");
     ExpectCashierAddsUp(sheet, "discount");

@@ -38,17 +38,8 @@ struct Shop {
 
     // Every row of every table a typed amount can reach.
     std::string dump() {
-        std::string out;
-        for (const char* table : {"custominfo", "ywkd", "pmj", "yck", "lsdj", "hxjl"}) {
-            const Rows rows = t.db().query(std::string("select * from ") + table);
-            for (auto row : rows) {
-                for (size_t i = 0; i < rows.columns().size(); ++i) {
-                    out += row.at(i).value_or("<null>") + "|";
-                }
-                out += "\n";
-            }
-        }
-        return out;
+        return fotodesk::testing::DumpTables(t.db(),
+                                             {"custominfo", "ywkd", "pmj", "yck", "lsdj", "hxjl"});
     }
 
     std::string last(const char* sql) { return t.db().query(sql, {kCustomer}).back().text("v"); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,22 @@ inline constexpr const char* kTestAdminPassword = "888";
 
 // A data folder with the database of a new installation, opened and upgraded as the first
 // start does it.
+// Every row of the tables as text, NULL shown as "<null>": compared before and after an
+// action that must change nothing.
+inline std::string DumpTables(Database& db, std::initializer_list<const char*> tables) {
+    std::string out;
+    for (const char* table : tables) {
+        const Rows rows = db.query(std::string("select * from ") + table);
+        for (auto row : rows) {
+            for (size_t i = 0; i < rows.columns().size(); ++i) {
+                out += row.at(i).value_or("<null>") + "|";
+            }
+            out += "\n";
+        }
+    }
+    return out;
+}
+
 class TestDatabase {
 public:
     TestDatabase() {

@@ -19,6 +19,7 @@
 #include "area/CScanAreaDlg.h"
 #include "area/CScanRuleDlg.h"
 #include "area/ScanRuleSet.h"
+#include "common/AmountInput.h"
 #include "common/DataFolder.h"
 #include "common/ProfileFile.h"
 
@@ -297,6 +298,15 @@ private slots:
         FindControl<QLineEdit>(&dialog, CIrregularAreaDlg::kRemark)
             ->setText(QStringLiteral("门头"));
         testing::SaveScreenshot(&dialog, QStringLiteral("irregular-area-dialog"));
+        // A negative size is refused and the dialog stays open with what was typed.
+        auto* length = FindControl<QLineEdit>(&dialog, CIrregularAreaDlg::kLength);
+        length->setText(QStringLiteral("-120"));
+        prompter.expectTell("提示", AmountRefusedMessage("长度", AmountKind::Area));
+        Click(&dialog, CIrregularAreaDlg::kOk);
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(length->text(), QStringLiteral("-120"));
+        length->setText(QStringLiteral("１２０"));
         Click(&dialog, CIrregularAreaDlg::kOk);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.lines().size(), size_t(1));
@@ -306,6 +316,7 @@ private slots:
         QCOMPARE(line[OrderLine::kSubtotal], std::string("86.40"));
         QCOMPARE(line[OrderLine::kRemark], std::string("门头"));
         QCOMPARE(line[OrderLine::kProcessingType], std::string());
+        QCOMPARE(line[OrderLine::kLength], std::string("120"));
 
         CIrregularAreaDlg empty(t.db(), prompter, "guest", false);
         FindControl<QLineEdit>(&empty, CIrregularAreaDlg::kLength)->setText(QStringLiteral("120"));

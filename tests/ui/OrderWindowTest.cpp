@@ -1,4 +1,5 @@
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -370,6 +371,11 @@ private slots:
         QCOMPARE(Text(&window, CashierPanel::kReceived), QStringLiteral("28.00"));
         QVERIFY(!FindControl<QLineEdit>(&window, CashierPanel::kReceived)->isEnabled());
         QCOMPARE(Text(&window, CashierPanel::kChange), QStringLiteral("0.00"));
+        // Assistive technology reads each value label's value, with its caption beside it.
+        QAccessibleInterface* receivable =
+            QAccessible::queryAccessibleInterface(FindControl(&window, CashierPanel::kReceivable));
+        QCOMPARE(receivable->text(QAccessible::Name), QStringLiteral("28.00"));
+        QCOMPARE(receivable->text(QAccessible::Description), QStringLiteral("应收"));
         testing::SaveScreenshot(&window, QStringLiteral("order-window-deposit-discount"));
         f.prompter.expectAsk(Settlement::kConfirmTitle,
                              "应收：28.00\n现收：28.00\n找零：0.00\n\n确定现在结算吗？", true);

@@ -12,7 +12,20 @@ std::filesystem::path ResolveDataFolder(const std::optional<std::string>& dataDi
     if (const char* env = std::getenv(kDataDirEnvironmentVariable); env && *env) {
         return std::filesystem::absolute(env);
     }
-    return executableFolder;
+    std::error_code ec;
+    if (std::filesystem::exists(executableFolder / kDatabaseFileName, ec)) {
+        return executableFolder;
+    }
+    return UserDataFolder();
+}
+
+std::filesystem::path UserDataFolder() {
+    // Relative XDG paths are invalid by the specification and are ignored.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
+        return std::filesystem::path(data) / "fotodesk";
+    }
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : "/") / ".local" / "share" / "fotodesk";
 }
 
 std::filesystem::path ExecutableFolder() {

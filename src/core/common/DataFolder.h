@@ -18,9 +18,14 @@ inline constexpr const char* kDataDirEnvironmentVariable = "FOTODESK_DATA_DIR";
 
 // The folder that holds the database and the settings files: the --data-dir argument when
 // given, else the environment variable FOTODESK_DATA_DIR when set and not empty, else the
-// executable's folder.
+// executable's folder when it holds a database (a portable installation, copied over from
+// the shop's old computer with its data), else the user's data folder.
 std::filesystem::path ResolveDataFolder(const std::optional<std::string>& dataDirArgument,
                                         const std::filesystem::path& executableFolder);
+
+// The user's data folder of an installed program: $XDG_DATA_HOME/fotodesk, or
+// ~/.local/share/fotodesk without it.
+std::filesystem::path UserDataFolder();
 
 // The folder of the running executable.
 std::filesystem::path ExecutableFolder();

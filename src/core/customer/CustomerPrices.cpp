@@ -136,6 +136,10 @@ bool CustomerPrices::bulkAdjust(const std::string& discountText) {
         prompter_.tell(kTitleHint, kBadDiscountMessage);
         return false;
     }
+    if (*discount > 100) {
+        prompter_.tell(kTitleHint, kDiscountAbove100Message);
+        return false;
+    }
     std::vector<std::pair<size_t, std::string>> changes;
     std::string unreadable;
     for (size_t i = 0; i < rows_.size(); ++i) {

@@ -20,6 +20,8 @@ public:
 
     static constexpr const char* kAdjustedMessage = "调价成功！";
     static constexpr const char* kBadDiscountMessage = "折扣必须是一个数字，请重新输入！";
+    static constexpr const char* kDiscountAbove100Message =
+        "折扣不能大于100，否则特殊价将成为负数，请重新输入！";
     static constexpr const char* kBadBasePriceMessage =
         "以下选中业务的价格不是数字，无法批量调价，请先修改价格：\n%s";
     static constexpr const char* kStoreFailedMessage = "调价保存失败，所有价格均未修改：\n%s";

@@ -13,8 +13,7 @@ PrepaidDeposits::PrepaidDeposits(Database& db, Prompter& prompter, std::string c
 
 void PrepaidDeposits::load() {
     rows_.clear();
-    // Assigned through a temporary: GCC 12 gives a false -Wrestrict warning for the literal.
-    balance_ = std::string("0");
+    balance_ = "0";
     try {
         DepositLedger ledger(db_);
         ledger.ensureTable();

@@ -159,8 +159,19 @@ void OrderSheet::RecomputeTotals() {
     recomputeCashier();
 }
 
+namespace {
+
+// A typed cashier amount as it counts on screen: read after the rule of typed amounts takes
+// it ("１２．５" is 12.50), 0 while it is not an amount, which saving then refuses.
+Money TypedMoney(const std::string& text) {
+    auto checked = CheckAmountInput(text, AmountKind::Money);
+    return checked ? Money::Read(*checked) : Money();
+}
+
+}  // namespace
+
 Money OrderSheet::discount() const {
-    return cashier_.discountChecked ? Money::Read(cashier_.discount) : Money();
+    return cashier_.discountChecked ? TypedMoney(cashier_.discount) : Money();
 }
 
 Money OrderSheet::receivable() const {
@@ -168,7 +179,8 @@ Money OrderSheet::receivable() const {
 }
 
 void OrderSheet::recomputeCashier() {
-    cashier_.receivable = receivable().text();
+    // Without a discount 应收 shows the text of 总金额 ("0" before the first line).
+    cashier_.receivable = discount().isZero() ? cashier_.totalAmount : receivable().text();
     switch (receivedRule_) {
         case ReceivedRule::Typed:
             break;
@@ -181,7 +193,7 @@ void OrderSheet::recomputeCashier() {
     }
     // An empty 现收 leaves 找零 as it is: nothing has been received yet.
     if (!cashier_.received.empty()) {
-        cashier_.change = (Money::Read(cashier_.received) - receivable()).text();
+        cashier_.change = (TypedMoney(cashier_.received) - receivable()).text();
     }
 }
 

@@ -88,6 +88,13 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
     if (!amounts) {
         return false;
     }
+    // The screen, the question and the stored order show the amounts in half-width form.
+    if (counter_.paymentMethod == PaymentMethod::Cash) {
+        sheet_.setReceived(amounts->received);
+    }
+    if (c.discountChecked) {
+        sheet_.setDiscount(amounts->discount);
+    }
     const bool byDeposit = counter_.paymentMethod == PaymentMethod::Deposit;
     // The deposit of a name typed into the box, or of the walk-in customer, belongs to
     // nobody: only the chosen, stored customer pays from a deposit.

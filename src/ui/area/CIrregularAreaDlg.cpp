@@ -10,6 +10,7 @@
 #include "area/AreaPriceTable.h"
 #include "area/IrregularAreaLine.h"
 #include "common/ControlId.h"
+#include "common/Prompter.h"
 #include "common/QtText.h"
 
 namespace fotodesk::ui {
@@ -25,7 +26,7 @@ QLineEdit* Edit(QWidget* parent, int id, const QString& name, const QString& lab
 
 CIrregularAreaDlg::CIrregularAreaDlg(Database& db, Prompter& prompter, const std::string& customer,
                                      bool customerHasOwnPrices, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), prompter_(prompter) {
     setWindowTitle(QStringLiteral("不规则面积开单"));
     setObjectName(QStringLiteral("CIrregularAreaDlg"));
 
@@ -63,10 +64,16 @@ CIrregularAreaDlg::CIrregularAreaDlg(Database& db, Prompter& prompter, const std
 }
 
 void CIrregularAreaDlg::confirm() {
-    if (auto line = IrregularAreaLine(FromQt(length_->text()), FromQt(width_->text()),
-                                      FromQt(quantity_->text()), FromQt(typePicker_->priceText()),
-                                      FromQt(remark_->text()))) {
-        lines_ = {*line};
+    IrregularPiece piece = IrregularAreaLine(
+        FromQt(length_->text()), FromQt(width_->text()), FromQt(quantity_->text()),
+        FromQt(typePicker_->priceText()), FromQt(remark_->text()));
+    if (!piece.refusal.empty()) {
+        // The dialog stays open with what was typed, to be corrected.
+        prompter_.tell(kTitleHint, piece.refusal);
+        return;
+    }
+    if (piece.line) {
+        lines_ = {*piece.line};
     }
     accept();
 }

@@ -41,6 +41,7 @@ public:
 private:
     void confirm();
 
+    Prompter& prompter_;
     std::vector<OrderLine> lines_;
     AreaTypePicker* typePicker_;
     QLineEdit* length_;

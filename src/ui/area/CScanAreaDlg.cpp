@@ -39,7 +39,7 @@ QLabel* ValueLabel(QWidget* parent, int id, const QString& name, const QString& 
     auto* label = new QLabel(text, parent);
     label->setMinimumWidth(70);
     label->setStyleSheet(QStringLiteral("font-weight: bold; color: #1565c0;"));
-    SetControlId(label, id, name, caption);
+    SetValueLabelId(label, id, name, caption);
     return label;
 }
 

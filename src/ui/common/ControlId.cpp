@@ -13,6 +13,13 @@ void SetControlId(QWidget* widget, int id, const QString& objectName,
     }
 }
 
+void SetValueLabelId(QWidget* label, int id, const QString& objectName, const QString& caption) {
+    SetControlId(label, id, objectName);
+    // Without a name of its own a label is named by its text, and tells a change of it.
+    label->setAccessibleName(QString());
+    label->setAccessibleDescription(VisibleText(caption));
+}
+
 QWidget* FindControl(QWidget* root, int id) {
     if (root == nullptr) {
         return nullptr;

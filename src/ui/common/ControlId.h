@@ -13,6 +13,11 @@ inline constexpr const char* kControlIdProperty = "controlId";
 void SetControlId(QWidget* widget, int id, const QString& objectName,
                   const QString& accessibleName = QString());
 
+// Gives a label that shows a value (a total, a balance, a count) its identifier and object
+// name. Assistive technology reads the value as the label's name, which follows every change
+// of its text, and the caption beside it as its description.
+void SetValueLabelId(QWidget* label, int id, const QString& objectName, const QString& caption);
+
 // The first descendant of root (or root itself) that carries the identifier.
 QWidget* FindControl(QWidget* root, int id);
 

@@ -33,7 +33,7 @@ CFindCustomerDlg::CFindCustomerDlg(Database& db, Prompter& prompter, QWidget* pa
     showAll_ = new QCheckBox(QStringLiteral("显示所有客户"), this);
     SetControlId(showAll_, kShowAll, QStringLiteral("showAllCheck"), showAll_->text());
     count_ = new QLabel(QStringLiteral("共找到 0 个客户"), this);
-    SetControlId(count_, kCount, QStringLiteral("countLabel"), count_->text());
+    SetValueLabelId(count_, kCount, QStringLiteral("countLabel"), QStringLiteral("查找结果"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("查找方式"), field_);

@@ -35,7 +35,7 @@ LocalDateTime FromQDate(const QDate& date) {
 
 QLabel* ValueLabel(QWidget* parent, int id, const QString& name, const QString& caption) {
     auto* label = new QLabel(parent);
-    SetControlId(label, id, name, caption);
+    SetValueLabelId(label, id, name, caption);
     label->setMinimumWidth(90);
     label->setStyleSheet(QStringLiteral("font-weight: bold; color: #1565c0;"));
     return label;

@@ -35,7 +35,7 @@ QLabel* Caption(QWidget* parent, const char* text) {
 QLabel* ValueLabel(QWidget* parent, int id, const char* objectName, const QString& caption,
                    const QString& text) {
     auto* label = new QLabel(text, parent);
-    SetControlId(label, id, QString::fromUtf8(objectName), caption);
+    SetValueLabelId(label, id, QString::fromUtf8(objectName), caption);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setMinimumWidth(80);
