@@ -20,7 +20,7 @@ std::filesystem::path ResolveDataFolder(const std::optional<std::string>& dataDi
 }
 
 std::filesystem::path UserDataFolder() {
-    // Relative XDG paths are invalid by the specification and are ignored.
+    // A relative XDG_DATA_HOME is not a usable base folder: it is ignored, as desktops do.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
         return std::filesystem::path(data) / "fotodesk";
     }
