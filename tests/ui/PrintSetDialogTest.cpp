@@ -48,6 +48,17 @@ QString PreviewRecord(CPrintSetDlg& dialog) {
     return QString::fromStdString(recording.record());
 }
 
+// The preview's texts joined in the order they are drawn, so a wrapped text reads whole.
+QString PreviewTexts(CPrintSetDlg& dialog) {
+    fotodesk::testing::RecordingCanvas recording;
+    dialog.canvas()->drawReceipt(recording);
+    std::string joined;
+    for (const auto& text : recording.texts()) {
+        joined += text.text;
+    }
+    return QString::fromStdString(joined);
+}
+
 // Shows the dialog as the operator sees it, active, so focus moves between its edits.
 void Show(CPrintSetDlg& dialog) {
     dialog.show();
@@ -167,6 +178,32 @@ private slots:
         Type(&dialog, CPrintSetDlg::kPaperWidth, "1000");
         Type(&dialog, CPrintSetDlg::kPaperHeight, "1500");
         QCOMPARE(dialog.canvas()->size(), PageSize(dialog, 1000, 1500));
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
+    void aRollFitsTheColumnsAndThePreviewShowsTheReceiptInsideThePage() {
+        fotodesk::testing::TempFolder dir;
+        fotodesk::testing::ScriptedPrompter prompter;
+        CPrintSetDlg dialog(DataFolder(dir.path()), prompter);
+        Show(dialog);
+        const int columnEdits[] = {1033, 1034, 1035, 1036, 1037, 1027, 1028, 1038, 1039};
+        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText("58mm 热敏纸卷");
+        // Nine columns of 200 do not fit the 540 between the margins: 60 each.
+        for (int id : columnEdits) {
+            QCOMPARE(Control<QLineEdit>(&dialog, id)->text(), QStringLiteral("60"));
+        }
+        QCOMPARE(dialog.form().text(printini::kTotalWidth), "60");
+        SaveScreenshot(&dialog, "print-settings-58mm-fitted");
+        // The preview's sample receipt: no text past the page's right margin.
+        fotodesk::testing::RecordingCanvas recording;
+        dialog.canvas()->drawReceipt(recording);
+        const int right = dialog.canvas()->page().rect.right;
+        for (const auto& text : recording.texts()) {
+            QVERIFY2(text.x + text.width <= right, text.text.c_str());
+        }
+        // Set by hand afterwards, a width stays as typed.
+        Type(&dialog, 1034, "300");
+        QCOMPARE(dialog.form().text(printini::kProductWidth), "300");
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
 
@@ -386,7 +423,8 @@ private slots:
         QVERIFY(Control<QRadioButton>(&dialog, CPrintSetDlg::kLandscape)->isChecked());
         QCOMPARE(Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->currentText(),
                  QStringLiteral("自定义"));
-        QVERIFY(PreviewRecord(dialog).contains("客户名称:guest"));
+        // The page is 10 mm wide: the customer continues over several lines, all of it there.
+        QVERIFY(PreviewTexts(dialog).contains("客户名称:guest"));
         dialog.canvas()->grab();
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }

@@ -1,5 +1,6 @@
 #include "PrintSettingsForm.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -126,6 +127,26 @@ void PrintSettingsForm::choosePaperType(int type) {
     paperHeight_ = preset.height;
     setText(printini::kPaperWidth, FormatInt(preset.width));
     setText(printini::kPaperHeight, FormatInt(preset.height));
+    fitColumnsToPaper();
+}
+
+void PrintSettingsForm::fitColumnsToPaper() {
+    const int across = portrait() ? paperWidth_ : paperHeight_;
+    const long long room = static_cast<long long>(across) - ReadInt(text(printini::kPaperLeft)) -
+                           ReadInt(text(printini::kPaperRight));
+    long long total = 0;
+    for (const printini::Column& column : printini::kColumns) {
+        total += std::max(ReadInt(text(column.width)), 0);
+    }
+    if (room <= 0 || total <= room) {
+        return;
+    }
+    for (const printini::Column& column : printini::kColumns) {
+        const int width = ReadInt(text(column.width));
+        if (width > 0) {
+            setText(column.width, FormatInt(int(std::max(1LL, width * room / total))));
+        }
+    }
 }
 
 void PrintSettingsForm::finishEdit(const Key& key) {

@@ -53,7 +53,9 @@ public:
     int paperType() const { return paperType_; }
     static std::string_view PaperTypeName(int type);
 
-    // A preset fills the paper size and its texts; "自定义" keeps the current size.
+    // A preset fills the paper size and its texts, and scales the column widths down in
+    // proportion when together they are wider than the paper less its side margins (widths
+    // that fit stay as they are); "自定义" keeps the current size.
     void choosePaperType(int type);
     // The size texts can be typed only for "自定义".
     bool paperSizeEditable() const { return paperType_ == kCustomPaperType; }
@@ -75,6 +77,7 @@ public:
 
 private:
     void takePaperSize();
+    void fitColumnsToPaper();
     size_t indexOf(const printini::Key& key) const;
 
     std::filesystem::path file_;

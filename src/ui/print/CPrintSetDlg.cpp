@@ -147,6 +147,7 @@ QLineEdit* CPrintSetDlg::addEdit(const EditField& field, int width) {
     if (width > 0) {
         edit->setFixedWidth(width);
     }
+    edits_.emplace_back(&key, edit);
     const printini::Key* edited = &key;
     connect(edit, &QLineEdit::textChanged, this,
             [this, edited](const QString& text) { form_.setText(*edited, FromQt(text)); });
@@ -313,6 +314,11 @@ void CPrintSetDlg::showPaper() {
 void CPrintSetDlg::choosePaperType(int type) {
     form_.choosePaperType(type);
     showPaper();
+    // A preset may have fitted the column widths to the paper.
+    for (const auto& [key, edit] : edits_) {
+        const QSignalBlocker blocker(edit);
+        edit->setText(ToQt(form_.text(*key)));
+    }
     refreshPreview();
 }
 

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "common/DataFolder.h"
 #include "common/Prompter.h"
@@ -92,6 +94,8 @@ private:
     QRadioButton* portrait_ = nullptr;
     QRadioButton* landscape_ = nullptr;
     CPrintPreviewPane* pane_ = nullptr;
+    // Every edit of a key, to show the form's texts again after a paper type changed them.
+    std::vector<std::pair<const printini::Key*, QLineEdit*>> edits_;
 };
 
 }  // namespace fotodesk::ui
