@@ -327,14 +327,14 @@ private slots:
         QCOMPARE(PrintOrderReceiptToPdf(DataFolder(dir.path()), Order(), pdf),
                  PrintOutcome::Printed);
         testing::SavePageImage(pdf, QStringLiteral("print-settings-58mm-receipt"));
-        const QString text = testing::Folded(testing::RunTool("pdftotext", {"-layout", pdf, "-"}));
+        const QString text = testing::PdfText(pdf);
         for (const char* expected : {"晨星后期制作", "品名", "数量", "数码冲印-6寸", "20",
                                      "应收:18.88", "感谢惠顾！欢迎下次再来！"}) {
-            QVERIFY2(text.contains(testing::Folded(QString::fromUtf8(expected))),
+            QVERIFY2(text.contains(QString::fromUtf8(expected)),
                      qPrintable(QString::fromUtf8(expected) + " missing:\n" + text));
         }
         for (const char* hidden : {"小计", "加工类型", "单价", "0.90", "加急"}) {
-            QVERIFY2(!text.contains(testing::Folded(QString::fromUtf8(hidden))),
+            QVERIFY2(!text.contains(QString::fromUtf8(hidden)),
                      qPrintable(QString::fromUtf8(hidden) + " printed:\n" + text));
         }
         // The order line's subtotal is gone; the same amount stays in the amounts line only.

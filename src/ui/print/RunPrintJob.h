@@ -24,7 +24,8 @@ enum class PrintOutcome {
 PrintOutcome RunPrintJob(QWidget* owner, const PreparePrintHook& prepare,
                          const DrawPrintHook& draw);
 
-// Prints one job on the given printer without asking (tests, PDF output). Never throws.
+// Prints one job on the given printer without asking (tests, PDF output). A printer set to PDF
+// output gets a PDF whose text layer holds exactly the characters drawn. Never throws.
 PrintOutcome RunPrintJob(QPrinter& printer, const PreparePrintHook& prepare,
                          const DrawPrintHook& draw);
 
