@@ -175,6 +175,37 @@ TEST(PrintSettingsForm, APresetScalesColumnsThatDoNotFitItsPaper) {
     }
 }
 
+TEST(PrintSettingsForm, ReceiptPrinterSectionIsEditedAndSavedBesideTheLayout) {
+    testing::TempFolder dir;
+    const auto file = dir / "print.ini";
+    {
+        PrintSettingsForm form(file);
+        EXPECT_EQ(form.escPos(), EscPosSettings{}) << "a new file prints through the dialog";
+        EXPECT_EQ(form.escPosText(ini::kEscPosCut), "2");
+        form.choosePaperType(0);
+        EXPECT_EQ(form.escPos().columns, 32) << "a 58 mm roll holds 32 characters";
+        form.choosePaperType(1);
+        EXPECT_EQ(form.escPosText(ini::kEscPosColumns), "48");
+        form.choosePaperType(2);  // A4 is no roll: the line stays
+        EXPECT_EQ(form.escPosText(ini::kEscPosColumns), "48");
+        form.setEscPosText(ini::kEscPosMode, "1");
+        form.setEscPosText(ini::kEscPosConnection, "2");
+        form.setEscPosText(ini::kEscPosDevice, "192.168.1.100:9100\r\n[Setting]");
+        form.setEscPosText(ini::kEscPosCashDrawer, "1");
+        ASSERT_TRUE(form.save());
+    }
+    ProfileFile profile(file);
+    EXPECT_EQ(profile.readString("EscPos", "Mode", "?"), "1");
+    EXPECT_EQ(profile.readString("EscPos", "Device", "?"), "192.168.1.100:9100  [Setting]");
+    EXPECT_EQ(profile.readString("Setting", "PaperWidth", "?"), "2100");
+    const EscPosSettings printer = EscPosSettings::Load(file);
+    EXPECT_TRUE(printer.usesEscPos());
+    EXPECT_EQ(printer.connection, EscPosConnection::Network);
+    EXPECT_EQ(printer.columns, 48);
+    EXPECT_EQ(printer.drawer, CashDrawer::Pin2);
+    EXPECT_EQ(PrintSettingsForm(file).escPos(), printer);
+}
+
 TEST(PrintSettingsForm, PreviewPageHasThePapersSizeTurnedAsItPrints) {
     testing::TempFolder dir;
     PrintSettingsForm form(dir / "print.ini");

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "EscPosDecoder.h"
+#include "FakeEscPosPrinter.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "UiTestSupport.h"
@@ -77,7 +79,69 @@ class MainWindowCommandsTest : public QObject {
         return opened;
     }
 
+    // The counter's receipt printer as the settings dialog stores it: ESC/POS over the network
+    // at the address, a drawer on pin 2.
+    static void UseEscPosPrinter(const Fixture& f, const std::string& address) {
+        ProfileFile ini(f.data.dataFolder().printSettings());
+        WriteDefaultPrintSettings(ini.path());
+        ini.writeStrings("EscPos", {{"Mode", "1"},
+                                    {"Connection", "2"},
+                                    {"Device", address},
+                                    {"Columns", "48"},
+                                    {"CashDrawer", "1"}});
+    }
+
+    // One print of the catalogue on the order, the cash typed in and "保存" confirmed; then the
+    // message told after the save, when one is given.
+    static void SellInCash(Fixture& f, const std::string& toldAfterwards = {}) {
+        f.window->desk()->AddService(0);
+        f.window->showDesk();
+        const QString due = FindControl<QLabel>(f.window.get(), CashierPanel::kReceivable)->text();
+        auto* received = FindControl<QLineEdit>(f.window.get(), CashierPanel::kReceived);
+        received->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(received, due);
+        f.prompter.expectAsk(Settlement::kConfirmTitle,
+                             "应收：" + due.toStdString() + "\n现收：" + due.toStdString() +
+                                 "\n找零：0.00\n\n确定现在结算吗？",
+                             true);
+        if (!toldAfterwards.empty()) {
+            f.prompter.expectTell("提示", toldAfterwards);
+        }
+        FindControl<QPushButton>(f.window.get(), CashierPanel::kSave)->click();
+    }
+
 private slots:
+    void aCashSaleGoesStraightToTheEscPosPrinterWhichCutsAndOpensTheDrawer() {
+        Fixture f;
+        testing::FakeEscPosPrinter printer;
+        UseEscPosPrinter(f, printer.address());
+        const std::string number = f.window->desk()->counter().orderNumber;
+        SellInCash(f);
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+        const testing::DecodedReceipt receipt = testing::DecodeEscPos(printer.received());
+        QVERIFY(receipt.lines.size() > 10);
+        QCOMPARE(receipt.lines[0].text, std::string("晨星后期制作"));
+        QCOMPARE(receipt.lines[1].text, "单号:" + number + "  客户名称:guest");
+        QCOMPARE(receipt.cut, std::string("partial"));
+        QCOMPARE(receipt.drawerPins, std::vector<int>{2});
+        QCOMPARE(f.window->desk()->sheet().lineCount(), size_t(0));
+    }
+
+    void anUnreachablePrinterIsToldAndTheOrderStaysSaved() {
+        Fixture f;
+        int port = 0;
+        {
+            testing::FakeEscPosPrinter gone(std::chrono::milliseconds(1));
+            port = gone.port();
+        }
+        const std::string address = "127.0.0.1:" + std::to_string(port);
+        UseEscPosPrinter(f, address);
+        SellInCash(f, "小票打印失败：无法连接网络打印机 " + address + "：拒绝连接。");
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+        auto db = Database::open(f.data.file());
+        QCOMPARE(db->query("select * from lsdj").size(), size_t(1));
+    }
+
     void everyButtonOpensItsWindow() {
         Fixture f;
         QVERIFY(OpensAndCloses<CServicePriceDlg>(*f.window, 1005));

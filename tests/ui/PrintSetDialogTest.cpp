@@ -15,6 +15,7 @@
 #include "print/CPrintPreviewCanvas.h"
 #include "print/CPrintPreviewPane.h"
 #include "print/CPrintSetDlg.h"
+#include "print/EscPosPrinterBox.h"
 #include "print/PrintOrderReceipt.h"
 
 using namespace fotodesk;
@@ -204,6 +205,56 @@ private slots:
         // Set by hand afterwards, a width stays as typed.
         Type(&dialog, 1034, "300");
         QCOMPARE(dialog.form().text(printini::kProductWidth), "300");
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
+    void theReceiptPrinterGroupEditsTheEscPosSection() {
+        fotodesk::testing::TempFolder dir;
+        fotodesk::testing::ScriptedPrompter prompter;
+        CPrintSetDlg dialog(DataFolder(dir.path()), prompter);
+        Show(dialog);
+        auto* mode = Control<QComboBox>(&dialog, EscPosPrinterBox::kMode);
+        auto* connection = Control<QComboBox>(&dialog, EscPosPrinterBox::kConnection);
+        auto* device = Control<QLineEdit>(&dialog, EscPosPrinterBox::kDevice);
+        auto* columns = Control<QComboBox>(&dialog, EscPosPrinterBox::kColumns);
+        auto* cut = Control<QComboBox>(&dialog, EscPosPrinterBox::kCut);
+        auto* drawer = Control<QComboBox>(&dialog, EscPosPrinterBox::kCashDrawer);
+        // A new file prints through the printer dialog; the printer's fields wait for ESC/POS.
+        QCOMPARE(mode->currentText(), QStringLiteral("系统打印机（打印对话框）"));
+        QVERIFY(!device->isEnabled() && !drawer->isEnabled());
+        mode->setCurrentText("ESC/POS");
+        QVERIFY(device->isEnabled() && drawer->isEnabled() && cut->isEnabled());
+        connection->setCurrentText("网络打印机");
+        QCOMPARE(device->placeholderText(), QStringLiteral("地址:端口，如 192.168.1.100:9100"));
+        device->setFocus();
+        QTest::keyClicks(device, " 192.168.1.50:9100 ");
+        drawer->setCurrentIndex(1);
+        cut->setCurrentText("全切");
+        // The roll sets the characters a line.
+        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText("80mm 热敏纸卷");
+        QCOMPARE(columns->currentText(), QStringLiteral("48"));
+        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText("58mm 热敏纸卷");
+        QCOMPARE(columns->currentText(), QStringLiteral("32"));
+        SaveScreenshot(&dialog, "print-settings-escpos");
+        Control<QPushButton>(&dialog, CPrintSetDlg::kOk)->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+        const EscPosSettings saved = EscPosSettings::Load(dir / "print.ini");
+        QVERIFY(saved.usesEscPos());
+        QCOMPARE(saved.connection, EscPosConnection::Network);
+        QCOMPARE(saved.device, std::string("192.168.1.50:9100"));
+        QCOMPARE(saved.columns, 32);
+        QCOMPARE(saved.cut, EscPosCut::Full);
+        QCOMPARE(saved.drawer, CashDrawer::Pin2);
+
+        // Opened again, the group shows what was saved; an odd line width stays listed.
+        ProfileFile(dir / "print.ini").writeString("EscPos", "Columns", "42");
+        CPrintSetDlg again(DataFolder(dir.path()), prompter);
+        QCOMPARE(Control<QComboBox>(&again, EscPosPrinterBox::kMode)->currentIndex(), 1);
+        QCOMPARE(Control<QLineEdit>(&again, EscPosPrinterBox::kDevice)->text(),
+                 QStringLiteral("192.168.1.50:9100"));
+        QCOMPARE(Control<QComboBox>(&again, EscPosPrinterBox::kColumns)->currentText(),
+                 QStringLiteral("42"));
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
 

@@ -101,7 +101,9 @@ bool OrderDesk::SaveOrder(const RightsSet& rights, ReceiptPrinter* printer) {
     }
     ShowTotalDebt();
     if (counter_.printReceipt && printer) {
-        printReceipt(*printer);
+        ReceiptData receipt = MakeReceipt();
+        receipt.cashSale = counter_.paymentMethod == PaymentMethod::Cash;
+        printReceipt(*printer, receipt);
     }
     sheet_.ClearOrder();
     settlement_.NewOrderNumber();
@@ -112,7 +114,7 @@ bool OrderDesk::PrintOnly(const RightsSet& rights, ReceiptPrinter& printer) {
     if (!settlement_.PrintOnly(rights)) {
         return false;
     }
-    printReceipt(printer);
+    printReceipt(printer, MakeReceipt());
     return true;
 }
 
@@ -120,9 +122,9 @@ ReceiptData OrderDesk::MakeReceipt() const {
     return MakeOrderReceipt(sheet_, counter_, settlement_.orderTime());
 }
 
-void OrderDesk::printReceipt(ReceiptPrinter& printer) {
+void OrderDesk::printReceipt(ReceiptPrinter& printer, const ReceiptData& receipt) {
     try {
-        printer.print(MakeReceipt());
+        printer.print(receipt);
     } catch (const std::exception& e) {
         // The order is stored before printing; the operator reprints it from the history.
         prompter_.tell(kTitleHint, std::string(kPrintFailedMessage) + e.what());

@@ -50,6 +50,10 @@ PrintSettingsForm::PrintSettingsForm(std::filesystem::path file) : file_(std::mo
             fonts_[i] = profile.readString(printini::kSection, printini::kFontKeys[i].name, "");
         }
     }
+    for (size_t i = 0; i < escPos_.size(); ++i) {
+        const Key& key = *printini::kEscPosKeys[i];
+        escPos_[i] = profile.readString(printini::kEscPosSection, key.name, key.defaultValue);
+    }
     takePaperSize();
     paperType_ = kCustomPaperType;
     for (size_t type = 0; type < printini::kPaperPresets.size(); ++type) {
@@ -67,6 +71,33 @@ size_t PrintSettingsForm::indexOf(const Key& key) const {
         }
     }
     throw std::out_of_range("not a key of print.ini: " + std::string(key.name));
+}
+
+size_t PrintSettingsForm::escPosIndexOf(const Key& key) const {
+    for (size_t i = 0; i < printini::kEscPosKeys.size(); ++i) {
+        if (printini::kEscPosKeys[i]->name == key.name) {
+            return i;
+        }
+    }
+    throw std::out_of_range("not a receipt printer key: " + std::string(key.name));
+}
+
+const std::string& PrintSettingsForm::escPosText(const Key& key) const {
+    return escPos_[escPosIndexOf(key)];
+}
+
+void PrintSettingsForm::setEscPosText(const Key& key, std::string text) {
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    escPos_[escPosIndexOf(key)] = std::move(text);
+}
+
+EscPosSettings PrintSettingsForm::escPos() const {
+    return EscPosSettings::FromTexts([this](const Key& key) { return escPosText(key); },
+                                     paperWidth_);
 }
 
 const std::string& PrintSettingsForm::text(const Key& key) const {
@@ -128,6 +159,12 @@ void PrintSettingsForm::choosePaperType(int type) {
     setText(printini::kPaperWidth, FormatInt(preset.width));
     setText(printini::kPaperHeight, FormatInt(preset.height));
     fitColumnsToPaper();
+    if (!preset.roll) {
+        return;
+    }
+    // The receipt printer prints as many characters a line as the roll holds.
+    setEscPosText(printini::kEscPosColumns,
+                  FormatInt(EscPosSettings::ColumnsForPaperWidth(preset.width)));
 }
 
 void PrintSettingsForm::fitColumnsToPaper() {
@@ -221,7 +258,13 @@ bool PrintSettingsForm::save() const {
     for (size_t i = 0; i < fonts_.size(); ++i) {
         keyValues.emplace_back(printini::kFontKeys[i].name, fonts_[i]);
     }
-    return ProfileFile(file_).writeStrings(printini::kSection, keyValues);
+    std::vector<ProfileFile::KeyValue> printer;
+    for (size_t i = 0; i < escPos_.size(); ++i) {
+        printer.emplace_back(printini::kEscPosKeys[i]->name, escPos_[i]);
+    }
+    ProfileFile profile(file_);
+    return profile.writeStrings(printini::kSection, keyValues) &&
+           profile.writeStrings(printini::kEscPosSection, printer);
 }
 
 }  // namespace fotodesk

@@ -35,9 +35,6 @@ QWidget* PrintOwner(QWidget* fallback) {
     return modal ? modal : fallback;
 }
 
-// Why a refused print job failed, for the operator; the same words the order receipt uses.
-constexpr const char* kPrinterRefused = "打印机没有接受打印任务。";
-
 }  // namespace
 
 MainWindowCommands::MainWindowCommands(COrderDlg& window) : QObject(&window), window_(window) {
@@ -53,16 +50,16 @@ MainWindowCommands::MainWindowCommands(COrderDlg& window) : QObject(&window), wi
     // The order is stored before it prints, so a refused job loses nothing; the operator is
     // told and can print it again from the history.
     window_.setReceiptPrintJob([this](const ReceiptData& receipt) {
-        if (PrintOrderReceipt(PrintOwner(&window_), window_.dataFolder(), receipt) ==
-            PrintOutcome::Failed) {
-            throw std::runtime_error(kPrinterRefused);
+        const PrintResult result =
+            PrintOrderReceipt(PrintOwner(&window_), window_.dataFolder(), receipt);
+        if (result.outcome == PrintOutcome::Failed) {
+            throw std::runtime_error(result.reason);
         }
     });
 }
 
-void MainWindowCommands::tellPrinterRefused() {
-    window_.prompter().tell(kTitleHint,
-                            std::string(OrderDesk::kPrintFailedMessage) + kPrinterRefused);
+void MainWindowCommands::tellPrintFailed(const std::string& reason) {
+    window_.prompter().tell(kTitleHint, std::string(OrderDesk::kPrintFailedMessage) + reason);
 }
 
 bool MainWindowCommands::connected() {
@@ -130,7 +127,7 @@ void MainWindowCommands::openCustomers() {
     auto printReceipt = [this](const DepositReceiptData& receipt) {
         if (PrintDepositReceipt(PrintOwner(&window_), window_.dataFolder(), receipt) ==
             PrintOutcome::Failed) {
-            tellPrinterRefused();
+            tellPrintFailed(kPrinterRefusedReason);
         }
     };
     const Operator& op = window_.currentOperator();
@@ -145,9 +142,10 @@ void MainWindowCommands::openHistory() {
         return;
     }
     auto reprint = [this](const StoredOrderCells& order) {
-        if (PrintOrderReceipt(PrintOwner(&window_), window_.dataFolder(),
-                              MakeReprintReceipt(order)) == PrintOutcome::Failed) {
-            tellPrinterRefused();
+        const PrintResult result = PrintOrderReceipt(PrintOwner(&window_), window_.dataFolder(),
+                                                     MakeReprintReceipt(order));
+        if (result.outcome == PrintOutcome::Failed) {
+            tellPrintFailed(result.reason);
         }
     };
     CHistoryDlg dialog(*window_.database(), window_.dataFolder(), window_.currentOperator().rights,

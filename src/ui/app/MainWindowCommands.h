@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <string>
 
 namespace fotodesk::ui {
 
@@ -31,7 +32,7 @@ private:
 
     // The order window's database; tells the operator when there is no connection.
     bool connected();
-    void tellPrinterRefused();
+    void tellPrintFailed(const std::string& reason);
 
     COrderDlg& window_;
 };

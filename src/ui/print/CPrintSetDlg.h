@@ -21,6 +21,7 @@ namespace fotodesk::ui {
 
 class CPrintPreviewCanvas;
 class CPrintPreviewPane;
+class EscPosPrinterBox;
 
 // "打印信息设置": edits print.ini beside a live preview of a sample receipt on a page of the
 // paper's size. Nothing but the defaults of a missing file is written before "确定".
@@ -94,6 +95,7 @@ private:
     QRadioButton* portrait_ = nullptr;
     QRadioButton* landscape_ = nullptr;
     CPrintPreviewPane* pane_ = nullptr;
+    EscPosPrinterBox* printerBox_ = nullptr;
     // Every edit of a key, to show the form's texts again after a paper type changed them.
     std::vector<std::pair<const printini::Key*, QLineEdit*>> edits_;
 };
