@@ -29,14 +29,17 @@
 #include "history/CHistoryDlg.h"
 #include "order/COrderDlg.h"
 #include "order/CashierPanel.h"
+#include "order/MainToolBar.h"
 #include "order/OrderDesk.h"
 #include "order/Settlement.h"
 #include "photo/CPhotoPickDlg.h"
 #include "pricelist/CAreaPriceDlg.h"
 #include "pricelist/CServicePriceDlg.h"
 #include "print/CPrintSetDlg.h"
+#include "print/EscPosPrinterBox.h"
 #include "users/CLoginDlg.h"
 #include "users/CUserRightsDlg.h"
+#include "users/PasswordHash.h"
 
 using namespace fotodesk;
 using namespace fotodesk::ui;
@@ -140,6 +143,59 @@ private slots:
         QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
         auto db = Database::open(f.data.file());
         QCOMPARE(db->query("select * from lsdj").size(), size_t(1));
+    }
+
+    void theDrawerButtonOpensTheDrawerWhenOneIsSetAndTheRightGranted() {
+        Fixture f;
+        QToolButton* drawer = f.window->toolBar()->button(MainToolBar::kOpenDrawer);
+        QVERIFY2(drawer->isHidden(), "no drawer set: no button");
+
+        // Set in the print settings, the button appears.
+        testing::FakeEscPosPrinter printer;
+        testing::WhenModalOpens<CPrintSetDlg>([&printer](CPrintSetDlg* dialog) {
+            FindControl<QComboBox>(dialog, EscPosPrinterBox::kMode)->setCurrentIndex(1);
+            FindControl<QComboBox>(dialog, EscPosPrinterBox::kConnection)->setCurrentIndex(2);
+            FindControl<QLineEdit>(dialog, EscPosPrinterBox::kDevice)
+                ->setText(QString::fromStdString(printer.address()));
+            FindControl<QComboBox>(dialog, EscPosPrinterBox::kCashDrawer)->setCurrentIndex(2);
+            FindControl<QPushButton>(dialog, CPrintSetDlg::kOk)->click();
+        });
+        FindControl<QToolButton>(f.window.get(), MainToolBar::kPrintSettings)->click();
+        QVERIFY(!drawer->isHidden());
+        QCOMPARE(drawer->text(), QStringLiteral("开钱箱"));
+        f.window->resize(1366, 768);
+        testing::SaveScreenshot(f.window.get(), QStringLiteral("main-window-drawer-button"));
+        drawer->click();
+        QCOMPARE(printer.received(), std::string("\x1b\x70\x01\x19\xfa", 5));
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+    }
+
+    void theDrawerNeedsItsOwnRight() {
+        testing::TestDatabase data;
+        data.db().insert("czqx", {{"logo", std::string("收银")},
+                                  {"psw", HashPassword("1")},
+                                  {"kd", std::string("1")},
+                                  {"kqx", std::string("0")}});
+        data.close();
+        testing::FakeEscPosPrinter printer(std::chrono::milliseconds(500));
+        ProfileFile ini(data.dataFolder().printSettings());
+        WriteDefaultPrintSettings(ini.path());
+        ini.writeStrings("EscPos", {{"Mode", "1"},
+                                    {"Connection", "2"},
+                                    {"Device", printer.address()},
+                                    {"CashDrawer", "1"}});
+        testing::ScriptedPrompter prompter;
+        FixedClock clock{LocalDateTime{2026, 12, 12, 10, 0, 0}};
+        COrderDlg window(data.dataFolder(), prompter, clock);
+        MainWindowCommands commands(window);
+        testing::LoginWith(QStringLiteral("收银"), QStringLiteral("1"));
+        QVERIFY(window.initialise());
+        QToolButton* drawer = window.toolBar()->button(MainToolBar::kOpenDrawer);
+        QVERIFY(!drawer->isHidden());
+        prompter.expectTell(kNoRightTitle, kNoRightMessage);
+        drawer->click();
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+        QVERIFY(!printer.connected());
     }
 
     void everyButtonOpensItsWindow() {

@@ -1,6 +1,7 @@
 #include "MainWindowCommands.h"
 
 #include <QApplication>
+#include <QToolButton>
 #include <stdexcept>
 
 #include "area/CIrregularAreaDlg.h"
@@ -21,6 +22,7 @@
 #include "pricelist/CAreaPriceDlg.h"
 #include "pricelist/CServicePriceDlg.h"
 #include "print/CPrintSetDlg.h"
+#include "print/EscPosPrinter.h"
 #include "print/MakeReprintReceipt.h"
 #include "print/PrintDepositReceipt.h"
 #include "print/PrintOrderReceipt.h"
@@ -28,6 +30,8 @@
 
 namespace fotodesk::ui {
 namespace {
+
+constexpr const char* kDrawerFailedMessage = "钱箱打开失败：";
 
 // The printer dialog opens over whichever window asked for the print.
 QWidget* PrintOwner(QWidget* fallback) {
@@ -56,6 +60,7 @@ MainWindowCommands::MainWindowCommands(COrderDlg& window) : QObject(&window), wi
             throw std::runtime_error(result.reason);
         }
     });
+    showDrawerButton();
 }
 
 void MainWindowCommands::tellPrintFailed(const std::string& reason) {
@@ -93,6 +98,9 @@ void MainWindowCommands::runToolCommand(int id) {
         case MainToolBar::kBackup:
             openBackup();
             break;
+        case MainToolBar::kOpenDrawer:
+            openCashDrawer();
+            break;
         default:
             break;
     }
@@ -118,6 +126,21 @@ void MainWindowCommands::openAreaPrices() {
 void MainWindowCommands::openPrintSettings() {
     CPrintSetDlg dialog(window_.dataFolder(), window_.prompter(), &window_);
     dialog.exec();
+    showDrawerButton();
+}
+
+void MainWindowCommands::showDrawerButton() {
+    const bool drawer =
+        EscPosSettings::Load(window_.dataFolder().printSettings()).drawerConfigured();
+    window_.toolBar()->button(MainToolBar::kOpenDrawer)->setVisible(drawer);
+}
+
+void MainWindowCommands::openCashDrawer() {
+    try {
+        OpenCashDrawer(window_.dataFolder().printSettings());
+    } catch (const EscPosError& e) {
+        window_.prompter().tell(kTitleHint, std::string(kDrawerFailedMessage) + e.what());
+    }
 }
 
 void MainWindowCommands::openCustomers() {

@@ -24,6 +24,9 @@ private:
     void openHistory();
     void openUserRights();
     void openBackup();
+    void openCashDrawer();
+    // The drawer button is there while print.ini sets up a cash drawer.
+    void showDrawerButton();
     void findCustomer();
     void scanArea();
     void measureIrregularArea();
