@@ -20,6 +20,7 @@
 #include "common/Clock.h"
 #include "common/DataFolder.h"
 #include "common/QtPrompter.h"
+#include "common/QtTranslations.h"
 #include "common/SingleInstance.h"
 #include "common/VipsStartup.h"
 #include "data/Database.h"
@@ -92,6 +93,9 @@ int RunDesktop(int argc, char** argv, const DataFolder& data) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fotodesk"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/fotodesk.png")));
+    // Qt's own dialogs (printer, page, font, files) and standard buttons speak the program's
+    // language whatever the desktop's is.
+    fotodesk::ui::InstallQtTranslations(app);
     // Number texts are read and written in the C form whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
 

@@ -31,6 +31,10 @@ sqlite3 "$dir/shop/mydb.mdb" "insert into lsdj(dh,khmc,sj,je,yh,xs) values('2026
   insert into djmx(dh,ywlb,ywmc,dj,sl,xj) values('20261212093000','数码冲印','6寸','1.50','20','30.00');"
 check "reprint writes the PDF" '"$fotodesk" reprint 20261212093000 --pdf "$dir/r.pdf" --data-dir "$dir/shop" && [ -s "$dir/r.pdf" ]'
 check "the PDF holds the reprint" 'pdftotext "$dir/r.pdf" - | grep -q "重新打印"'
+# The PDF's text layer gives back the characters printed, not look-alike radicals.
+sqlite3 "$dir/shop/mydb.mdb" "insert into lsdj(dh,khmc,sj,je,yh,xs) values('20261212093100','户工金面欠寸小方一','2026-12-12 09:31:00','8.00','','8');
+  insert into djmx(dh,ywlb,ywmc,dj,sl,xj) values('20261212093100','证件照冲印','一寸(8张)','8.00','1','8.00');"
+check "the PDF searches as printed" '"$fotodesk" reprint 20261212093100 --pdf "$dir/s.pdf" --data-dir "$dir/shop" && pdftotext "$dir/s.pdf" - > "$dir/s.txt" && grep -q "客户名称:户工金面欠寸小方一" "$dir/s.txt" && grep -q "金额:8.00" "$dir/s.txt" && grep -q "一寸(8张)" "$dir/s.txt"'
 check "an unknown order is refused" '! "$fotodesk" reprint 999 --pdf "$dir/x.pdf" --data-dir "$dir/shop" 2>/dev/null && [ ! -e "$dir/x.pdf" ]'
 
 # The lock of a running program lives in the data folder: held runs a command while it is taken.

@@ -106,6 +106,106 @@ TEST(PrintSettingsForm, ChoosingAPaperTypeFillsTheSizeOrKeepsIt) {
     EXPECT_EQ(form.paperWidth(), 700);
 }
 
+TEST(PrintSettingsForm, APresetScalesColumnsThatDoNotFitItsPaper) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> keys;
+        int paperType;
+        bool landscape;
+        std::vector<const char*> widths;  // TypeWidth … BakupWidth afterwards
+    } cases[] = {
+        // Nine columns of 200 on 540 between the margins of a 58 mm roll: 60 each.
+        {"defaults on 58mm", {}, 0, false, {"60", "60", "60", "60", "60", "60", "60", "60", "60"}},
+        {"defaults on 80mm", {}, 1, false, {"84", "84", "84", "84", "84", "84", "84", "84", "84"}},
+        // 1800 fits A4 (2060) and just fits 16开 (1800): unchanged.
+        {"defaults on A4",
+         {},
+         2,
+         false,
+         {"200", "200", "200", "200", "200", "200", "200", "200", "200"}},
+        {"defaults on 16开",
+         {},
+         3,
+         false,
+         {"200", "200", "200", "200", "200", "200", "200", "200", "200"}},
+        // Hidden columns stay hidden and take no room; texts that are no number read as 0.
+        {"hidden columns",
+         {{"TypeWidth", "0"}, {"AreaWidth", "-5"}, {"BakupWidth", "abc"}, {"ProductWidth", "400"}},
+         0,
+         false,
+         {"0", "154", "77", "-5", "77", "77", "77", "77", "abc"}},
+        // Columns that fit (here exactly the 540) stay as the operator set them.
+        {"fitting columns",
+         {{"TypeWidth", "0"},
+          {"AreaWidth", "0"},
+          {"shuchufeiWidth", "0"},
+          {"xiangcefeiWidth", "0"},
+          {"BakupWidth", "0"},
+          {"NumWidth", "100"},
+          {"PriceWidth", "100"},
+          {"TotalWidth", "140"}},
+         0,
+         false,
+         {"0", "200", "100", "0", "100", "0", "0", "140", "0"}},
+        // Turned, a roll is 1932 across: the defaults fit.
+        {"landscape 58mm",
+         {},
+         0,
+         true,
+         {"200", "200", "200", "200", "200", "200", "200", "200", "200"}},
+        // Wider margins leave less room: 580 − 100 − 100 = 380 for 1800.
+        {"wide margins",
+         {{"PaperLeft", "100"}, {"PaperRight", "100"}},
+         0,
+         false,
+         {"42", "42", "42", "42", "42", "42", "42", "42", "42"}},
+    };
+    for (const Case& c : cases) {
+        testing::TempFolder dir;
+        WriteDefaultPrintSettings(dir / "print.ini");
+        WriteKeys(dir / "print.ini", c.keys);
+        PrintSettingsForm form(dir / "print.ini");
+        form.setPortrait(!c.landscape);
+        form.choosePaperType(c.paperType);
+        std::vector<std::string> widths;
+        for (const ini::Column& column : ini::kColumns) {
+            widths.push_back(form.text(column.width));
+        }
+        EXPECT_EQ(widths, std::vector<std::string>(c.widths.begin(), c.widths.end())) << c.name;
+    }
+}
+
+TEST(PrintSettingsForm, ReceiptPrinterSectionIsEditedAndSavedBesideTheLayout) {
+    testing::TempFolder dir;
+    const auto file = dir / "print.ini";
+    {
+        PrintSettingsForm form(file);
+        EXPECT_EQ(form.escPos(), EscPosSettings{}) << "a new file prints through the dialog";
+        EXPECT_EQ(form.escPosText(ini::kEscPosCut), "2");
+        form.choosePaperType(0);
+        EXPECT_EQ(form.escPos().columns, 32) << "a 58 mm roll holds 32 characters";
+        form.choosePaperType(1);
+        EXPECT_EQ(form.escPosText(ini::kEscPosColumns), "48");
+        form.choosePaperType(2);  // A4 is no roll: the line stays
+        EXPECT_EQ(form.escPosText(ini::kEscPosColumns), "48");
+        form.setEscPosText(ini::kEscPosMode, "1");
+        form.setEscPosText(ini::kEscPosConnection, "2");
+        form.setEscPosText(ini::kEscPosDevice, "192.168.1.100:9100\r\n[Setting]");
+        form.setEscPosText(ini::kEscPosCashDrawer, "1");
+        ASSERT_TRUE(form.save());
+    }
+    ProfileFile profile(file);
+    EXPECT_EQ(profile.readString("EscPos", "Mode", "?"), "1");
+    EXPECT_EQ(profile.readString("EscPos", "Device", "?"), "192.168.1.100:9100  [Setting]");
+    EXPECT_EQ(profile.readString("Setting", "PaperWidth", "?"), "2100");
+    const EscPosSettings printer = EscPosSettings::Load(file);
+    EXPECT_TRUE(printer.usesEscPos());
+    EXPECT_EQ(printer.connection, EscPosConnection::Network);
+    EXPECT_EQ(printer.columns, 48);
+    EXPECT_EQ(printer.drawer, CashDrawer::Pin2);
+    EXPECT_EQ(PrintSettingsForm(file).escPos(), printer);
+}
+
 TEST(PrintSettingsForm, PreviewPageHasThePapersSizeTurnedAsItPrints) {
     testing::TempFolder dir;
     PrintSettingsForm form(dir / "print.ini");

@@ -208,17 +208,20 @@ TEST(OrderReceipt, LongOrderBreaksPagesBetweenRowsOnly) {
         if (i > 0 && texts[i].page != texts[i - 1].page) {
             EXPECT_EQ(texts[i].y, 20) << "a new page starts at the top margin";
         }
-        headers += texts[i].text == "加工类型";
+        // "加工类型" wraps in its narrow column; its first line starts the header row.
+        headers += texts[i].text.rfind("加工", 0) == 0;
         if (texts[i].text.rfind("数码冲印-", 0) != 0) {
             continue;
         }
-        // The row's five visible columns: type, product, quantity, price, subtotal.
+        // The row's five visible columns: type, product, quantity, price, subtotal. The product
+        // is too wide for its column and continues on the next line, inside the column: 37
+        // pixels lower, a 9 pt line of 32 pixels and the line gap of 5.
         ++rows;
         ASSERT_GE(i, 1u);
-        ASSERT_LT(i + 3, texts.size());
-        for (size_t j = i - 1; j <= i + 3; ++j) {
+        ASSERT_LT(i + 4, texts.size());
+        for (size_t j = i - 1; j <= i + 4; ++j) {
             EXPECT_EQ(texts[j].page, texts[i].page) << texts[i].text;
-            EXPECT_EQ(texts[j].y, texts[i].y) << texts[i].text;
+            EXPECT_EQ(texts[j].y, j == i + 1 ? texts[i].y + 37 : texts[i].y) << texts[i].text;
         }
     }
     EXPECT_EQ(rows, 60);

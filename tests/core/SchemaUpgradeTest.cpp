@@ -57,11 +57,35 @@ TEST_F(SchemaUpgradeTest, BringsAnInstalledDatabaseUpToDateAndSeedsTheAdministra
     std::string psw = admin.front().text("psw");
     EXPECT_TRUE(IsPasswordHash(psw)) << "never stored in the clear";
     EXPECT_TRUE(CheckPassword(psw, "123").matches);
-    for (const char* right : {"gly", "ywdj", "kd", "bfhy", "sclsdj"}) {
+    for (const char* right : {"gly", "ywdj", "kd", "bfhy", "sclsdj", "kqx"}) {
         EXPECT_EQ(admin.front().text(right), "1") << right;
     }
     Rows indexes = db->query("select name from sqlite_master where type='index'");
     EXPECT_EQ(indexes.size(), 8u);
+}
+
+TEST_F(SchemaUpgradeTest, OlderOperatorTableGetsTheDrawerRightForAdministratorsOnly) {
+    // The operator table as an older installation has it: seventeen rights, no kqx.
+    std::string create = SchemaUpgrade::kCreateOperators;
+    create.replace(create.find(",kqx varchar(1)"), std::string(",kqx varchar(1)").size(), "");
+    db->execute(create);
+    for (auto [name, administrator] : {std::pair{"管理员", "1"}, std::pair{"店长", "1"},
+                                       std::pair{"收银", "0"}, std::pair{"旧号", ""}}) {
+        db->insert("czqx", {{"logo", std::string(name)},
+                            {"gly", std::string(administrator)},
+                            {"kd", std::string("1")}});
+    }
+    testing::ScriptedPrompter prompter;
+    EXPECT_TRUE(SchemaUpgrade::run(*db, prompter, "888"));
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+    ASSERT_TRUE(Has(db->columnNames("czqx"), "kqx"));
+    Rows rows = db->query("select logo, kqx from czqx order by bh");
+    std::vector<std::pair<std::string, std::string>> rights;
+    for (auto row : rows) {
+        rights.emplace_back(row.text("logo"), row.get("kqx").value_or("NULL"));
+    }
+    EXPECT_EQ(rights, (std::vector<std::pair<std::string, std::string>>{
+                          {"管理员", "1"}, {"店长", "1"}, {"收银", "NULL"}, {"旧号", "NULL"}}));
 }
 
 TEST_F(SchemaUpgradeTest, SecondRunChangesNothingAndSaysNothing) {

@@ -123,6 +123,7 @@ TEST_F(SettlementTest, CashOrderIsStoredPrintedAndCleared) {
     EXPECT_EQ(receipt.cashLine, "收现:20  找零：8.50");
     EXPECT_EQ(receipt.timeLine, "时间:2024-03-05 09:08:10");
     EXPECT_EQ(receipt.balanceLine, "预存款余额:0  欠款总额:0.00");
+    EXPECT_TRUE(receipt.cashSale) << "a cash sale opens the cash drawer";
 
     EXPECT_EQ(desk.sheet().lineCount(), 0u);
     EXPECT_EQ(desk.sheet().cashier().received, "");
@@ -297,6 +298,7 @@ TEST_F(SettlementTest, DepositPaysTheWholeBalance) {
     EXPECT_EQ(order.front().text("je"), "31.00");
     ASSERT_EQ(printer.printed.size(), 1u);
     EXPECT_EQ(printer.printed.front().balanceLine, "预存款余额:0.00  欠款总额:0.00");
+    EXPECT_FALSE(printer.printed.front().cashSale) << "no cash taken";
 }
 
 // A deposit payment takes the balance from the ledger inside the save, not from the screen:
@@ -345,6 +347,7 @@ TEST_F(SettlementTest, CreditShowsTheDebtAndTheTotalDebtGrows) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
     EXPECT_EQ(desk.counter().totalDebt, "-50.00");
     EXPECT_EQ(printer.printed.front().cashLine, "收现:0  本单欠款：-20.00");
+    EXPECT_FALSE(printer.printed.front().cashSale) << "no cash taken";
     EXPECT_EQ(*t.db().query("select xs from lsdj where dh=?", {std::string(kNumber)}).front().at(0),
               "0");
 
@@ -459,6 +462,7 @@ TEST_F(SettlementTest, PrintOnlyNeverTouchesTheDatabase) {
     EXPECT_EQ(printer.printed[0].lines.size(), 1u);
     EXPECT_EQ(printer.printed[0].cashLine, printer.printed[1].cashLine);
     EXPECT_EQ(printer.printed[1].timeLine, "时间:2024-03-05 09:09:07");
+    EXPECT_FALSE(printer.printed[0].cashSale) << "no sale: the drawer stays shut";
     EXPECT_EQ(desk.sheet().lineCount(), 1u);
     EXPECT_EQ(desk.counter().orderNumber, kNumber);
 

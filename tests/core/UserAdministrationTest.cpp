@@ -57,7 +57,7 @@ TEST_F(UserAdministrationTest, AddedUserHasNoRightsNoPasswordAndLogsInEmpty) {
     ASSERT_TRUE(users.add("O'Brien 😀", "王%小明", "138"));
     EXPECT_EQ(users.users().back().number, "2");
     EXPECT_EQ(users.users().back().fullName, "王%小明");
-    EXPECT_EQ(flags("O'Brien 😀"), "00000000000000000");
+    EXPECT_EQ(flags("O'Brien 😀"), "000000000000000000");
     EXPECT_FALSE(password("O'Brien 😀"));
     EXPECT_TRUE(OperatorLogin(t.db(), prompter).login("O'Brien 😀", "").has_value());
 
@@ -84,7 +84,7 @@ TEST_F(UserAdministrationTest, ChangeWritesRightsAndHashesAResetPassword) {
     change.rights.set(Right::Administrator, 1);  // not granted here
     prompter.expectTell("提示", UserAdministration::kChangedMessage);
     ASSERT_TRUE(users.change(row, change));
-    EXPECT_EQ(flags("店员"), "00000000000010100");
+    EXPECT_EQ(flags("店员"), "000000000000101000");
     EXPECT_FALSE(password("店员"));
     RightsSet loaded = users.rightsOf(row);
     EXPECT_TRUE(loaded.has(Right::History));
@@ -143,7 +143,7 @@ TEST_F(UserAdministrationTest, AdministratorCanBeChangedButNotRenamedNorStripped
     prompter.expectTell("提示", UserAdministration::kChangedMessage);
     ASSERT_TRUE(users.change(row, change));
     // The administrator right keeps its stored value: the tree cannot toggle it.
-    EXPECT_EQ(flags("管理员"), "10000000000000001");
+    EXPECT_EQ(flags("管理员"), "100000000000000010");
     EXPECT_TRUE(OperatorLogin(t.db(), prompter).login("管理员", "新密码").has_value());
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }

@@ -46,6 +46,11 @@ private slots:
         QCOMPARE(dialog.rightItem(Right::DeleteCustomer)->parent(),
                  dialog.rightItem(Right::CustomerRecords));
         QCOMPARE(dialog.rightItem(Right::DeleteHistory)->data(0, Qt::UserRole).toInt(), 16);
+        // The drawer right, added after the seventeen, sits under the order-taking right.
+        QTreeWidgetItem* drawer = dialog.rightItem(Right::OpenCashDrawer);
+        QVERIFY(drawer);
+        QCOMPARE(drawer->text(0), QStringLiteral("允许打开钱箱"));
+        QCOMPARE(drawer->parent(), dialog.rightItem(Right::TakeOrders));
         QVERIFY(!FindControl<QLineEdit>(&dialog, CUserRightsDlg::kNewPassword)->isEnabled());
 
         // Add an operator, choose it, grant 统计查询 only and set a password.

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "EscPosDecoder.h"
+#include "FakeEscPosPrinter.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "UiTestSupport.h"
@@ -27,14 +29,17 @@
 #include "history/CHistoryDlg.h"
 #include "order/COrderDlg.h"
 #include "order/CashierPanel.h"
+#include "order/MainToolBar.h"
 #include "order/OrderDesk.h"
 #include "order/Settlement.h"
 #include "photo/CPhotoPickDlg.h"
 #include "pricelist/CAreaPriceDlg.h"
 #include "pricelist/CServicePriceDlg.h"
 #include "print/CPrintSetDlg.h"
+#include "print/EscPosPrinterBox.h"
 #include "users/CLoginDlg.h"
 #include "users/CUserRightsDlg.h"
+#include "users/PasswordHash.h"
 
 using namespace fotodesk;
 using namespace fotodesk::ui;
@@ -77,7 +82,122 @@ class MainWindowCommandsTest : public QObject {
         return opened;
     }
 
+    // The counter's receipt printer as the settings dialog stores it: ESC/POS over the network
+    // at the address, a drawer on pin 2.
+    static void UseEscPosPrinter(const Fixture& f, const std::string& address) {
+        ProfileFile ini(f.data.dataFolder().printSettings());
+        WriteDefaultPrintSettings(ini.path());
+        ini.writeStrings("EscPos", {{"Mode", "1"},
+                                    {"Connection", "2"},
+                                    {"Device", address},
+                                    {"Columns", "48"},
+                                    {"CashDrawer", "1"}});
+    }
+
+    // One print of the catalogue on the order, the cash typed in and "保存" confirmed; then the
+    // message told after the save, when one is given.
+    static void SellInCash(Fixture& f, const std::string& toldAfterwards = {}) {
+        f.window->desk()->AddService(0);
+        f.window->showDesk();
+        const QString due = FindControl<QLabel>(f.window.get(), CashierPanel::kReceivable)->text();
+        auto* received = FindControl<QLineEdit>(f.window.get(), CashierPanel::kReceived);
+        received->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(received, due);
+        f.prompter.expectAsk(Settlement::kConfirmTitle,
+                             "应收：" + due.toStdString() + "\n现收：" + due.toStdString() +
+                                 "\n找零：0.00\n\n确定现在结算吗？",
+                             true);
+        if (!toldAfterwards.empty()) {
+            f.prompter.expectTell("提示", toldAfterwards);
+        }
+        FindControl<QPushButton>(f.window.get(), CashierPanel::kSave)->click();
+    }
+
 private slots:
+    void aCashSaleGoesStraightToTheEscPosPrinterWhichCutsAndOpensTheDrawer() {
+        Fixture f;
+        testing::FakeEscPosPrinter printer;
+        UseEscPosPrinter(f, printer.address());
+        const std::string number = f.window->desk()->counter().orderNumber;
+        SellInCash(f);
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+        const testing::DecodedReceipt receipt = testing::DecodeEscPos(printer.received());
+        QVERIFY(receipt.lines.size() > 10);
+        QCOMPARE(receipt.lines[0].text, std::string("晨星后期制作"));
+        QCOMPARE(receipt.lines[1].text, "单号:" + number + "  客户名称:guest");
+        QCOMPARE(receipt.cut, std::string("partial"));
+        QCOMPARE(receipt.drawerPins, std::vector<int>{2});
+        QCOMPARE(f.window->desk()->sheet().lineCount(), size_t(0));
+    }
+
+    void anUnreachablePrinterIsToldAndTheOrderStaysSaved() {
+        Fixture f;
+        int port = 0;
+        {
+            testing::FakeEscPosPrinter gone(std::chrono::milliseconds(1));
+            port = gone.port();
+        }
+        const std::string address = "127.0.0.1:" + std::to_string(port);
+        UseEscPosPrinter(f, address);
+        SellInCash(f, "小票打印失败：无法连接网络打印机 " + address + "：拒绝连接。");
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+        auto db = Database::open(f.data.file());
+        QCOMPARE(db->query("select * from lsdj").size(), size_t(1));
+    }
+
+    void theDrawerButtonOpensTheDrawerWhenOneIsSetAndTheRightGranted() {
+        Fixture f;
+        QToolButton* drawer = f.window->toolBar()->button(MainToolBar::kOpenDrawer);
+        QVERIFY2(drawer->isHidden(), "no drawer set: no button");
+
+        // Set in the print settings, the button appears.
+        testing::FakeEscPosPrinter printer;
+        testing::WhenModalOpens<CPrintSetDlg>([&printer](CPrintSetDlg* dialog) {
+            FindControl<QComboBox>(dialog, EscPosPrinterBox::kMode)->setCurrentIndex(1);
+            FindControl<QComboBox>(dialog, EscPosPrinterBox::kConnection)->setCurrentIndex(2);
+            FindControl<QLineEdit>(dialog, EscPosPrinterBox::kDevice)
+                ->setText(QString::fromStdString(printer.address()));
+            FindControl<QComboBox>(dialog, EscPosPrinterBox::kCashDrawer)->setCurrentIndex(2);
+            FindControl<QPushButton>(dialog, CPrintSetDlg::kOk)->click();
+        });
+        FindControl<QToolButton>(f.window.get(), MainToolBar::kPrintSettings)->click();
+        QVERIFY(!drawer->isHidden());
+        QCOMPARE(drawer->text(), QStringLiteral("开钱箱"));
+        f.window->resize(1366, 768);
+        testing::SaveScreenshot(f.window.get(), QStringLiteral("main-window-drawer-button"));
+        drawer->click();
+        QCOMPARE(printer.received(), std::string("\x1b\x70\x01\x19\xfa", 5));
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+    }
+
+    void theDrawerNeedsItsOwnRight() {
+        testing::TestDatabase data;
+        data.db().insert("czqx", {{"logo", std::string("收银")},
+                                  {"psw", HashPassword("1")},
+                                  {"kd", std::string("1")},
+                                  {"kqx", std::string("0")}});
+        data.close();
+        testing::FakeEscPosPrinter printer(std::chrono::milliseconds(500));
+        ProfileFile ini(data.dataFolder().printSettings());
+        WriteDefaultPrintSettings(ini.path());
+        ini.writeStrings("EscPos", {{"Mode", "1"},
+                                    {"Connection", "2"},
+                                    {"Device", printer.address()},
+                                    {"CashDrawer", "1"}});
+        testing::ScriptedPrompter prompter;
+        FixedClock clock{LocalDateTime{2026, 12, 12, 10, 0, 0}};
+        COrderDlg window(data.dataFolder(), prompter, clock);
+        MainWindowCommands commands(window);
+        testing::LoginWith(QStringLiteral("收银"), QStringLiteral("1"));
+        QVERIFY(window.initialise());
+        QToolButton* drawer = window.toolBar()->button(MainToolBar::kOpenDrawer);
+        QVERIFY(!drawer->isHidden());
+        prompter.expectTell(kNoRightTitle, kNoRightMessage);
+        drawer->click();
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+        QVERIFY(!printer.connected());
+    }
+
     void everyButtonOpensItsWindow() {
         Fixture f;
         QVERIFY(OpensAndCloses<CServicePriceDlg>(*f.window, 1005));

@@ -6,8 +6,10 @@
 #include "TempFolder.h"
 #include "UiTestSupport.h"
 #include "common/ProfileFile.h"
+#include "customer/DepositReceipt.h"
 #include "print/MakeReprintReceipt.h"
 #include "print/PreparePrintPage.h"
+#include "print/PrintDepositReceipt.h"
 #include "print/PrintOrderReceipt.h"
 #include "print/RunPrintJob.h"
 
@@ -90,13 +92,13 @@ private slots:
                      PrintOutcome::Printed);
             testing::SavePageImage(pdf, c.name);
 
-            QString text = testing::Folded(testing::RunTool("pdftotext", {"-layout", pdf, "-"}));
+            QString text = testing::PdfText(pdf);
             for (const char* expected :
                  {"晨星后期制作", "单号:20240315093012", "客户名称:张三's 影楼", "数码冲印-5寸",
-                  "60×20", "总数:17", "总面积:0.2400", "应收:18.00", "找零：2.00",
+                  "60×20", "总数:17", "总面积:0.2400", "金额:18.90", "应收:18.00", "找零：2.00",
                   "预存款余额:100.00", "时间:2024-03-15 09:30:12",
                   "备注:", "感谢惠顾！欢迎下次再来！"}) {
-                QVERIFY2(text.contains(testing::Folded(QString::fromUtf8(expected))),
+                QVERIFY2(text.contains(QString::fromUtf8(expected)),
                          qPrintable(c.name + ": no " + QString::fromUtf8(expected) + "\n" + text));
             }
             QString info = testing::RunTool("pdfinfo", {pdf});
@@ -121,12 +123,29 @@ private slots:
         QCOMPARE(PrintOrderReceiptToPdf(DataFolder(dir.path()), MakeReprintReceipt(order), pdf),
                  PrintOutcome::Printed);
         testing::SavePageImage(pdf, "receipt-58mm-reprint");
-        QString text = testing::Folded(testing::RunTool("pdftotext", {"-layout", pdf, "-"}));
-        QVERIFY2(text.contains(testing::Folded(QStringLiteral("收现:50.00"))), qPrintable(text));
-        QVERIFY(text.contains(testing::Folded(QStringLiteral("本单欠款：-40.00"))));
-        QVERIFY(text.contains(testing::Folded(QStringLiteral("应收:90.00"))));
-        QVERIFY(text.contains(testing::Folded(QStringLiteral("备注:重新打印"))));
-        QVERIFY(!text.contains(testing::Folded(QStringLiteral("预存款余额"))));
+        QString text = testing::PdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("收现:50.00")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("本单欠款：-40.00")));
+        QVERIFY(text.contains(QStringLiteral("应收:90.00")));
+        QVERIFY(text.contains(QStringLiteral("备注:重新打印")));
+        QVERIFY(!text.contains(QStringLiteral("预存款余额")));
+    }
+
+    void depositReceiptInAPdfSearchesAsPrinted() {
+        fotodesk::testing::TempFolder dir;
+        const DepositReceiptData receipt{
+            "户工金面欠寸小方一", "2024/03/05 09:07:01", "充值", "+100.00", "100.00", "管理员",
+            "一寸照片预付"};
+        const QString pdf = QString::fromStdString((dir / "deposit.pdf").string());
+        QCOMPARE(PrintDepositReceiptToPdf(DataFolder(dir.path()), receipt, pdf),
+                 PrintOutcome::Printed);
+        testing::SavePageImage(pdf, "deposit-receipt");
+        const QString text = testing::PdfText(pdf);
+        for (const std::string& line : DepositReceipt::lines(receipt)) {
+            QVERIFY2(text.contains(QString::fromStdString(line)),
+                     qPrintable(QString::fromStdString("no " + line + "\n") + text));
+        }
+        QVERIFY2(testing::RunTool("pdfinfo", {pdf}).contains("595 x 842 pts"), "A4");
     }
 
     void pageIsPreparedFromPrintIni() {

@@ -15,6 +15,7 @@
 #include "print/CPrintPreviewCanvas.h"
 #include "print/CPrintPreviewPane.h"
 #include "print/CPrintSetDlg.h"
+#include "print/EscPosPrinterBox.h"
 #include "print/PrintOrderReceipt.h"
 
 using namespace fotodesk;
@@ -46,6 +47,17 @@ QString PreviewRecord(CPrintSetDlg& dialog) {
     fotodesk::testing::RecordingCanvas recording;
     dialog.canvas()->drawReceipt(recording);
     return QString::fromStdString(recording.record());
+}
+
+// The preview's texts joined in the order they are drawn, so a wrapped text reads whole.
+QString PreviewTexts(CPrintSetDlg& dialog) {
+    fotodesk::testing::RecordingCanvas recording;
+    dialog.canvas()->drawReceipt(recording);
+    std::string joined;
+    for (const auto& text : recording.texts()) {
+        joined += text.text;
+    }
+    return QString::fromStdString(joined);
 }
 
 // Shows the dialog as the operator sees it, active, so focus moves between its edits.
@@ -170,6 +182,82 @@ private slots:
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
 
+    void aRollFitsTheColumnsAndThePreviewShowsTheReceiptInsideThePage() {
+        fotodesk::testing::TempFolder dir;
+        fotodesk::testing::ScriptedPrompter prompter;
+        CPrintSetDlg dialog(DataFolder(dir.path()), prompter);
+        Show(dialog);
+        const int columnEdits[] = {1033, 1034, 1035, 1036, 1037, 1027, 1028, 1038, 1039};
+        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText("58mm 热敏纸卷");
+        // Nine columns of 200 do not fit the 540 between the margins: 60 each.
+        for (int id : columnEdits) {
+            QCOMPARE(Control<QLineEdit>(&dialog, id)->text(), QStringLiteral("60"));
+        }
+        QCOMPARE(dialog.form().text(printini::kTotalWidth), "60");
+        SaveScreenshot(&dialog, "print-settings-58mm-fitted");
+        // The preview's sample receipt: no text past the page's right margin.
+        fotodesk::testing::RecordingCanvas recording;
+        dialog.canvas()->drawReceipt(recording);
+        const int right = dialog.canvas()->page().rect.right;
+        for (const auto& text : recording.texts()) {
+            QVERIFY2(text.x + text.width <= right, text.text.c_str());
+        }
+        // Set by hand afterwards, a width stays as typed.
+        Type(&dialog, 1034, "300");
+        QCOMPARE(dialog.form().text(printini::kProductWidth), "300");
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
+    void theReceiptPrinterGroupEditsTheEscPosSection() {
+        fotodesk::testing::TempFolder dir;
+        fotodesk::testing::ScriptedPrompter prompter;
+        CPrintSetDlg dialog(DataFolder(dir.path()), prompter);
+        Show(dialog);
+        auto* mode = Control<QComboBox>(&dialog, EscPosPrinterBox::kMode);
+        auto* connection = Control<QComboBox>(&dialog, EscPosPrinterBox::kConnection);
+        auto* device = Control<QLineEdit>(&dialog, EscPosPrinterBox::kDevice);
+        auto* columns = Control<QComboBox>(&dialog, EscPosPrinterBox::kColumns);
+        auto* cut = Control<QComboBox>(&dialog, EscPosPrinterBox::kCut);
+        auto* drawer = Control<QComboBox>(&dialog, EscPosPrinterBox::kCashDrawer);
+        // A new file prints through the printer dialog; the printer's fields wait for ESC/POS.
+        QCOMPARE(mode->currentText(), QStringLiteral("系统打印机（打印对话框）"));
+        QVERIFY(!device->isEnabled() && !drawer->isEnabled());
+        mode->setCurrentText("ESC/POS");
+        QVERIFY(device->isEnabled() && drawer->isEnabled() && cut->isEnabled());
+        connection->setCurrentText("网络打印机");
+        QCOMPARE(device->placeholderText(), QStringLiteral("地址:端口，如 192.168.1.100:9100"));
+        device->setFocus();
+        QTest::keyClicks(device, " 192.168.1.50:9100 ");
+        drawer->setCurrentIndex(1);
+        cut->setCurrentText("全切");
+        // The roll sets the characters a line.
+        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText("80mm 热敏纸卷");
+        QCOMPARE(columns->currentText(), QStringLiteral("48"));
+        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText("58mm 热敏纸卷");
+        QCOMPARE(columns->currentText(), QStringLiteral("32"));
+        SaveScreenshot(&dialog, "print-settings-escpos");
+        Control<QPushButton>(&dialog, CPrintSetDlg::kOk)->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+        const EscPosSettings saved = EscPosSettings::Load(dir / "print.ini");
+        QVERIFY(saved.usesEscPos());
+        QCOMPARE(saved.connection, EscPosConnection::Network);
+        QCOMPARE(saved.device, std::string("192.168.1.50:9100"));
+        QCOMPARE(saved.columns, 32);
+        QCOMPARE(saved.cut, EscPosCut::Full);
+        QCOMPARE(saved.drawer, CashDrawer::Pin2);
+
+        // Opened again, the group shows what was saved; an odd line width stays listed.
+        ProfileFile(dir / "print.ini").writeString("EscPos", "Columns", "42");
+        CPrintSetDlg again(DataFolder(dir.path()), prompter);
+        QCOMPARE(Control<QComboBox>(&again, EscPosPrinterBox::kMode)->currentIndex(), 1);
+        QCOMPARE(Control<QLineEdit>(&again, EscPosPrinterBox::kDevice)->text(),
+                 QStringLiteral("192.168.1.50:9100"));
+        QCOMPARE(Control<QComboBox>(&again, EscPosPrinterBox::kColumns)->currentText(),
+                 QStringLiteral("42"));
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
     void editsAndChecksRefreshThePreview() {
         fotodesk::testing::TempFolder dir;
         fotodesk::testing::ScriptedPrompter prompter;
@@ -290,14 +378,14 @@ private slots:
         QCOMPARE(PrintOrderReceiptToPdf(DataFolder(dir.path()), Order(), pdf),
                  PrintOutcome::Printed);
         testing::SavePageImage(pdf, QStringLiteral("print-settings-58mm-receipt"));
-        const QString text = testing::Folded(testing::RunTool("pdftotext", {"-layout", pdf, "-"}));
+        const QString text = testing::PdfText(pdf);
         for (const char* expected : {"晨星后期制作", "品名", "数量", "数码冲印-6寸", "20",
                                      "应收:18.88", "感谢惠顾！欢迎下次再来！"}) {
-            QVERIFY2(text.contains(testing::Folded(QString::fromUtf8(expected))),
+            QVERIFY2(text.contains(QString::fromUtf8(expected)),
                      qPrintable(QString::fromUtf8(expected) + " missing:\n" + text));
         }
         for (const char* hidden : {"小计", "加工类型", "单价", "0.90", "加急"}) {
-            QVERIFY2(!text.contains(testing::Folded(QString::fromUtf8(hidden))),
+            QVERIFY2(!text.contains(QString::fromUtf8(hidden)),
                      qPrintable(QString::fromUtf8(hidden) + " printed:\n" + text));
         }
         // The order line's subtotal is gone; the same amount stays in the amounts line only.
@@ -386,7 +474,8 @@ private slots:
         QVERIFY(Control<QRadioButton>(&dialog, CPrintSetDlg::kLandscape)->isChecked());
         QCOMPARE(Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->currentText(),
                  QStringLiteral("自定义"));
-        QVERIFY(PreviewRecord(dialog).contains("客户名称:guest"));
+        // The page is 10 mm wide: the customer continues over several lines, all of it there.
+        QVERIFY(PreviewTexts(dialog).contains("客户名称:guest"));
         dialog.canvas()->grab();
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }

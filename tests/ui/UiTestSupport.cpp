@@ -53,8 +53,19 @@ void SavePageImage(const QString& pdf, const QString& name) {
                          QStringLiteral(FOTODESK_SCREENSHOT_DIR "/") + name});
 }
 
-QString Folded(const QString& text) {
-    return text.normalized(QString::NormalizationForm_KC).replace(QChar(0x6236), QChar(0x6237));
+QString PdfText(const QString& pdf) {
+    const QString text =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const uint c : text.toUcs4()) {
+        const bool lookAlike = (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0xF900 && c <= 0xFAFF) ||
+                               (c >= 0x2F800 && c <= 0x2FA1F);
+        if (lookAlike) {
+            // Nothing the test looks for is found, and its message says why.
+            return QStringLiteral("look-alike character U+%1 in the PDF's text")
+                .arg(c, 4, 16, QChar('0'));
+        }
+    }
+    return text;
 }
 
 void LoginWith(const QString& name, const QString& password) {

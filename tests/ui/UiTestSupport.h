@@ -42,10 +42,10 @@ QString RunTool(const QString& program, const QStringList& arguments);
 // Renders the first page of the PDF into the screenshots folder, for a person to look at.
 void SavePageImage(const QString& pdf, const QString& name);
 
-// The PDF maps some ideographs to their look-alike Kangxi radicals (户 as U+2F3E), which
-// compatibility normalisation folds back (to 戶, taken as 户); expected texts are folded the
-// same way.
-QString Folded(const QString& text);
+// The text layer of a PDF as pdftotext lays it out. It must give back exactly the characters
+// drawn: a look-alike radical or compatibility ideograph (⼾ for 户, ⾦ for 金) anywhere in it
+// gives only a note of that, so every text the test looks for is missing.
+QString PdfText(const QString& pdf);
 
 // Answers the login dialog with the name and password when it opens.
 void LoginWith(const QString& name, const QString& password);

@@ -103,6 +103,22 @@ bool SchemaUpgrade::run(Database& db, Prompter& prompter, const std::string& adm
             unit.commit();
         });
     }
+    const char* drawerRight = InfoOf(Right::OpenCashDrawer).column;
+    if (Probe(db, "select * from czqx limit 0")) {
+        step([&] {
+            if (HasColumn(db.query("select * from czqx limit 0"), drawerRight)) {
+                return;
+            }
+            // The right is new to an older table: the administrators get it, everyone else
+            // is granted it in 权限设置.
+            Database::Transaction unit(db);
+            db.execute(std::string("alter table czqx add ") + drawerRight + " varchar(1)");
+            db.execute(
+                std::string("update czqx set ") + drawerRight + "=? where cast(gly as integer)<>0",
+                {std::string("1")});
+            unit.commit();
+        });
+    }
     CreateLookupIndexes(db);
     return ok;
 }

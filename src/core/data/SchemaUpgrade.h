@@ -9,7 +9,8 @@ class Prompter;
 
 // Brings the database of an older installation up to the schema this program uses: creates
 // the deposit, write-off and operator tables when missing, adds the newer columns of
-// custominfo and djmx, seeds the administrator account and creates the lookup indexes.
+// custominfo and djmx and the cash drawer right of czqx (granted to the administrators), seeds
+// the administrator account and creates the lookup indexes.
 // Each failing step shows the engine's description and the upgrade goes on.
 class SchemaUpgrade {
 public:
@@ -24,7 +25,8 @@ public:
         "zsxm varchar(30),tel varchar(20),psw varchar(30),gly varchar(1),ywdj varchar(1),"
         "pmj varchar(1),dysz varchar(1),khgl varchar(1),xzkh varchar(1),xgkh varchar(1),"
         "sckh varchar(1),dldj varchar(1),yck varchar(1),qkhx varchar(1),kd varchar(1),"
-        "tjcx varchar(1),cdlsdj varchar(1),dclsdj varchar(1),sclsdj varchar(1),bfhy varchar(1))";
+        "tjcx varchar(1),cdlsdj varchar(1),dclsdj varchar(1),sclsdj varchar(1),bfhy varchar(1),"
+        "kqx varchar(1))";
     static constexpr const char* kAdministratorName = "管理员";
 
     // Runs every step; true when none failed.

@@ -107,7 +107,9 @@ bool OrderDesk::SaveOrder(const RightsSet& rights, ReceiptPrinter* printer) {
     }
     ShowTotalDebt();
     if (counter_.printReceipt && printer) {
-        printReceipt(*printer);
+        ReceiptData receipt = MakeReceipt();
+        receipt.cashSale = counter_.paymentMethod == PaymentMethod::Cash;
+        printReceipt(*printer, receipt);
     }
     sheet_.ClearOrder();
     settlement_.NewOrderNumber();
@@ -118,7 +120,7 @@ bool OrderDesk::PrintOnly(const RightsSet& rights, ReceiptPrinter& printer) {
     if (!settlement_.PrintOnly(rights)) {
         return false;
     }
-    printReceipt(printer);
+    printReceipt(printer, MakeReceipt());
     return true;
 }
 
@@ -126,9 +128,9 @@ ReceiptData OrderDesk::MakeReceipt() const {
     return MakeOrderReceipt(sheet_, counter_, settlement_.orderTime());
 }
 
-void OrderDesk::printReceipt(ReceiptPrinter& printer) {
+void OrderDesk::printReceipt(ReceiptPrinter& printer, const ReceiptData& receipt) {
     try {
-        printer.print(MakeReceipt());
+        printer.print(receipt);
     } catch (const std::exception& e) {
         // The order is stored before printing; the operator reprints it from the history.
         prompter_.tell(kTitleHint, std::string(kPrintFailedMessage) + e.what());

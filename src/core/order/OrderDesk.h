@@ -91,7 +91,8 @@ public:
     void SetPaymentMethod(PaymentMethod method) { settlement_.SetPaymentMethod(method); }
 
     // "保存": settlement; after a commit the debt is refreshed, the receipt printed when asked
-    // (printer may be null), the order cleared and a new number taken. True when stored.
+    // (printer may be null; a cash sale's receipt says so, for the cash drawer), the order
+    // cleared and a new number taken. True when stored.
     bool SaveOrder(const RightsSet& rights, ReceiptPrinter* printer);
 
     // "只打印小票": prints the order on screen; nothing is stored or cleared.
@@ -101,7 +102,7 @@ public:
     ReceiptData MakeReceipt() const;
 
 private:
-    void printReceipt(ReceiptPrinter& printer);
+    void printReceipt(ReceiptPrinter& printer, const ReceiptData& receipt);
     // Prices, telephone and catalogue (of the current business type) of the customer.
     void loadCustomer(const std::string& name);
 

@@ -1,13 +1,15 @@
 #include "DrawOrderReceipt.h"
 
+#include <algorithm>
 #include <numeric>
+#include <string_view>
+
+#include "print/WrapText.h"
 
 namespace fotodesk {
 namespace {
 
 constexpr const char* kSeparatorText = "------------------------";
-// Gap between the order number and the customer when both stand on one line.
-constexpr int kOneLineGap = 20;
 
 // The state of one layout pass: the pen position, the last measured text height and the
 // page count.
@@ -19,31 +21,57 @@ public:
           rect_(rect),
           settings_(settings),
           options_(options),
+          widths_(FittedColumnWidths(settings, rect.right - rect.left)),
           x_(rect.left),
           y_(rect.top) {}
 
     int pages() const { return pages_; }
 
-    // A text on a line of its own, starting at the left edge plus the indent.
+    // A text starting at the left edge plus the indent; what does not fit before the right
+    // edge continues on the following lines.
     void line(const std::string& text, int slot, int indent = 0) {
-        x_ = rect_.left + indent;
-        TextExtent extent = measureAndFit(text, slot);
-        canvas_.drawText(x_, y_, text, font(slot));
-        endLine(extent.height);
+        int left = rect_.left + indent;
+        if (indent > 0 && left >= rect_.right) {
+            left = rect_.left;  // an indent past the edge would leave no room at all
+        }
+        const std::vector<std::string> pieces = wrap(text, slot, rect_.right - left);
+        for (const std::string& piece : pieces) {
+            x_ = left;
+            TextExtent extent = measureAndFit(piece, slot);
+            canvas_.drawText(x_, y_, piece, font(slot));
+            endLine(extent.height);
+        }
     }
 
-    // The order number and the customer on one line, the customer 20 pixels after the
-    // number. The line advances by the last measured height even when both are hidden.
+    // The order number and the customer on one line, the customer a gap after the number.
+    // A customer that does not fit beside the number starts the next line. The line advances
+    // by the last measured height even when both are hidden.
     void numberAndCustomer(const std::string* number, const std::string* customer) {
         x_ = rect_.left;
         if (number) {
-            TextExtent extent = measureAndFit(*number, 2);
-            canvas_.drawText(x_, y_, *number, font(2));
-            x_ += extent.width + kOneLineGap;
+            const std::vector<std::string> pieces = wrap(*number, 2, rect_.right - rect_.left);
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                if (i > 0) {
+                    endLine(lastHeight_);
+                }
+                TextExtent extent = measureAndFit(pieces[i], 2);
+                canvas_.drawText(x_, y_, pieces[i], font(2));
+                // On a fine device 20 pixels are a hairline: at least a blank sets them apart.
+                x_ += extent.width + std::max(options_.oneLineGap, textWidth(" ", 2));
+            }
         }
         if (customer) {
-            measureAndFit(*customer, 3);
-            canvas_.drawText(x_, y_, *customer, font(3));
+            if (number && x_ + textWidth(*customer, 3) > rect_.right) {
+                endLine(lastHeight_);
+            }
+            const std::vector<std::string> pieces = wrap(*customer, 3, rect_.right - x_);
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                if (i > 0) {
+                    endLine(lastHeight_);
+                }
+                measureAndFit(pieces[i], 3);
+                canvas_.drawText(x_, y_, pieces[i], font(3));
+            }
         }
         endLine(lastHeight_);
     }
@@ -61,30 +89,54 @@ public:
         endLine(extent.height);
     }
 
-    // One row of the table. Only the first column drawn tests the page and moves y, so a row
-    // never splits across pages; a row whose columns are all hidden takes no room.
+    // One row of the table. A cell wider than its column continues on the following lines
+    // inside the column, leaving a blank's width before the next column. The row is page
+    // tested as a whole, so it never splits across pages; a row whose columns are all hidden
+    // takes no room.
     void row(const ReceiptRow& texts, int slot) {
-        const auto widths = settings_.columnWidths();
-        x_ = rect_.left;
-        int rowTop = y_;
-        bool first = true;
-        for (size_t column = 0; column < widths.size(); ++column) {
-            if (widths[column] <= 0) {
+        struct Cell {
+            int x;
+            std::vector<std::string> lines;
+        };
+        std::vector<Cell> cells;
+        const int gap = textWidth(" ", slot);
+        int x = rect_.left;
+        int lastVisible = -1;
+        for (size_t column = 0; column < widths_.size(); ++column) {
+            if (widths_[column] > 0) {
+                lastVisible = int(column);
+            }
+        }
+        size_t lines = 0;
+        for (size_t column = 0; column < widths_.size(); ++column) {
+            const int width = widths_[column];
+            if (width <= 0) {
                 continue;
             }
-            if (first) {
-                TextExtent extent = measureAndFit(texts[column], slot);
-                rowTop = y_;
-                canvas_.drawText(x_, rowTop, texts[column], font(slot));
-                y_ += settings_.LinebyLine + extent.height;
-                first = false;
-            } else {
-                lastHeight_ = canvas_.measure(texts[column], font(slot)).height;
-                canvas_.drawText(x_, rowTop, texts[column], font(slot));
-            }
-            x_ += widths[column];
+            const int room = int(column) == lastVisible ? width : std::max(width - gap, 1);
+            cells.push_back({x, wrap(texts[column], slot, room)});
+            lines = std::max(lines, cells.back().lines.size());
+            x += width;
         }
         x_ = rect_.left;
+        if (cells.empty()) {
+            return;
+        }
+        const int height = canvas_.measure(cells.front().lines.front(), font(slot)).height;
+        lastHeight_ = height;
+        const int pitch = settings_.LinebyLine + height;
+        const int rowHeight = int(lines - 1) * pitch + height;
+        // A row taller than a whole page is printed from the top of the page it starts on.
+        if (options_.pageBreaks && y_ + rowHeight > rect_.bottom - rect_.top &&
+            (lines == 1 || y_ > rect_.top)) {
+            startPage();
+        }
+        for (const Cell& cell : cells) {
+            for (size_t i = 0; i < cell.lines.size(); ++i) {
+                canvas_.drawText(cell.x, y_ + int(i) * pitch, cell.lines[i], font(slot));
+            }
+        }
+        y_ += int(lines) * pitch;
     }
 
 private:
@@ -97,15 +149,33 @@ private:
         return font_;
     }
 
+    int textWidth(std::string_view text, int slot) {
+        return canvas_.measure(std::string(text), font(slot)).width;
+    }
+
+    std::vector<std::string> wrap(const std::string& text, int slot, int room) {
+        // Margins wider than the paper leave no room at all: the text stays one line rather
+        // than a line for every character.
+        if (room <= 0) {
+            return {text};
+        }
+        return WrapText(text, room,
+                        [this, slot](std::string_view part) { return textWidth(part, slot); });
+    }
+
+    void startPage() {
+        canvas_.newPage();
+        ++pages_;
+        y_ = rect_.top;
+    }
+
     // Measures the text at the pen and moves to a new page first when it would end below the
     // page's height.
     TextExtent measureAndFit(const std::string& text, int slot) {
         TextExtent extent = canvas_.measure(text, font(slot));
         lastHeight_ = extent.height;
         if (options_.pageBreaks && y_ + extent.height > rect_.bottom - rect_.top) {
-            canvas_.newPage();
-            ++pages_;
-            y_ = rect_.top;
+            startPage();
         }
         return extent;
     }
@@ -117,8 +187,7 @@ private:
 
     // Hidden columns (width 0 or less) take no room, so they add nothing to the length.
     int tableWidth() const {
-        const auto widths = settings_.columnWidths();
-        return std::accumulate(widths.begin(), widths.end(), 0,
+        return std::accumulate(widths_.begin(), widths_.end(), 0,
                                [](int sum, int width) { return width > 0 ? sum + width : sum; });
     }
 
@@ -126,6 +195,7 @@ private:
     const DrawRect rect_;
     const PrintSettings& settings_;
     const ReceiptLayoutOptions& options_;
+    const std::array<int, printini::kColumnCount> widths_;
     int x_;
     int y_;
     int lastHeight_ = 0;  // no text measured yet counts as a height of 0
@@ -143,6 +213,24 @@ ReceiptRow HeaderRow() {
 }
 
 }  // namespace
+
+std::array<int, printini::kColumnCount> FittedColumnWidths(const PrintSettings& settings,
+                                                           int areaWidth) {
+    std::array<int, printini::kColumnCount> widths = settings.columnWidths();
+    long long total = 0;
+    for (int width : widths) {
+        total += std::max(width, 0);
+    }
+    if (total <= areaWidth || areaWidth <= 0) {
+        return widths;
+    }
+    for (int& width : widths) {
+        if (width > 0) {
+            width = std::max(1, int(static_cast<long long>(width) * areaWidth / total));
+        }
+    }
+    return widths;
+}
 
 ReceiptRow ReceiptRowOf(const ReceiptLine& line) {
     std::string type;

@@ -22,15 +22,26 @@ struct ReceiptLayoutOptions {
     bool separatorsAsText = false;
     // Rows to print instead of those made from the receipt's lines (the preview's sample).
     std::optional<std::vector<ReceiptRow>> rows;
+    // Room between the order number and the customer when both stand on one line, in device
+    // pixels (a character printer counts it in characters); at least a blank.
+    int oneLineGap = 20;
 };
 
 // The column texts of an order line: an area line (with a processing type) shows its type and
 // "length×width"; a service line shows "category-service" under 品名.
 ReceiptRow ReceiptRowOf(const ReceiptLine& line);
 
+// The column widths a receipt prints with inside a drawing area of the given width: as set,
+// or, when together they are wider than the area, each scaled down in proportion so the table
+// fits. Hidden columns (width 0 or less) stay hidden; a shown column keeps at least 1 pixel.
+std::array<int, printini::kColumnCount> FittedColumnWidths(const PrintSettings& settings,
+                                                           int areaWidth);
+
 // Lays the receipt out top to bottom inside the drawing rectangle, element by element as the
-// show flags ask, starting a new page between lines when the next one does not fit. Returns
-// the number of pages used.
+// show flags ask, starting a new page between lines when the next one does not fit. Nothing
+// is drawn past the rectangle's right edge or into the next column: a text too wide for its
+// place continues on the following line, in its column for a table cell. Returns the number
+// of pages used.
 int DrawOrderReceipt(Canvas& canvas, const DrawRect& rect, const PrintSettings& settings,
                      const ReceiptData& data, const ReceiptLayoutOptions& options = {});
 

@@ -1,5 +1,6 @@
 #include "PrintSettingsForm.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -49,6 +50,10 @@ PrintSettingsForm::PrintSettingsForm(std::filesystem::path file) : file_(std::mo
             fonts_[i] = profile.readString(printini::kSection, printini::kFontKeys[i].name, "");
         }
     }
+    for (size_t i = 0; i < escPos_.size(); ++i) {
+        const Key& key = *printini::kEscPosKeys[i];
+        escPos_[i] = profile.readString(printini::kEscPosSection, key.name, key.defaultValue);
+    }
     takePaperSize();
     paperType_ = kCustomPaperType;
     for (size_t type = 0; type < printini::kPaperPresets.size(); ++type) {
@@ -66,6 +71,33 @@ size_t PrintSettingsForm::indexOf(const Key& key) const {
         }
     }
     throw std::out_of_range("not a key of print.ini: " + std::string(key.name));
+}
+
+size_t PrintSettingsForm::escPosIndexOf(const Key& key) const {
+    for (size_t i = 0; i < printini::kEscPosKeys.size(); ++i) {
+        if (printini::kEscPosKeys[i]->name == key.name) {
+            return i;
+        }
+    }
+    throw std::out_of_range("not a receipt printer key: " + std::string(key.name));
+}
+
+const std::string& PrintSettingsForm::escPosText(const Key& key) const {
+    return escPos_[escPosIndexOf(key)];
+}
+
+void PrintSettingsForm::setEscPosText(const Key& key, std::string text) {
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    escPos_[escPosIndexOf(key)] = std::move(text);
+}
+
+EscPosSettings PrintSettingsForm::escPos() const {
+    return EscPosSettings::FromTexts([this](const Key& key) { return escPosText(key); },
+                                     paperWidth_);
 }
 
 const std::string& PrintSettingsForm::text(const Key& key) const {
@@ -126,6 +158,32 @@ void PrintSettingsForm::choosePaperType(int type) {
     paperHeight_ = preset.height;
     setText(printini::kPaperWidth, FormatInt(preset.width));
     setText(printini::kPaperHeight, FormatInt(preset.height));
+    fitColumnsToPaper();
+    if (!preset.roll) {
+        return;
+    }
+    // The receipt printer prints as many characters a line as the roll holds.
+    setEscPosText(printini::kEscPosColumns,
+                  FormatInt(EscPosSettings::ColumnsForPaperWidth(preset.width)));
+}
+
+void PrintSettingsForm::fitColumnsToPaper() {
+    const int across = portrait() ? paperWidth_ : paperHeight_;
+    const long long room = static_cast<long long>(across) - ReadInt(text(printini::kPaperLeft)) -
+                           ReadInt(text(printini::kPaperRight));
+    long long total = 0;
+    for (const printini::Column& column : printini::kColumns) {
+        total += std::max(ReadInt(text(column.width)), 0);
+    }
+    if (room <= 0 || total <= room) {
+        return;
+    }
+    for (const printini::Column& column : printini::kColumns) {
+        const int width = ReadInt(text(column.width));
+        if (width > 0) {
+            setText(column.width, FormatInt(int(std::max(1LL, width * room / total))));
+        }
+    }
 }
 
 void PrintSettingsForm::finishEdit(const Key& key) {
@@ -200,7 +258,13 @@ bool PrintSettingsForm::save() const {
     for (size_t i = 0; i < fonts_.size(); ++i) {
         keyValues.emplace_back(printini::kFontKeys[i].name, fonts_[i]);
     }
-    return ProfileFile(file_).writeStrings(printini::kSection, keyValues);
+    std::vector<ProfileFile::KeyValue> printer;
+    for (size_t i = 0; i < escPos_.size(); ++i) {
+        printer.emplace_back(printini::kEscPosKeys[i]->name, escPos_[i]);
+    }
+    ProfileFile profile(file_);
+    return profile.writeStrings(printini::kSection, keyValues) &&
+           profile.writeStrings(printini::kEscPosSection, printer);
 }
 
 }  // namespace fotodesk

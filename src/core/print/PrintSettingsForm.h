@@ -7,6 +7,7 @@
 
 #include "print/Canvas.h"
 #include "print/DrawOrderReceipt.h"
+#include "print/EscPosSettings.h"
 #include "print/PrintSettings.h"
 #include "print/ReceiptData.h"
 
@@ -45,6 +46,12 @@ public:
     bool portrait() const;
     void setPortrait(bool portrait);
 
+    // The receipt printer section (printini::kEscPosKeys): its texts as stored, the defaults
+    // for missing keys, and the values they make.
+    const std::string& escPosText(const printini::Key& key) const;
+    void setEscPosText(const printini::Key& key, std::string text);
+    EscPosSettings escPos() const;
+
     // The FontSpec text of slot 1 … 17.
     const std::string& fontText(int slot) const;
     void setFontText(int slot, std::string text);
@@ -53,7 +60,10 @@ public:
     int paperType() const { return paperType_; }
     static std::string_view PaperTypeName(int type);
 
-    // A preset fills the paper size and its texts; "自定义" keeps the current size.
+    // A preset fills the paper size and its texts, and scales the column widths down in
+    // proportion when together they are wider than the paper less its side margins (widths
+    // that fit stay as they are); a roll also sets the receipt printer's characters a line.
+    // "自定义" keeps the current size.
     void choosePaperType(int type);
     // The size texts can be typed only for "自定义".
     bool paperSizeEditable() const { return paperType_ == kCustomPaperType; }
@@ -70,17 +80,20 @@ public:
     static const ReceiptData& SampleReceipt();
     static ReceiptLayoutOptions PreviewLayout();
 
-    // Writes every key. False when the file could not be written completely.
+    // Writes every key of both sections. False when the file could not be written completely.
     bool save() const;
 
 private:
     void takePaperSize();
+    void fitColumnsToPaper();
     size_t indexOf(const printini::Key& key) const;
+    size_t escPosIndexOf(const printini::Key& key) const;
 
     std::filesystem::path file_;
     // One text per key of printini::kScalarKeys; flags and the orientation hold "1" or "0".
     std::array<std::string, printini::kScalarKeys.size()> values_;
     std::array<std::string, printini::kFontSlotCount> fonts_;
+    std::array<std::string, printini::kEscPosKeys.size()> escPos_;
     int paperWidth_ = 0;
     int paperHeight_ = 0;
     int paperType_ = kCustomPaperType;

@@ -130,16 +130,45 @@ struct PaperPreset {
     std::string_view name;
     int width;   // 0.1 mm
     int height;  // 0.1 mm
+    bool roll;   // a thermal roll, which a receipt printer prints in characters
 };
 
 inline constexpr std::array<PaperPreset, 4> kPaperPresets{{
-    {"58mm 热敏纸卷", 580, 1932},
-    {"80mm 热敏纸卷", 800, 1932},
-    {"A4纸", 2100, 2970},
-    {"16开纸", 1840, 2600},
+    {"58mm 热敏纸卷", 580, 1932, true},
+    {"80mm 热敏纸卷", 800, 1932, true},
+    {"A4纸", 2100, 2970, false},
+    {"16开纸", 1840, 2600, false},
 }};
 
 // The paper type of every other size; the dialog lists it after the presets.
 inline constexpr std::string_view kCustomPaperName = "自定义";
+
+// Section "EscPos": a receipt printer driven directly with its own ESC/POS commands. Files
+// without the section print through the desktop's printer dialog as before. Values are texts
+// read with their defaults below when missing.
+inline constexpr std::string_view kEscPosSection = "EscPos";
+
+// 0: the desktop's printer dialog; 1: straight to the ESC/POS printer.
+inline constexpr Key kEscPosMode{"Mode", "0", KeyKind::Text};
+// 0: a CUPS queue printed raw; 1: a device file such as /dev/usb/lp0; 2: a network printer.
+inline constexpr Key kEscPosConnection{"Connection", "0", KeyKind::Text};
+// The queue name, the device file's path, or the network printer as host:port.
+inline constexpr Key kEscPosDevice{"Device", "", KeyKind::Text};
+// Characters a line: 32 on a 58 mm roll, 48 on an 80 mm one. Missing or out of range: taken
+// from the paper width.
+inline constexpr Key kEscPosColumns{"Columns", "", KeyKind::Text};
+// 0: no cut; 1: full cut; 2: partial cut.
+inline constexpr Key kEscPosCut{"Cut", "2", KeyKind::Text};
+// 0: no cash drawer; 1: drawer on connector pin 2; 2: on pin 5. It opens after a cash sale.
+inline constexpr Key kEscPosCashDrawer{"CashDrawer", "0", KeyKind::Text};
+
+inline constexpr std::array<const Key*, 6> kEscPosKeys{{
+    &kEscPosMode,
+    &kEscPosConnection,
+    &kEscPosDevice,
+    &kEscPosColumns,
+    &kEscPosCut,
+    &kEscPosCashDrawer,
+}};
 
 }  // namespace fotodesk::printini

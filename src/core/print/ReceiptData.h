@@ -34,6 +34,8 @@ struct ReceiptData {
     std::optional<std::string> balanceLine;  // none on a reprint
     std::string timeLine;
     std::string remarkLine;
+    // A sale just saved and paid in cash: a receipt printer with a cash drawer opens it.
+    bool cashSale = false;
 };
 
 }  // namespace fotodesk

@@ -24,6 +24,7 @@ const std::array<RightInfo, kRightCount>& AllRights() {
         {Right::ExportHistory, "dclsdj", "允许历史订单导出excel"},
         {Right::DeleteHistory, "sclsdj", "允许删除历史订单"},
         {Right::BackupRestore, "bfhy", "允许数据库备份与还原"},
+        {Right::OpenCashDrawer, "kqx", "允许打开钱箱"},
     }};
     return kRights;
 }

@@ -8,7 +8,8 @@
 
 namespace fotodesk {
 
-// The seventeen rights of an operator, in the column order of the operator table.
+// The rights of an operator, in the column order of the operator table: the seventeen of the
+// original table and the drawer right that a schema upgrade added after them.
 enum class Right {
     Administrator,    // gly
     ServicePrices,    // ywdj
@@ -27,9 +28,10 @@ enum class Right {
     ExportHistory,    // dclsdj
     DeleteHistory,    // sclsdj
     BackupRestore,    // bfhy
+    OpenCashDrawer,   // kqx
 };
 
-inline constexpr size_t kRightCount = 17;
+inline constexpr size_t kRightCount = 18;
 
 struct RightInfo {
     Right right;

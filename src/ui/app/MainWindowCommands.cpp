@@ -1,6 +1,7 @@
 #include "MainWindowCommands.h"
 
 #include <QApplication>
+#include <QToolButton>
 #include <stdexcept>
 
 #include "area/CIrregularAreaDlg.h"
@@ -21,6 +22,7 @@
 #include "pricelist/CAreaPriceDlg.h"
 #include "pricelist/CServicePriceDlg.h"
 #include "print/CPrintSetDlg.h"
+#include "print/EscPosPrinter.h"
 #include "print/MakeReprintReceipt.h"
 #include "print/PrintDepositReceipt.h"
 #include "print/PrintOrderReceipt.h"
@@ -29,14 +31,13 @@
 namespace fotodesk::ui {
 namespace {
 
+constexpr const char* kDrawerFailedMessage = "钱箱打开失败：";
+
 // The printer dialog opens over whichever window asked for the print.
 QWidget* PrintOwner(QWidget* fallback) {
     QWidget* modal = QApplication::activeModalWidget();
     return modal ? modal : fallback;
 }
-
-// Why a refused print job failed, for the operator; the same words the order receipt uses.
-constexpr const char* kPrinterRefused = "打印机没有接受打印任务。";
 
 }  // namespace
 
@@ -53,16 +54,17 @@ MainWindowCommands::MainWindowCommands(COrderDlg& window) : QObject(&window), wi
     // The order is stored before it prints, so a refused job loses nothing; the operator is
     // told and can print it again from the history.
     window_.setReceiptPrintJob([this](const ReceiptData& receipt) {
-        if (PrintOrderReceipt(PrintOwner(&window_), window_.dataFolder(), receipt) ==
-            PrintOutcome::Failed) {
-            throw std::runtime_error(kPrinterRefused);
+        const PrintResult result =
+            PrintOrderReceipt(PrintOwner(&window_), window_.dataFolder(), receipt);
+        if (result.outcome == PrintOutcome::Failed) {
+            throw std::runtime_error(result.reason);
         }
     });
+    showDrawerButton();
 }
 
-void MainWindowCommands::tellPrinterRefused() {
-    window_.prompter().tell(kTitleHint,
-                            std::string(OrderDesk::kPrintFailedMessage) + kPrinterRefused);
+void MainWindowCommands::tellPrintFailed(const std::string& reason) {
+    window_.prompter().tell(kTitleHint, std::string(OrderDesk::kPrintFailedMessage) + reason);
 }
 
 bool MainWindowCommands::connected() {
@@ -96,6 +98,9 @@ void MainWindowCommands::runToolCommand(int id) {
         case MainToolBar::kBackup:
             openBackup();
             break;
+        case MainToolBar::kOpenDrawer:
+            openCashDrawer();
+            break;
         default:
             break;
     }
@@ -121,6 +126,21 @@ void MainWindowCommands::openAreaPrices() {
 void MainWindowCommands::openPrintSettings() {
     CPrintSetDlg dialog(window_.dataFolder(), window_.prompter(), &window_);
     dialog.exec();
+    showDrawerButton();
+}
+
+void MainWindowCommands::showDrawerButton() {
+    const bool drawer =
+        EscPosSettings::Load(window_.dataFolder().printSettings()).drawerConfigured();
+    window_.toolBar()->button(MainToolBar::kOpenDrawer)->setVisible(drawer);
+}
+
+void MainWindowCommands::openCashDrawer() {
+    try {
+        OpenCashDrawer(window_.dataFolder().printSettings());
+    } catch (const EscPosError& e) {
+        window_.prompter().tell(kTitleHint, std::string(kDrawerFailedMessage) + e.what());
+    }
 }
 
 void MainWindowCommands::openCustomers() {
@@ -130,7 +150,7 @@ void MainWindowCommands::openCustomers() {
     auto printReceipt = [this](const DepositReceiptData& receipt) {
         if (PrintDepositReceipt(PrintOwner(&window_), window_.dataFolder(), receipt) ==
             PrintOutcome::Failed) {
-            tellPrinterRefused();
+            tellPrintFailed(kPrinterRefusedReason);
         }
     };
     const Operator& op = window_.currentOperator();
@@ -145,9 +165,10 @@ void MainWindowCommands::openHistory() {
         return;
     }
     auto reprint = [this](const StoredOrderCells& order) {
-        if (PrintOrderReceipt(PrintOwner(&window_), window_.dataFolder(),
-                              MakeReprintReceipt(order)) == PrintOutcome::Failed) {
-            tellPrinterRefused();
+        const PrintResult result = PrintOrderReceipt(PrintOwner(&window_), window_.dataFolder(),
+                                                     MakeReprintReceipt(order));
+        if (result.outcome == PrintOutcome::Failed) {
+            tellPrintFailed(result.reason);
         }
     };
     CHistoryDlg dialog(*window_.database(), window_.dataFolder(), window_.currentOperator().rights,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <string>
 
 namespace fotodesk::ui {
 
@@ -23,6 +24,9 @@ private:
     void openHistory();
     void openUserRights();
     void openBackup();
+    void openCashDrawer();
+    // The drawer button is there while print.ini sets up a cash drawer.
+    void showDrawerButton();
     void findCustomer();
     void scanArea();
     void measureIrregularArea();
@@ -31,7 +35,7 @@ private:
 
     // The order window's database; tells the operator when there is no connection.
     bool connected();
-    void tellPrinterRefused();
+    void tellPrintFailed(const std::string& reason);
 
     COrderDlg& window_;
 };

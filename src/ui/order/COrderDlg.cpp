@@ -58,6 +58,8 @@ std::optional<Right> RightOfCommand(int id) {
             return Right::Administrator;
         case MainToolBar::kBackup:
             return Right::BackupRestore;
+        case MainToolBar::kOpenDrawer:
+            return Right::OpenCashDrawer;
         default:
             return std::nullopt;
     }

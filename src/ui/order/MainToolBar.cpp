@@ -35,6 +35,8 @@ const ToolButtonSpec kButtons[] = {
      ":/icons/change-password.png", "修改当前操作员的登录密码"},
     {MainToolBar::kBackup, "数据备份", "backupButton", "drive-harddisk", ":/icons/backup.png",
      "备份和还原数据库"},
+    {MainToolBar::kOpenDrawer, "开钱箱", "openDrawerButton", "wallet-open",
+     ":/icons/cash-drawer.png", "不开单打开钱箱，用于找零"},
     {MainToolBar::kExit, "退出软件", "exitButton", "application-exit", ":/icons/exit.png",
      "退出本软件"},
 };
@@ -60,6 +62,9 @@ MainToolBar::MainToolBar(QWidget* parent) : QWidget(parent) {
         connect(button, &QToolButton::clicked, this,
                 [this, id = spec.id] { emit commandTriggered(id); });
         buttons_[spec.id] = button;
+        if (spec.id == kOpenDrawer) {
+            button->hide();
+        }
         if (spec.id == kExit) {
             layout->addStretch(1);
         }

@@ -20,6 +20,7 @@ public:
         kUserRights = 1021,
         kChangePassword = 1101,
         kBackup = 1022,
+        kOpenDrawer = 1102,  // shown only while a cash drawer is set up
         kExit = 2,
     };
 

@@ -19,6 +19,7 @@
 #include "common/QtText.h"
 #include "print/CPrintPreviewCanvas.h"
 #include "print/CPrintPreviewPane.h"
+#include "print/EscPosPrinterBox.h"
 #include "print/FontLinkLabel.h"
 #include "print/QPainterCanvas.h"
 
@@ -114,8 +115,10 @@ CPrintSetDlg::CPrintSetDlg(const DataFolder& dataFolder, Prompter& prompter, QWi
     buttonRow->addWidget(ok);
     buttonRow->addWidget(cancel);
 
+    printerBox_ = new EscPosPrinterBox(form_, this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(buildColumnGroup(), 1);
+    bottom->addWidget(printerBox_, 1);
     bottom->addLayout(buttonRow);
     bottom->setAlignment(buttonRow, Qt::AlignBottom);
 
@@ -147,6 +150,7 @@ QLineEdit* CPrintSetDlg::addEdit(const EditField& field, int width) {
     if (width > 0) {
         edit->setFixedWidth(width);
     }
+    edits_.emplace_back(&key, edit);
     const printini::Key* edited = &key;
     connect(edit, &QLineEdit::textChanged, this,
             [this, edited](const QString& text) { form_.setText(*edited, FromQt(text)); });
@@ -313,6 +317,12 @@ void CPrintSetDlg::showPaper() {
 void CPrintSetDlg::choosePaperType(int type) {
     form_.choosePaperType(type);
     showPaper();
+    // A preset may have fitted the column widths and the receipt printer's line to the paper.
+    for (const auto& [key, edit] : edits_) {
+        const QSignalBlocker blocker(edit);
+        edit->setText(ToQt(form_.text(*key)));
+    }
+    printerBox_->showForm();
     refreshPreview();
 }
 

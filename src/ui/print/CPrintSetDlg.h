@@ -4,6 +4,8 @@
 #include <QFont>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "common/DataFolder.h"
 #include "common/Prompter.h"
@@ -19,6 +21,7 @@ namespace fotodesk::ui {
 
 class CPrintPreviewCanvas;
 class CPrintPreviewPane;
+class EscPosPrinterBox;
 
 // "打印信息设置": edits print.ini beside a live preview of a sample receipt on a page of the
 // paper's size. Nothing but the defaults of a missing file is written before "确定".
@@ -92,6 +95,9 @@ private:
     QRadioButton* portrait_ = nullptr;
     QRadioButton* landscape_ = nullptr;
     CPrintPreviewPane* pane_ = nullptr;
+    EscPosPrinterBox* printerBox_ = nullptr;
+    // Every edit of a key, to show the form's texts again after a paper type changed them.
+    std::vector<std::pair<const printini::Key*, QLineEdit*>> edits_;
 };
 
 }  // namespace fotodesk::ui

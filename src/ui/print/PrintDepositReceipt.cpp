@@ -48,4 +48,13 @@ PrintOutcome PrintDepositReceipt(QWidget* owner, const DataFolder& data,
     return RunPrintJob(owner, job.prepare(), job.draw());
 }
 
+PrintOutcome PrintDepositReceiptToPdf(const DataFolder& data, const DepositReceiptData& receipt,
+                                      const QString& pdfPath) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    DepositReceiptJob job{data, receipt};
+    return RunPrintJob(printer, job.prepare(), job.draw());
+}
+
 }  // namespace fotodesk::ui

@@ -15,4 +15,8 @@ namespace fotodesk::ui {
 PrintOutcome PrintDepositReceipt(QWidget* owner, const DataFolder& data,
                                  const DepositReceiptData& receipt);
 
+// Prints the receipt of one deposit movement into a PDF file without asking.
+PrintOutcome PrintDepositReceiptToPdf(const DataFolder& data, const DepositReceiptData& receipt,
+                                      const QString& pdfPath);
+
 }  // namespace fotodesk::ui

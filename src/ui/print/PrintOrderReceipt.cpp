@@ -1,6 +1,8 @@
 #include "PrintOrderReceipt.h"
 
 #include "print/DrawOrderReceipt.h"
+#include "print/EscPosPrinter.h"
+#include "print/EscPosSettings.h"
 #include "print/PreparePrintPage.h"
 
 namespace fotodesk::ui {
@@ -29,9 +31,18 @@ struct OrderReceiptJob {
 
 }  // namespace
 
-PrintOutcome PrintOrderReceipt(QWidget* owner, const DataFolder& data, const ReceiptData& receipt) {
+PrintResult PrintOrderReceipt(QWidget* owner, const DataFolder& data, const ReceiptData& receipt) {
+    if (EscPosSettings::Load(data.printSettings()).usesEscPos()) {
+        try {
+            PrintEscPosReceipt(data.printSettings(), receipt);
+            return {};
+        } catch (const EscPosError& e) {
+            return {PrintOutcome::Failed, e.what()};
+        }
+    }
     OrderReceiptJob job{data, receipt, {}};
-    return RunPrintJob(owner, job.prepare(), job.draw());
+    const PrintOutcome outcome = RunPrintJob(owner, job.prepare(), job.draw());
+    return {outcome, outcome == PrintOutcome::Failed ? kPrinterRefusedReason : ""};
 }
 
 PrintOutcome PrintOrderReceiptToPdf(const DataFolder& data, const ReceiptData& receipt,

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <string>
 
 #include "common/DataFolder.h"
 #include "print/ReceiptData.h"
@@ -9,9 +10,17 @@
 
 namespace fotodesk::ui {
 
-// Prints an order receipt laid out from the data folder's print.ini, after the printer
-// dialog. Used for the order just saved, "只打印小票" and the reprint of a stored order.
-PrintOutcome PrintOrderReceipt(QWidget* owner, const DataFolder& data, const ReceiptData& receipt);
+// What became of a receipt, and why it failed in the operator's words.
+struct PrintResult {
+    PrintOutcome outcome = PrintOutcome::Printed;
+    std::string reason;
+};
+
+// Prints an order receipt laid out from the data folder's print.ini where print.ini sends
+// receipts: straight to its ESC/POS printer when one is set (a cash sale's receipt then opens
+// the drawer), else through the printer dialog. Used for the order just saved, "只打印小票"
+// and the reprint of a stored order.
+PrintResult PrintOrderReceipt(QWidget* owner, const DataFolder& data, const ReceiptData& receipt);
 
 // Prints an order receipt into a PDF file without asking.
 PrintOutcome PrintOrderReceiptToPdf(const DataFolder& data, const ReceiptData& receipt,

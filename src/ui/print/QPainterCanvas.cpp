@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "common/QtText.h"
+#include "print/FontFamilies.h"
 
 namespace fotodesk::ui {
 namespace {
@@ -16,30 +17,6 @@ namespace {
 // not be able to do that.
 constexpr int kMaxPixelSize = 4000;
 
-constexpr int kGb2312CharSet = 134;
-
-// The receipt fonts name Windows' Chinese faces, which a Linux desktop rarely has and which
-// fontconfig does not always map. Each gets an installed Simplified Chinese face of the same
-// style behind it, so Chinese text never falls back to Japanese glyph shapes.
-QStringList FamiliesFor(const QString& face, int charSet) {
-    static const QStringList serifFaces{"宋体",   "新宋体",  "仿宋",     "楷体",
-                                        "SimSun", "NSimSun", "FangSong", "KaiTi"};
-    QStringList families;
-    if (!face.isEmpty()) {
-        families << face;
-    }
-    bool chinese = charSet == kGb2312CharSet || std::any_of(face.begin(), face.end(), [](QChar c) {
-                       return c.unicode() >= 0x2E80;
-                   });
-    if (chinese || face.isEmpty()) {
-        if (serifFaces.contains(face, Qt::CaseInsensitive)) {
-            families << "Noto Serif CJK SC";
-        }
-        families << "Noto Sans CJK SC";
-    }
-    return families;
-}
-
 }  // namespace
 
 QPainterCanvas::QPainterCanvas(QPainter& painter, std::function<void()> startNextPage)
@@ -47,7 +24,11 @@ QPainterCanvas::QPainterCanvas(QPainter& painter, std::function<void()> startNex
 
 QFont QPainterCanvas::ToQFont(const FontSpec& spec) {
     QFont font;
-    font.setFamilies(FamiliesFor(ToQt(spec.faceName), spec.charSet));
+    QStringList families;
+    for (const std::string& family : ReceiptFontFamilies(spec)) {
+        families << ToQt(family);
+    }
+    font.setFamilies(families);
     // The stored height is the line height of 宋体 and 黑体, which equals their em size, so it
     // becomes the pixel size: the characters print as large as on the fonts it names. Lines
     // are then as high as the installed font's own line height (measure).

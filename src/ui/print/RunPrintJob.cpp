@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPrintDialog>
 
+#include "common/QtText.h"
+#include "print/PdfCanvas.h"
+#include "print/PreparePrintPage.h"
 #include "print/QPainterCanvas.h"
 
 namespace fotodesk::ui {
@@ -13,6 +16,24 @@ namespace {
 QString& LastPrinterName() {
     static QString name;
     return name;
+}
+
+// Qt's PDF writer takes the text layer's characters from the font's reverse map, which gives
+// look-alike radicals for many ideographs (⾦ for 金); a PDF is therefore written by a canvas
+// that keeps the characters drawn.
+PrintOutcome WritePdf(const QPrinter& printer, const DrawRect& rect, const DrawPrintHook& draw) {
+    const QString fileName = printer.outputFileName();
+    if (fileName.isEmpty()) {
+        return PrintOutcome::Failed;
+    }
+    const QRect sheet = printer.pageLayout().fullRectPoints();
+    const PrinterPage page = PrinterPageOf(printer);
+    const QString title = printer.docName().isEmpty() ? QStringLiteral("小票") : printer.docName();
+    PdfCanvas canvas(sheet.width(), sheet.height(), printer.resolution(), FromQt(title),
+                     page.offsetX, page.offsetY);
+    draw(canvas, rect);
+    return canvas.save(std::filesystem::path(FromQt(fileName))) ? PrintOutcome::Printed
+                                                                : PrintOutcome::Failed;
 }
 
 }  // namespace
@@ -45,6 +66,9 @@ PrintOutcome RunPrintJob(QPrinter& printer, const PreparePrintHook& prepare,
                          const DrawPrintHook& draw) {
     try {
         const DrawRect rect = prepare(printer);
+        if (printer.outputFormat() == QPrinter::PdfFormat) {
+            return WritePdf(printer, rect, draw);
+        }
         QPainter painter;
         if (!painter.begin(&printer)) {
             return PrintOutcome::Failed;

@@ -19,12 +19,16 @@ enum class PrintOutcome {
     Failed,     // the printer or file refused the job; nothing was printed
 };
 
+// Why a print job through the printer dialog failed, for the operator.
+inline constexpr const char* kPrinterRefusedReason = "打印机没有接受打印任务。";
+
 // Shows the desktop's printer dialog (which can also print to a PDF file) and, when the
 // operator confirms, prints one job on the chosen printer. Never throws.
 PrintOutcome RunPrintJob(QWidget* owner, const PreparePrintHook& prepare,
                          const DrawPrintHook& draw);
 
-// Prints one job on the given printer without asking (tests, PDF output). Never throws.
+// Prints one job on the given printer without asking (tests, PDF output). A printer set to PDF
+// output gets a PDF whose text layer holds exactly the characters drawn. Never throws.
 PrintOutcome RunPrintJob(QPrinter& printer, const PreparePrintHook& prepare,
                          const DrawPrintHook& draw);
 

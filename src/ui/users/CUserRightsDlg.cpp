@@ -41,6 +41,9 @@ int ParentPosition(size_t index) {
     if (index >= 13 && index <= 15) {
         return 12;  // the history rights under 允许统计查询
     }
+    if (index == 17) {
+        return 11;  // opening the cash drawer under 允许开单操作
+    }
     return -1;
 }
 

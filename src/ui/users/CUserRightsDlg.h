@@ -20,7 +20,7 @@ namespace fotodesk::ui {
 
 class ListGrid;
 
-// "权限设置": the operator accounts, their passwords and their seventeen rights.
+// "权限设置": the operator accounts, their passwords and their rights.
 class CUserRightsDlg : public QDialog {
     Q_OBJECT
 public:
@@ -40,7 +40,7 @@ public:
         kClose = 2,
         kOk = 1,
     };
-    // Each tree item carries the position (1 to 17) of its right in this role.
+    // Each tree item carries the position (1 to kRightCount) of its right in this role.
     static constexpr int kRightPositionRole = Qt::UserRole;
 
     // loggedInName: the operator who opened the window.

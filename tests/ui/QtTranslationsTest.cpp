@@ -1,0 +1,120 @@
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "UiTestSupport.h"
+#include "common/QtTranslations.h"
+
+using namespace fotodesk;
+using namespace fotodesk::ui;
+
+namespace {
+
+// Every caption the dialog shows: labels, group titles and buttons.
+QStringList Captions(QWidget* dialog) {
+    QStringList captions{dialog->windowTitle()};
+    for (auto* label : dialog->findChildren<QLabel*>()) {
+        captions << label->text();
+    }
+    for (auto* group : dialog->findChildren<QGroupBox*>()) {
+        captions << group->title();
+    }
+    for (auto* button : dialog->findChildren<QAbstractButton*>()) {
+        captions << button->text();
+    }
+    captions.removeAll(QString());
+    return captions;
+}
+
+// Captions with English words (acronyms such as PDF aside): what an untranslated dialog shows.
+QStringList EnglishCaptions(QWidget* dialog) {
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]?[a-z]{2,}"));
+    QStringList english;
+    for (const QString& caption : Captions(dialog)) {
+        if (caption.contains(word)) {
+            english << caption;
+        }
+    }
+    return english;
+}
+
+}  // namespace
+
+// Qt's own dialogs and standard buttons speak Chinese, whatever the desktop's language.
+class QtTranslationsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void chineseIsChosenForEveryDesktopLanguage() {
+        const struct {
+            const char* system;
+            QStringList locales;
+        } cases[] = {
+            {"en_US", {"zh_CN"}},
+            {"de_DE", {"zh_CN"}},
+            {"zh_CN", {"zh_CN"}},
+            {"zh_TW", {"zh_TW", "zh_CN"}},
+            {"zh_HK", {"zh_HK", "zh_TW", "zh_CN"}},
+            {"C", {"zh_CN"}},
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(QtTranslationLocales(QLocale(QString::fromUtf8(c.system))), c.locales);
+        }
+    }
+
+    void standardDialogsAndButtonsAreInChinese() {
+        // An English desktop, as on a machine set up by someone else.
+        QVERIFY2(InstallQtTranslations(*QCoreApplication::instance(), QLocale("en_US")),
+                 "qt6-translations-l10n is not installed");
+
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                                 QDialogButtonBox::Yes | QDialogButtonBox::No);
+        QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+        QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text(), QStringLiteral("是(&Y)"));
+
+        QPrinter printer;
+        QPrintDialog print(&printer);
+        QFontDialog font;
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        QPageSetupDialog page(&printer);
+        const struct {
+            QDialog* dialog;
+            const char* name;
+            QString caption;  // one the operator looks for
+        } dialogs[] = {
+            {&print, "print-dialog-chinese", QStringLiteral("打印机")},
+            {&font, "font-dialog-chinese", QStringLiteral("选择字体")},
+            {&files, "file-dialog-chinese", QStringLiteral("查找范围：")},
+            {&page, "page-dialog-chinese", QStringLiteral("纸张大小：")},
+        };
+        for (const auto& d : dialogs) {
+            d.dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d.dialog));
+            testing::SaveScreenshot(d.dialog, QString::fromUtf8(d.name));
+            QVERIFY2(Captions(d.dialog).contains(d.caption), d.name);
+            // Font samples and file names are not words of the dialog.
+            QStringList english = EnglishCaptions(d.dialog);
+            english.removeIf([](const QString& caption) {
+                return caption.contains(QStringLiteral("AaBb")) || caption.contains('/') ||
+                       caption.contains(QStringLiteral("Noto")) ||
+                       caption.contains(QStringLiteral("Sans")) || caption.contains('*');
+            });
+            QVERIFY2(english.isEmpty(), qPrintable(QString::fromUtf8(d.name) + ": " +
+                                                   english.join(QStringLiteral(" | "))));
+            d.dialog->hide();
+        }
+    }
+};
+
+QTEST_MAIN(QtTranslationsTest)
+#include "QtTranslationsTest.moc"
