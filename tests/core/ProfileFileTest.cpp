@@ -22,7 +22,7 @@ TEST(ProfileFile, MissingFileAndKeysGiveTheDefaults) {
     EXPECT_EQ(file.readInt("Setting", "PaperWidth", 1), 1);
 }
 
-TEST(ProfileFile, ReadsGbkWithCrLfLikeTheDesktopDid) {
+TEST(ProfileFile, ReadsGbkWithCrLf) {
     testing::TempFolder dir;
     WriteBytes(dir / "a.ini", Utf8ToGbk("; comment\r\n[Other]\r\nTitle=no\r\n[setting]\r\n"
                                         "  title = 明图影楼 \r\nQuoted=\"  x \"\r\n"
@@ -97,6 +97,36 @@ TEST(ProfileFile, UnwritableFileFailsAndStaysUnchanged) {
     ProfileFile readOnly(dir / "ro.ini");
     EXPECT_FALSE(readOnly.writeString("S", "K", "new"));
     EXPECT_EQ(readOnly.readString("S", "K", ""), "old");
+}
+
+// A file saved by a Linux editor is UTF-8, often with LF line ends and sometimes with a byte
+// order mark: it reads right, and a write keeps its form so the editor reads it back.
+TEST(ProfileFile, KeepsTheEncodingAndLineEndsTheFileWasWrittenIn) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;
+    };
+    const std::string gbk = Utf8ToGbk("[Setting]\r\nTitle=明图影楼\r\n");
+    const Case cases[] = {
+        {"UTF-8, LF", "[Setting]\nTitle=明图影楼\n", "[Setting]\nTitle=明图影楼\nShop=小店\n"},
+        {"UTF-8 with BOM, CR LF", "\xEF\xBB\xBF[Setting]\r\nTitle=明图影楼\r\n",
+         "\xEF\xBB\xBF[Setting]\r\nTitle=明图影楼\r\nShop=小店\r\n"},
+        {"GBK, CR LF", gbk, Utf8ToGbk("[Setting]\r\nTitle=明图影楼\r\nShop=小店\r\n")},
+        {"ASCII stays GBK", "[Setting]\nTitle=x\n", "[Setting]\nTitle=x\n" + Utf8ToGbk("Shop=小店\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempFolder dir;
+        WriteBytes(dir / "a.ini", c.before);
+        ProfileFile file(dir / "a.ini");
+        if (c.before.find("明图") != std::string::npos || c.before == gbk) {
+            EXPECT_EQ(file.readString("Setting", "Title", ""), "明图影楼");
+        }
+        ASSERT_TRUE(file.writeString("Setting", "Shop", "小店"));
+        EXPECT_EQ(ReadBytes(dir / "a.ini"), c.after);
+        EXPECT_EQ(file.readString("Setting", "Shop", ""), "小店");
+    }
 }
 
 TEST(ProfileFile, DamagedFilesReadWithoutCrashing) {

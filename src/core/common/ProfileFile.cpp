@@ -1,5 +1,6 @@
 #include "ProfileFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -135,15 +136,28 @@ bool ProfileFile::exists() const {
     return std::filesystem::is_regular_file(path_, ec);
 }
 
-std::vector<std::string> ProfileFile::readLines() const {
-    std::vector<std::string> lines;
+ProfileFile::Content ProfileFile::read() const {
+    Content content;
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
-        return lines;
+        return content;
     }
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    std::string text = GbkToUtf8(bytes.str());
+    std::stringstream stream;
+    stream << in.rdbuf();
+    std::string bytes = stream.str();
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    content.byteOrderMark = bytes.starts_with(kByteOrderMark);
+    if (content.byteOrderMark) {
+        bytes.erase(0, kByteOrderMark.size());
+    }
+    // Plain ASCII reads the same either way and stays GBK, the format's own encoding.
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    content.utf8 = content.byteOrderMark || (!ascii && IsValidUtf8(bytes));
+    const std::string text = content.utf8 ? bytes : GbkToUtf8(bytes);
+    const size_t firstNewline = text.find('\n');
+    content.crlf = firstNewline == std::string::npos ||
+                   (firstNewline > 0 && text[firstNewline - 1] == '\r');
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -154,10 +168,10 @@ std::vector<std::string> ProfileFile::readLines() const {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        lines.push_back(std::move(line));
+        content.lines.push_back(std::move(line));
         start = end + 1;
     }
-    return lines;
+    return content;
 }
 
 const std::string* ProfileFile::findValue(const std::vector<std::string>& lines,
@@ -182,14 +196,14 @@ const std::string* ProfileFile::findValue(const std::vector<std::string>& lines,
 std::string ProfileFile::readString(std::string_view section, std::string_view key,
                                     std::string_view fallback, size_t bufferSize) const {
     std::string storage;
-    const std::string* value = findValue(readLines(), section, key, storage);
+    const std::string* value = findValue(read().lines, section, key, storage);
     std::string_view result = value ? std::string_view(*value) : fallback;
     return CutToGbkBytes(result, bufferSize > 0 ? bufferSize - 1 : 0);
 }
 
 int ProfileFile::readInt(std::string_view section, std::string_view key, int fallback) const {
     std::string storage;
-    const std::string* value = findValue(readLines(), section, key, storage);
+    const std::string* value = findValue(read().lines, section, key, storage);
     return value ? ReadInt(*value) : fallback;
 }
 
@@ -199,16 +213,16 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key,
 }
 
 bool ProfileFile::writeStrings(std::string_view section, const std::vector<KeyValue>& keyValues) {
-    std::vector<std::string> lines = readLines();
+    Content content = read();
     for (const auto& [key, value] : keyValues) {
-        SetKey(lines, section, key, value);
+        SetKey(content.lines, section, key, value);
     }
-    std::string text;
-    for (const std::string& line : lines) {
+    std::string text = content.byteOrderMark ? "\xEF\xBB\xBF" : "";
+    for (const std::string& line : content.lines) {
         text += line;
-        text += "\r\n";
+        text += content.crlf ? "\r\n" : "\n";
     }
-    return WriteFileReplacing(path_, Utf8ToGbk(text));
+    return WriteFileReplacing(path_, content.utf8 ? text : Utf8ToGbk(text));
 }
 
 }  // namespace fotodesk

@@ -9,8 +9,11 @@
 namespace fotodesk {
 
 // A settings file in the Windows profile format: "[section]" headers and "key=value" lines,
-// GBK text with CR LF line ends. Every read and write goes to the file, key by key, so two
-// windows that share a file always see each other's changes. Names compare without case.
+// GBK text with CR LF line ends. A file that is valid UTF-8 (as Linux editors save it) is read
+// as UTF-8, and a write keeps the encoding, byte order mark and line ends the file had, so the
+// editor that saved it reads it back unchanged. Every read and write goes to the file, key by
+// key, so two windows that share a file always see each other's changes. Names compare
+// without case.
 class ProfileFile {
 public:
     // Strings are read through a buffer of this size, so longer values lose their tail.
@@ -41,7 +44,14 @@ public:
     bool writeStrings(std::string_view section, const std::vector<KeyValue>& keyValues);
 
 private:
-    std::vector<std::string> readLines() const;
+    // The file's lines as UTF-8, and how the file was written.
+    struct Content {
+        std::vector<std::string> lines;
+        bool utf8 = false;
+        bool byteOrderMark = false;
+        bool crlf = true;
+    };
+    Content read() const;
     const std::string* findValue(const std::vector<std::string>& lines, std::string_view section,
                                  std::string_view key, std::string& storage) const;
 
