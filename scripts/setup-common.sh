@@ -7,7 +7,7 @@ FOTODESK_BUILD="$FOTODESK_ROOT/build"
 FOTODESK_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-    libsqlite3-dev libsodium-dev libgtest-dev
+    libsqlite3-dev libsodium-dev libgtest-dev libicu-dev
     libvips-dev libjpeg62-turbo-dev libxlsxwriter-dev libcairo2-dev libpango1.0-dev
     qt6-translations-l10n fonts-noto-cjk xvfb xauth poppler-utils sqlite3
     appstream desktop-file-utils

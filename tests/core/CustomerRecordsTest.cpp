@@ -33,8 +33,14 @@ INSTANTIATE_TEST_SUITE_P(Names, MnemonicCodeTest,
                                            CodeCase{"王小明2号店", "wxmhd"},
                                            CodeCase{"（李）", "l"}, CodeCase{"", ""},
                                            CodeCase{"O'Brien 😀 啊", "a"},
-                                           // 亍 is a second-level character: no letter.
-                                           CodeCase{"亍", ""}, CodeCase{"阿座", "az"}));
+                                           CodeCase{"阿座", "az"},
+                                           // Outside the first level: ICU gives the letter.
+                                           CodeCase{"亍", "c"}, CodeCase{"张喆", "zz"},
+                                           CodeCase{"王璐瑾", "wlj"}, CodeCase{"刘堃", "lk"},
+                                           CodeCase{"陈玥琦", "cyq"}, CodeCase{"珺晗", "jh"},
+                                           // 喆 is a GBK extension character: its bytes
+                                           // never pair with the next character's.
+                                           CodeCase{"喆明", "zm"}));
 
 TEST(MnemonicLetterTest, BandEdges) {
     const std::pair<int, char> cases[] = {

@@ -1,5 +1,11 @@
 #include "MnemonicCode.h"
 
+#include <unicode/translit.h>
+#include <unicode/uscript.h>
+
+#include <memory>
+#include <mutex>
+
 #include "common/Gbk.h"
 
 namespace fotodesk {
@@ -34,25 +40,59 @@ char MnemonicLetter(int code) {
     return '\0';
 }
 
+char TransliteratedInitial(char32_t character) {
+    // Building the transliterator reads ICU's rule data once; a transliterator is not safe to
+    // share between threads, so uses take turns.
+    static std::mutex mutex;
+    static std::unique_ptr<icu::Transliterator> hanLatin = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
+            "Han-Latin; Latin-ASCII; Lower", UTRANS_FORWARD, status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    if (!hanLatin) {
+        return '\0';
+    }
+    icu::UnicodeString text(static_cast<UChar32>(character));
+    {
+        std::lock_guard lock(mutex);
+        hanLatin->transliterate(text);
+    }
+    if (text.isEmpty()) {
+        return '\0';
+    }
+    const UChar first = text.charAt(0);
+    return first >= u'a' && first <= u'z' ? static_cast<char>(first) : '\0';
+}
+
 std::string MakeMnemonicCode(std::string_view utf8Name) {
-    const std::string gbk = Utf8ToGbk(utf8Name);
     std::string code;
-    size_t i = 0;
-    while (i < gbk.size()) {
-        const auto lead = static_cast<unsigned char>(gbk[i]);
-        if (lead < 0x80) {
-            ++i;
+    // Character by character, so a character outside GB2312 never pairs its bytes with the
+    // next character's.
+    const icu::UnicodeString name = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(utf8Name.data(), static_cast<int32_t>(utf8Name.size())));
+    for (int32_t i = 0; i < name.length(); i = name.moveIndex32(i, 1)) {
+        const UChar32 character = name.char32At(i);
+        if (character < 0x80) {
             continue;
         }
-        const auto trail = i + 1 < gbk.size() ? static_cast<unsigned char>(gbk[i + 1]) : 0;
-        if (lead >= 0xA1 && trail >= 0xA1) {
-            if (char letter = MnemonicLetter((lead - 160) * 100 + (trail - 160))) {
+        std::string utf8;
+        icu::UnicodeString(character).toUTF8String(utf8);
+        const std::string gbk = Utf8ToGbk(utf8);
+        if (gbk.size() == 2 && static_cast<unsigned char>(gbk[0]) >= 0xA1 &&
+            static_cast<unsigned char>(gbk[1]) >= 0xA1) {
+            const int zonePosition = (static_cast<unsigned char>(gbk[0]) - 160) * 100 +
+                                     (static_cast<unsigned char>(gbk[1]) - 160);
+            if (char letter = MnemonicLetter(zonePosition)) {
+                code += letter;
+                continue;
+            }
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        if (uscript_getScript(character, &status) == USCRIPT_HAN && U_SUCCESS(status)) {
+            if (char letter = TransliteratedInitial(static_cast<char32_t>(character))) {
                 code += letter;
             }
-            i += 2;
-        } else {
-            // Not a GB2312 pair: the next byte may still start one.
-            ++i;
         }
     }
     return code;

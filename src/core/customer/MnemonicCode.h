@@ -9,8 +9,14 @@ namespace fotodesk {
 // (zone × 100 + position), or '\0' for a code outside every range.
 char MnemonicLetter(int code);
 
-// The mnemonic code of a customer name: the lower-case pinyin initials of its first-level
-// Chinese characters, in order, worked out from their GBK bytes. Other characters add nothing.
+// The mnemonic code of a customer name: the lower-case pinyin initials of its Chinese
+// characters, in order. A first-level GB2312 character takes its letter from its code; any
+// other Chinese character (frequent in given names: 璐, 瑾, 喆, 堃) from ICU's Han-Latin
+// transliteration. Other characters add nothing.
 std::string MakeMnemonicCode(std::string_view utf8Name);
+
+// The lower-case initial of one Chinese character's pinyin by ICU's Han-Latin
+// transliteration, or '\0' when it has none.
+char TransliteratedInitial(char32_t character);
 
 }  // namespace fotodesk
