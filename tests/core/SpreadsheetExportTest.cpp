@@ -135,7 +135,11 @@ protected:
     OrderHistory history{t.db(), prompter, testing::Granting({Right::ExportHistory}), clock};
     std::vector<std::filesystem::path> opened;
     SpreadsheetExport exporter{t.folder().path(), prompter,
-                               [this](const std::filesystem::path& f) { opened.push_back(f); }};
+                               [this](const std::filesystem::path& f) {
+                                   opened.push_back(f);
+                                   return opens;
+                               }};
+    bool opens = true;
 };
 
 TEST_F(SpreadsheetExportTest, HistoryWritesEveryLineOfEveryListedOrder) {
@@ -185,6 +189,16 @@ TEST_F(SpreadsheetExportTest, OrderListWritesTheFourteenColumnsAsShown) {
         "3\t喷绘\t\t\t\t100\t50\t20\t1\t0.5000\t10.00\t2\t12.00\t",
     };
     EXPECT_EQ(SheetRows(file(), 14), expected);
+}
+
+TEST_F(SpreadsheetExportTest, ADesktopThatCannotOpenTheFileSaysSoAndKeepsIt) {
+    opens = false;
+    prompter.expectAsk("提示", SpreadsheetExport::kDoneQuestion, true)
+        .expectTell("提示", "无法打开“test.xls”：系统中没有能打开它的程序。\n它保存在：" +
+                                file().string());
+    ASSERT_TRUE(exporter.exportOrderLines({}));
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+    EXPECT_TRUE(std::filesystem::exists(file()));
 }
 
 TEST_F(SpreadsheetExportTest, AnEmptyListWritesTheHeadersAndEachExportReplacesTheFile) {

@@ -63,7 +63,10 @@ private slots:
         CHistoryDlg dialog(
             t.db(), data, HistoryRights(true), prompter, clock,
             [&](const StoredOrderCells& input) { printed.push_back(input); },
-            [&](const std::filesystem::path& file) { opened.push_back(file); });
+            [&](const std::filesystem::path& file) {
+                opened.push_back(file);
+                return true;
+            });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("历史单据查询"));

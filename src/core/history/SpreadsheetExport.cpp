@@ -5,6 +5,7 @@
 
 #include "HistoryLines.h"
 #include "XlsxSheet.h"
+#include "common/DesktopOpen.h"
 #include "common/NumberText.h"
 
 namespace fotodesk {
@@ -104,8 +105,8 @@ bool SpreadsheetExport::finish(bool written, const std::string& error) {
         prompter_.tell(kTitleApplication, text);
         return false;
     }
-    if (prompter_.ask(kTitleHint, kDoneQuestion) && open_) {
-        open_(file_);
+    if (prompter_.ask(kTitleHint, kDoneQuestion) && open_ && !open_(file_)) {
+        prompter_.tell(kTitleHint, CannotOpenWithDesktopMessage(file_));
     }
     return true;
 }

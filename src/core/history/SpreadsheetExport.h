@@ -19,8 +19,8 @@ public:
     static constexpr const char* kCannotCreateMessage = "无法创建Excel应用！";
     static constexpr const char* kDoneQuestion = "数据已成功导出到excel表格！是否现在编辑查看？";
 
-    // Opens a file with the desktop's application for it.
-    using FileOpener = std::function<void(const std::filesystem::path&)>;
+    // Opens a file with the desktop's application for it; false when none could be started.
+    using FileOpener = std::function<bool(const std::filesystem::path&)>;
 
     SpreadsheetExport(const std::filesystem::path& dataFolder, Prompter& prompter, FileOpener open);
 

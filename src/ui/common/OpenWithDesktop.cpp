@@ -7,8 +7,8 @@
 
 namespace fotodesk::ui {
 
-void OpenWithDesktop(const std::filesystem::path& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ToQt(path.string())));
+bool OpenWithDesktop(const std::filesystem::path& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQt(path.string())));
 }
 
 }  // namespace fotodesk::ui

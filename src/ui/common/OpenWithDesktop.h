@@ -4,7 +4,8 @@
 
 namespace fotodesk::ui {
 
-// Opens the file or folder with the desktop's program for it (spreadsheet, file manager).
-void OpenWithDesktop(const std::filesystem::path& path);
+// Opens the file or folder with the desktop's program for it (spreadsheet, file manager);
+// false when the desktop could not start one.
+bool OpenWithDesktop(const std::filesystem::path& path);
 
 }  // namespace fotodesk::ui

@@ -21,6 +21,7 @@
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/ListGrid.h"
+#include "common/DesktopOpen.h"
 #include "common/OpenWithDesktop.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
@@ -425,7 +426,9 @@ void CPhotoPickDlg::submitClicked() {
             progress->reset();
         }
         if (ProductionCopier::report(result, *destination, prompter_)) {
-            OpenWithDesktop(*destination);
+            if (!OpenWithDesktop(*destination)) {
+                prompter_.tell(kTitleHint, CannotOpenWithDesktopMessage(*destination));
+            }
         }
     }
     accept();
