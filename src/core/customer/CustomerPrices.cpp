@@ -12,9 +12,10 @@ CustomerPrices::CustomerPrices(Database& db, Prompter& prompter, std::string cus
     : db_(db), prompter_(prompter), customer_(std::move(customer)) {}
 
 std::string CustomerPrices::DiscountedPrice(float basePrice, float discount) {
-    // The earlier program multiplied single-precision values in extended precision with the
-    // single-precision constant nearest 0.01, so 1.5 less 1 % is 1.4849999… and shows 1.48.
-    // Shops compare the new prices with the old lists, so the arithmetic is kept exactly.
+    // Single-precision values multiplied in extended precision with the single-precision
+    // constant nearest 0.01, so 1.5 less 1 % is 1.4849999… and shows 1.48. Special prices
+    // already stored were computed this way; a new adjustment gives the same price for the
+    // same base price and discount, so the lists stay consistent.
     const float factor = 100.0f - discount;
     const float hundredth = 0.01f;
     const long double product =

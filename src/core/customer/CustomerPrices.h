@@ -64,7 +64,8 @@ public:
     void setSpecialPrice(size_t row, const std::string& text);
 
     // Sets the special price of every ticked row to its base price less the discount, with the
-    // single-precision arithmetic of the shop's earlier program, and stores them together.
+    // single-precision arithmetic that the stored special prices were computed with, and
+    // stores them together.
     // An empty discount does nothing; a discount or ticked base price that is not a number
     // refuses the whole adjustment.
     bool bulkAdjust(const std::string& discountText);
