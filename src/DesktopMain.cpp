@@ -19,6 +19,7 @@
 #include "common/AppSettings.h"
 #include "common/Clock.h"
 #include "common/DataFolder.h"
+#include "common/EventLog.h"
 #include "common/QtPrompter.h"
 #include "common/QtTranslations.h"
 #include "common/SingleInstance.h"
@@ -118,6 +119,9 @@ int RunDesktop(int argc, char** argv, const DataFolder& data) {
         // restore that was cut off left behind.
         fotodesk::DatabaseBackup::RemoveLeftoverStagedCopies(data.database());
     }
+    fotodesk::RotatingFileLog log(data.folder() / fotodesk::RotatingFileLog::kFileName);
+    fotodesk::SetEventLog(&log);
+    fotodesk::LogEvent("start, data folder " + data.folder().string());
 
     fotodesk::EnsureVipsStarted();
     fotodesk::ui::QtPrompter prompter;
@@ -132,6 +136,8 @@ int RunDesktop(int argc, char** argv, const DataFolder& data) {
     // The window is gone and its connection closed: back up when Bak.ini asks for it.
     fotodesk::RunAutomaticBackup(data, clock);
     fotodesk::StopVips();
+    fotodesk::LogEvent("end");
+    fotodesk::SetEventLog(nullptr);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "backup/BackupSettings.h"
 #include "backup/DatabaseBackup.h"
 #include "common/Clock.h"
+#include "common/EventLog.h"
 #include "common/ProfileFile.h"
 #include "data/SchemaUpgrade.h"
 #include "users/PasswordHash.h"
@@ -215,6 +216,25 @@ INSTANTIATE_TEST_SUITE_P(
         AutomaticCase{"OnWithoutFolder", "[BakSeting]\r\nAutoBak=1\r\n", "bak"},
         AutomaticCase{"OnWithEmptyFolder", "[BakSeting]\r\nBakPath=\r\nAutoBak=1\r\n", "bak"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The backup at exit runs after the window has gone: only the log tells that it failed.
+TEST_F(BackupTest, ABackupAtExitThatFailsIsLogged) {
+    struct CollectingLog final : EventLog {
+        void write(std::string_view event) override { events.emplace_back(event); }
+        std::vector<std::string> events;
+    } log;
+    // A folder that cannot be made: its parent is a file.
+    WriteBytes(t.folder().path() / "file", "x");
+    WriteBytes(folder().backupSettings(), "[BakSeting]\r\nBakPath=" +
+                                              (t.folder().path() / "file" / "bak").string() +
+                                              "\r\nAutoBak=1\r\n");
+    EventLog* previous = SetEventLog(&log);
+    EXPECT_FALSE(RunAutomaticBackup(folder(), clock));
+    SetEventLog(previous);
+    EXPECT_EQ(log.events, std::vector<std::string>{"backup at exit into " +
+                                                   (t.folder().path() / "file" / "bak").string() +
+                                                   " failed"});
+}
 
 TEST_F(BackupTest, RestorePutsTheBackupInPlaceAfterTheConnectionIsClosed) {
     addOrder("before-backup");

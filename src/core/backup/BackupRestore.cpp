@@ -4,6 +4,7 @@
 
 #include "DatabaseBackup.h"
 #include "common/Clock.h"
+#include "common/EventLog.h"
 #include "common/Prompter.h"
 
 namespace fotodesk {
@@ -24,8 +25,9 @@ void BackupRestore::backUpNow(const std::string& folder) {
     if (folder.empty()) {
         return;
     }
-    bool done = DatabaseBackup::BackUp(dataFolder_.database(), folder, clock_.now()).has_value();
-    prompter_.tell(kTitleHint, done ? kBackedUpMessage : kBackupFailedMessage);
+    const auto written = DatabaseBackup::BackUp(dataFolder_.database(), folder, clock_.now());
+    LogEvent(written ? "backup written: " + written->string() : "backup into " + folder + " failed");
+    prompter_.tell(kTitleHint, written ? kBackedUpMessage : kBackupFailedMessage);
 }
 
 BackupRestore::AfterRestore BackupRestore::restoreNow(
@@ -34,7 +36,10 @@ BackupRestore::AfterRestore BackupRestore::restoreNow(
         prompter_.tell(kTitleHint, kNoRestoreFileMessage);
         return AfterRestore::KeepRunning;
     }
-    switch (DatabaseBackup::Restore(backupFile, dataFolder_.database(), closeConnection)) {
+    const auto result = DatabaseBackup::Restore(backupFile, dataFolder_.database(), closeConnection);
+    LogEvent("restore from " + backupFile +
+             (result == DatabaseBackup::RestoreResult::Restored ? ": restored" : ": failed"));
+    switch (result) {
         case DatabaseBackup::RestoreResult::Restored:
             prompter_.tell(kTitleHint, kRestoredMessage);
             return AfterRestore::EndProgram;
@@ -60,10 +65,13 @@ bool RunAutomaticBackup(const DataFolder& dataFolder, const Clock& clock) {
     if (folder.empty()) {
         folder = settings.defaultFolder();
     }
-    if (!DatabaseBackup::BackUp(dataFolder.database(), folder, clock.now())) {
+    const auto written = DatabaseBackup::BackUp(dataFolder.database(), folder, clock.now());
+    if (!written) {
         std::cerr << "fotodesk: the backup at exit into " << folder << " failed\n";
+        LogEvent("backup at exit into " + folder.string() + " failed");
         return false;
     }
+    LogEvent("backup at exit written: " + written->string());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "Database.h"
+#include "common/EventLog.h"
 #include "common/Prompter.h"
 #include "users/PasswordHash.h"
 #include "users/RightsSet.h"
@@ -29,10 +30,13 @@ bool HasColumn(const Rows& rows, const std::string& name) {
 // Adds columns one statement each (the engine takes one per ALTER), all or none.
 void AddColumns(Database& db, const char* table, std::initializer_list<const char*> columns) {
     Database::Transaction unit(db);
+    std::string added;
     for (const char* column : columns) {
         db.execute(std::string("alter table ") + table + " add " + column);
+        added += std::string(added.empty() ? "" : ", ") + column;
     }
     unit.commit();
+    LogEvent(std::string("schema upgrade: table ") + table + " gains " + added);
 }
 
 // Lookups by customer and by order number; created quietly, as they only speed things up.
@@ -52,6 +56,7 @@ void CreateLookupIndexes(Database& db) {
             db.execute(sql);
         } catch (const DbError& e) {
             std::cerr << "fotodesk: index not created: " << e.description() << "\n";
+            LogEvent("schema upgrade: index not created: " + e.description());
         }
     }
 }
@@ -70,10 +75,16 @@ bool SchemaUpgrade::run(Database& db, Prompter& prompter, const std::string& adm
     };
 
     if (!Probe(db, "select * from yck limit 0")) {
-        step([&] { db.execute(kCreateDeposits); });
+        step([&] {
+            db.execute(kCreateDeposits);
+            LogEvent("schema upgrade: table yck created");
+        });
     }
     if (!Probe(db, "select * from hxjl limit 0")) {
-        step([&] { db.execute(kCreateWriteOffs); });
+        step([&] {
+            db.execute(kCreateWriteOffs);
+            LogEvent("schema upgrade: table hxjl created");
+        });
     }
     step([&] {
         if (!HasColumn(db.query("select * from custominfo limit 0"), "QQ")) {
@@ -101,6 +112,7 @@ bool SchemaUpgrade::run(Database& db, Prompter& prompter, const std::string& adm
             }
             db.insert("czqx", row);
             unit.commit();
+            LogEvent("schema upgrade: table czqx created with the administrator");
         });
     }
     const char* drawerRight = InfoOf(Right::OpenCashDrawer).column;
@@ -117,6 +129,7 @@ bool SchemaUpgrade::run(Database& db, Prompter& prompter, const std::string& adm
                 std::string("update czqx set ") + drawerRight + "=? where cast(gly as integer)<>0",
                 {std::string("1")});
             unit.commit();
+            LogEvent(std::string("schema upgrade: table czqx gains ") + drawerRight);
         });
     }
     CreateLookupIndexes(db);

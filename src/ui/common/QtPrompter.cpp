@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "QtText.h"
+#include "common/EventLog.h"
 
 namespace fotodesk::ui {
 namespace {
@@ -16,6 +17,7 @@ QString BoxTitle(const std::string& title) {
 }  // namespace
 
 void QtPrompter::tell(const std::string& title, const std::string& text) {
+    LogEvent("message: " + text);
     QMessageBox box(QMessageBox::Information, BoxTitle(title), ToQt(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
@@ -30,7 +32,9 @@ bool QtPrompter::ask(const std::string& title, const std::string& text) {
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     box.exec();
-    return box.clickedButton() == yes;
+    const bool answer = box.clickedButton() == yes;
+    LogEvent("question: " + text + (answer ? " -> yes" : " -> no"));
+    return answer;
 }
 
 }  // namespace fotodesk::ui

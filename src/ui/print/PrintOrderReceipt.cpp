@@ -1,5 +1,6 @@
 #include "PrintOrderReceipt.h"
 
+#include "common/EventLog.h"
 #include "print/DrawOrderReceipt.h"
 #include "print/EscPosPrinter.h"
 #include "print/EscPosSettings.h"
@@ -31,7 +32,9 @@ struct OrderReceiptJob {
 
 }  // namespace
 
-PrintResult PrintOrderReceipt(QWidget* owner, const DataFolder& data, const ReceiptData& receipt) {
+namespace {
+
+PrintResult PrintThroughSettings(QWidget* owner, const DataFolder& data, const ReceiptData& receipt) {
     if (EscPosSettings::Load(data.printSettings()).usesEscPos()) {
         try {
             PrintEscPosReceipt(data.printSettings(), receipt);
@@ -43,6 +46,16 @@ PrintResult PrintOrderReceipt(QWidget* owner, const DataFolder& data, const Rece
     OrderReceiptJob job{data, receipt, {}};
     const PrintOutcome outcome = RunPrintJob(owner, job.prepare(), job.draw());
     return {outcome, outcome == PrintOutcome::Failed ? kPrinterRefusedReason : ""};
+}
+
+}  // namespace
+
+PrintResult PrintOrderReceipt(QWidget* owner, const DataFolder& data, const ReceiptData& receipt) {
+    PrintResult result = PrintThroughSettings(owner, data, receipt);
+    if (result.outcome == PrintOutcome::Failed) {
+        LogEvent("receipt of order " + receipt.orderNumber + " not printed: " + result.reason);
+    }
+    return result;
 }
 
 PrintOutcome PrintOrderReceiptToPdf(const DataFolder& data, const ReceiptData& receipt,

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace fotodesk {
+
+// Where the program notes what happened: the start, the schema upgrade, backups, failed
+// prints and the error messages shown. Core code writes through LogEvent; the desktop program
+// installs a RotatingFileLog, tests may install their own or none (then nothing is written).
+class EventLog {
+public:
+    virtual ~EventLog() = default;
+    virtual void write(std::string_view event) = 0;
+};
+
+// Installs the process's log (nullptr: none) and returns the one it replaces.
+EventLog* SetEventLog(EventLog* log);
+
+// Notes one event in the installed log. Amounts (numbers with a decimal point) are written as
+// "#": the log tells what happened, not how much money moved; order numbers stay readable.
+void LogEvent(std::string_view event);
+
+// The event as LogEvent writes it: amounts replaced, line breaks as " / ".
+std::string RedactedEvent(std::string_view event);
+
+// A log file in the data folder that never grows past a size: when a line would take it over
+// the limit, it becomes "<name>.1" (the older ones move up to "<name>.<keep>") and a new file
+// starts. Each line: local time, process id, event. Writes that fail are dropped: the log
+// never stops the counter.
+class RotatingFileLog final : public EventLog {
+public:
+    static constexpr const char* kFileName = "fotodesk.log";
+    static constexpr std::uintmax_t kDefaultLimit = 1024 * 1024;
+    static constexpr int kDefaultKeep = 3;
+
+    explicit RotatingFileLog(std::filesystem::path file, std::uintmax_t limit = kDefaultLimit,
+                             int keep = kDefaultKeep);
+
+    void write(std::string_view event) override;
+
+private:
+    void rotate();
+
+    std::filesystem::path file_;
+    std::uintmax_t limit_;
+    int keep_;
+    std::mutex mutex_;
+};
+
+}  // namespace fotodesk

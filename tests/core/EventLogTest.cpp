@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "FileBytes.h"
+#include "TempFolder.h"
+#include "common/EventLog.h"
+
+namespace fotodesk {
+namespace {
+
+using testing::ReadBytes;
+
+TEST(EventLog, KeepsOrderNumbersAndHidesAmounts) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"order 20240102030405 saved", "order 20240102030405 saved"},
+        {"现收 120.50 找零 0.5", "现收 # 找零 #"},
+        {"余额不足：-3.00\r\n请充值", "余额不足：-# / 请充值"},
+        {"version 1.", "version 1."},
+        {"", ""},
+    };
+    for (auto [event, logged] : cases) {
+        EXPECT_EQ(RedactedEvent(event), logged) << event;
+    }
+}
+
+// A sequence of writes never lets the log pass its limit and keeps the newest lines in the
+// numbered files, the oldest dropped.
+TEST(EventLog, RotatesAtItsLimitAndKeepsThreeOlderFiles) {
+    testing::TempFolder dir;
+    const auto file = dir / "fotodesk.log";
+    RotatingFileLog log(file, 200, 3);
+    for (int i = 0; i < 40; ++i) {
+        log.write("event " + std::to_string(i));
+        ASSERT_LE(std::filesystem::file_size(file), 200u) << i;
+    }
+    EXPECT_NE(ReadBytes(file).find("event 39\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir / "fotodesk.log.3"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "fotodesk.log.4"));
+    EXPECT_EQ(ReadBytes(dir / "fotodesk.log.3").find("event 0\n"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+class CollectingLog final : public EventLog {
+public:
+    void write(std::string_view event) override { events.emplace_back(event); }
+    std::vector<std::string> events;
+};
+
+TEST(EventLog, WritesThroughTheInstalledLogOnly) {
+    CollectingLog log;
+    LogEvent("before");
+    EventLog* previous = SetEventLog(&log);
+    LogEvent("paid 5.00");
+    SetEventLog(previous);
+    LogEvent("after");
+    EXPECT_EQ(log.events, std::vector<std::string>{"paid #"});
+}
+
+}  // namespace
+}  // namespace fotodesk
