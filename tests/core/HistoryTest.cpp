@@ -19,14 +19,14 @@ using testing::AddLine;
 using testing::AddOrder;
 using testing::ScriptedPrompter;
 using testing::ServiceLine;
+using testing::StoredOrder;
 
-// ---- Statement building -------------------------------------------------------------
+// ---- Which orders a filter finds ---------------------------------------------------
 
-struct StatementCase {
+struct FilterCase {
     const char* name;
     HistoryFilter filter;
-    std::string where;  // the statement after "... FROM lsdj"
-    SqlParams params;
+    std::vector<std::string> found;  // order numbers, in the order they were entered
 };
 
 HistoryFilter Filter(bool dates, std::string number, std::string customer, std::string phone) {
@@ -40,35 +40,50 @@ HistoryFilter Filter(bool dates, std::string number, std::string customer, std::
     return f;
 }
 
-class HistoryStatementTest : public ::testing::TestWithParam<StatementCase> {};
+class HistoryFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
-TEST_P(HistoryStatementTest, BuildsTheFiltersInOrderWithBoundValues) {
-    HistoryStatement s = BuildHistoryQuery(GetParam().filter);
-    const std::string head = "SELECT dh, khmc, lxdh, sj, je, yh, xs, bz FROM lsdj";
-    ASSERT_EQ(s.sql.substr(0, head.size()), head);
-    EXPECT_EQ(s.sql.substr(head.size()), GetParam().where);
-    EXPECT_EQ(s.params, GetParam().params);
+// The orders are entered out of time order: a list comes in the order of entry.
+TEST_P(HistoryFilterTest, FindsTheOrdersThatMatchEveryFilter) {
+    testing::TestDatabase t;
+    const StoredOrder orders[] = {
+        {"20240331235959", "李四", "138", "2024-03-31 23:59:59", "1", "", "1", ""},
+        {"20240229235959", "张三", "138", "2024-02-29 23:59:59", "1", "", "1", ""},
+        {"20240301000000", "O'Brien 😀 店", "138", "2024-03-01 00:00:00", "1", "", "1", ""},
+        {"20240315120000", "O'Brien 😀", "1380", "2024-03-15 12:00:00", "1", "", "1", ""},
+        {"20240401000000", "O'Brien 😀", "138", "2024-04-01 00:00:00", "1", "", "1", ""},
+        {"20240316000000", "王五", std::nullopt, "2024-03-16 00:00:00", "1", "", "1", ""},
+    };
+    for (const StoredOrder& order : orders) {
+        AddOrder(t.db(), order);
+    }
+    const HistoryStatement statement = BuildHistoryQuery(GetParam().filter);
+    std::vector<std::string> found;
+    for (auto row : t.db().query(statement.sql, statement.params)) {
+        found.push_back(row.text("dh"));
+    }
+    EXPECT_EQ(found, GetParam().found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Filters, HistoryStatementTest,
+    Filters, HistoryFilterTest,
     ::testing::Values(
-        StatementCase{"NoFilter", Filter(false, "", "", ""), " ORDER BY rowid", {}},
-        StatementCase{"DatesCoverWholeDays",
-                      Filter(true, "", "", ""),
-                      " WHERE sj BETWEEN ? AND ? ORDER BY rowid",
-                      {std::string("2024-03-01 00:00:00"), std::string("2024-03-31 23:59:59")}},
-        StatementCase{"PhoneAloneTakesWhere",
-                      Filter(false, "", "", "138"),
-                      " WHERE lxdh = ? ORDER BY rowid",
-                      {std::string("138")}},
-        StatementCase{
-            "AllFilters",
-            Filter(true, "20240301120000", "O'Brien%_😀", "138"),
-            " WHERE sj BETWEEN ? AND ? AND dh = ? AND khmc LIKE '%' || ? || '%' AND "
-            "lxdh = ? ORDER BY rowid",
-            {std::string("2024-03-01 00:00:00"), std::string("2024-03-31 23:59:59"),
-             std::string("20240301120000"), std::string("O'Brien%_😀"), std::string("138")}}),
+        FilterCase{"NoFilter",
+                   Filter(false, "", "", ""),
+                   {"20240331235959", "20240229235959", "20240301000000", "20240315120000",
+                    "20240401000000", "20240316000000"}},
+        FilterCase{"DatesCoverWholeDays",
+                   Filter(true, "", "", ""),
+                   {"20240331235959", "20240301000000", "20240315120000", "20240316000000"}},
+        FilterCase{"PhoneIsMatchedWhole",
+                   Filter(false, "", "", "1380"),
+                   {"20240315120000"}},
+        FilterCase{"CustomerIsAPartOfTheName",
+                   Filter(false, "", "Brien 😀", ""),
+                   {"20240301000000", "20240315120000", "20240401000000"}},
+        FilterCase{"NumberIsMatchedWhole", Filter(false, "2024030100000", "", ""), {}},
+        FilterCase{"AllFiltersTogether",
+                   Filter(true, "20240301000000", "O'Brien", "138"),
+                   {"20240301000000"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The history window's state ------------------------------------------------------

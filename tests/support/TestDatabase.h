@@ -1,5 +1,8 @@
 #pragma once
 
+#include <unistd.h>
+
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -15,8 +18,6 @@ namespace fotodesk::testing {
 
 inline constexpr const char* kTestAdminPassword = "888";
 
-// A data folder with the database of a new installation, opened and upgraded as the first
-// start does it.
 // Every row of the tables as text, NULL shown as "<null>": compared before and after an
 // action that must change nothing.
 inline std::string DumpTables(Database& db, std::initializer_list<const char*> tables) {
@@ -33,13 +34,15 @@ inline std::string DumpTables(Database& db, std::initializer_list<const char*> t
     return out;
 }
 
+// A data folder with the database of a new installation, opened and upgraded as the first
+// start does it.
 class TestDatabase {
 public:
     TestDatabase() {
-        CreateInitialDatabase(file());
+        std::filesystem::copy_file(UpgradedTemplate(), file());
+        std::filesystem::permissions(file(), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_write);
         db_ = Database::open(file());
-        ScriptedPrompter quiet;
-        SchemaUpgrade::run(*db_, quiet, kTestAdminPassword);
     }
 
     std::filesystem::path file() const { return folder_ / "mydb.mdb"; }
@@ -49,6 +52,42 @@ public:
     void close() { db_.reset(); }
 
 private:
+    // The new installation is made and upgraded once per build of the test program and kept
+    // beside the other temporary files, named after the program and its build time; each test
+    // copies it. Making it costs a password hash and the syncs of a few hundred statements,
+    // and ctest starts a process for every test.
+    static const std::filesystem::path& UpgradedTemplate() {
+        static const std::filesystem::path made = [] {
+            std::error_code ec;
+            const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+            const auto built = std::filesystem::last_write_time(program, ec);
+            const std::string key = program.string() + "|" +
+                                    std::to_string(built.time_since_epoch().count()) + "|" +
+                                    kTestAdminPassword;
+            const std::filesystem::path file =
+                std::filesystem::temp_directory_path() /
+                ("fotodesk-test-db-" + std::to_string(std::hash<std::string>{}(key)) + ".mdb");
+            if (std::filesystem::exists(file, ec)) {
+                return file;
+            }
+            TempFolder scratch;
+            CreateInitialDatabase(scratch / "mydb.mdb");
+            {
+                auto db = Database::open(scratch / "mydb.mdb");
+                ScriptedPrompter quiet;
+                SchemaUpgrade::run(*db, quiet, kTestAdminPassword);
+            }
+            // Another test process may be making it too: the rename puts a whole file in place.
+            const std::filesystem::path staged =
+                file.string() + "." + std::to_string(::getpid());
+            std::filesystem::copy_file(scratch / "mydb.mdb", staged,
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::rename(staged, file);
+            return file;
+        }();
+        return made;
+    }
+
     TempFolder folder_;
     std::unique_ptr<Database> db_;
 };
