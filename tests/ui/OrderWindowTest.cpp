@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -167,11 +168,6 @@ private slots:
 
         auto* orders = FindControl<QTableWidget>(&window, OrderListPanel::kOrderList);
         QCOMPARE(orders->columnCount(), 14);
-        const int widths[] = {40, 140, 140, 140, 45};
-        for (int c = 0; c < 5; ++c) {
-            QCOMPARE(orders->columnWidth(c), widths[c]);
-        }
-        QCOMPARE(orders->columnWidth(8), 45);
         QCOMPARE(orders->horizontalHeader()->height(), 22);
 
         // A business type lists its own services and keeps the category box's first item.
@@ -534,7 +530,7 @@ private slots:
         TypeReceived(&window, QStringLiteral("100"));
 
         auto* services = FindControl(&window, CataloguePanel::kServiceList);
-        auto* orders = FindControl(&window, OrderListPanel::kOrderList);
+        auto* orders = FindControl<QTableWidget>(&window, OrderListPanel::kOrderList);
         auto* cashier = window.cashierPanel();
         auto rightGap = [&] {
             return window.width() - cashier->mapTo(&window, QPoint(cashier->width(), 0)).x();
@@ -545,6 +541,21 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(window.size(), QSize(COrderDlg::kDesignedWidth, COrderDlg::kDesignedHeight));
         testing::SaveScreenshot(&window, QStringLiteral("order-window-designed"));
+        // Every column of the order list is in view without scrolling sideways, on the
+        // designed size as on a 1366×768 screen.
+        auto everyColumnInView = [orders] {
+            const int last = orders->columnCount() - 1;
+            return orders->horizontalScrollBar()->maximum() == 0 &&
+                   orders->columnViewportPosition(last) + orders->columnWidth(last) <=
+                       orders->viewport()->width() + 1 &&
+                   orders->columnWidth(last) > 20;
+        };
+        QVERIFY(everyColumnInView());
+        window.resize(1366, 768 - 60);
+        QTest::qWait(50);
+        QVERIFY(everyColumnInView());
+        window.resize(COrderDlg::kDesignedWidth, COrderDlg::kDesignedHeight);
+        QTest::qWait(50);
         const QSize serviceSize = services->size();
         const QSize orderSize = orders->size();
         const QSize cashierSize = cashier->size();
@@ -555,6 +566,12 @@ private slots:
         QTest::qWait(50);
         QVERIFY(window.width() > COrderDlg::kDesignedWidth + 300);
         testing::SaveScreenshot(&window, QStringLiteral("order-window-maximised"));
+        // With room to spare the columns keep their designed widths.
+        const int widths[] = {40, 140, 140, 140, 45};
+        for (int c = 0; c < 5; ++c) {
+            QCOMPARE(orders->columnWidth(c), widths[c]);
+        }
+        QCOMPARE(orders->columnWidth(8), 45);
         const int dx = window.width() - COrderDlg::kDesignedWidth;
         const int dy = window.height() - COrderDlg::kDesignedHeight;
         QCOMPARE(services->width(), serviceSize.width() + dx);

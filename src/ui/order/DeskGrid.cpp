@@ -4,6 +4,9 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/QtText.h"
 
 namespace fotodesk::ui {
@@ -18,8 +21,9 @@ DeskGrid::DeskGrid(const std::vector<Column>& columns, int headerHeight, bool st
     }
     setHorizontalHeaderLabels(headers);
     for (int c = 0; c < int(columns.size()); ++c) {
-        setColumnWidth(
-            c, columns[size_t(c)].width > 0 ? columns[size_t(c)].width : kDefaultColumnWidth);
+        widths_.push_back(columns[size_t(c)].width > 0 ? columns[size_t(c)].width
+                                                       : kDefaultColumnWidth);
+        setColumnWidth(c, widths_.back());
     }
 
     SetUpReadOnlyList(this);
@@ -46,6 +50,41 @@ DeskGrid::DeskGrid(const std::vector<Column>& columns, int headerHeight, bool st
                                  "border: none; border-right: 1px solid #a8a290; "
                                  "border-bottom: 1px solid #a8a290; padding: 0 3px; }")
                       .arg(fixed.name()));
+}
+
+void DeskGrid::setFitToWidth(bool fit) {
+    fitToWidth_ = fit;
+    fitColumns();
+}
+
+void DeskGrid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void DeskGrid::fitColumns() {
+    if (!fitToWidth_) {
+        return;
+    }
+    const int available = viewport()->width();
+    int total = 0;
+    int spare = 0;  // what the columns can give up before reaching their captions
+    std::vector<int> least(widths_.size());
+    for (size_t c = 0; c < widths_.size(); ++c) {
+        const QString caption = model()->headerData(int(c), Qt::Horizontal).toString();
+        least[c] =
+            std::min(widths_[c], horizontalHeader()->fontMetrics().horizontalAdvance(caption) + 10);
+        total += widths_[c];
+        spare += widths_[c] - least[c];
+    }
+    const int excess = std::max(0, total - available);
+    const double share = spare > 0 ? std::min(1.0, double(excess) / spare) : 0.0;
+    for (size_t c = 0; c < widths_.size(); ++c) {
+        const int width = widths_[c] - int(std::ceil((widths_[c] - least[c]) * share));
+        if (columnWidth(int(c)) != width) {
+            setColumnWidth(int(c), width);
+        }
+    }
 }
 
 void DeskGrid::setRows(const std::vector<std::vector<std::string>>& rows) {

@@ -25,6 +25,12 @@ public:
     DeskGrid(const std::vector<Column>& columns, int headerHeight, bool stretchLast,
              QWidget* parent = nullptr);
 
+    // With fitting on, the columns narrow when the list is narrower than their widths together,
+    // so every column stays in view without scrolling sideways on a small screen: the wide
+    // ones give up room first and none gets narrower than its caption. With room to spare
+    // they keep their widths.
+    void setFitToWidth(bool fit);
+
     // Replaces all data rows with the given texts, one vector per row.
     void setRows(const std::vector<std::vector<std::string>>& rows);
 
@@ -37,8 +43,15 @@ public:
 
     // The fixed cells' colour, RGB(220,216,201).
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void fitColumns();
+
     std::vector<bool> numberColumns_;
+    std::vector<int> widths_;  // as designed
+    bool fitToWidth_ = false;
 };
 
 }  // namespace fotodesk::ui

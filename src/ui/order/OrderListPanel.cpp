@@ -61,6 +61,7 @@ OrderListPanel::OrderListPanel(QWidget* parent) : QWidget(parent) {
                           {"备注", 0}},
                          22, true, this);
     SetControlId(list_, kOrderList, QStringLiteral("orderList"), caption->text());
+    list_->setFitToWidth(true);
     caption->setBuddy(list_);
     connect(list_, &QTableWidget::cellClicked, this, [this] { showCurrentLine(); });
     connect(list_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow) {
