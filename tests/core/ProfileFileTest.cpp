@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "AsOperator.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "common/Gbk.h"
@@ -88,15 +89,14 @@ TEST(ProfileFile, UnwritableFileFailsAndStaysUnchanged) {
     std::filesystem::create_directory(dir / "folder.ini");
     EXPECT_FALSE(ProfileFile(dir / "folder.ini").writeString("S", "K", "v"));
     EXPECT_FALSE(ProfileFile(dir / "folder.ini").writeStrings("S", {{"K", "v"}, {"L", "w"}}));
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes through file permissions";
-    }
 
     WriteBytes(dir / "ro.ini", "[S]\r\nK=old\r\n");
-    chmod((dir / "ro.ini").c_str(), 0444);
-    ProfileFile readOnly(dir / "ro.ini");
-    EXPECT_FALSE(readOnly.writeString("S", "K", "new"));
-    EXPECT_EQ(readOnly.readString("S", "K", ""), "old");
+    testing::AsOperator(dir.path(), [&] {
+        chmod((dir / "ro.ini").c_str(), 0444);
+        ProfileFile readOnly(dir / "ro.ini");
+        EXPECT_FALSE(readOnly.writeString("S", "K", "new"));
+        EXPECT_EQ(readOnly.readString("S", "K", ""), "old");
+    });
 }
 
 // A file saved by a Linux editor is UTF-8, often with LF line ends and sometimes with a byte
@@ -105,24 +105,28 @@ TEST(ProfileFile, KeepsTheEncodingAndLineEndsTheFileWasWrittenIn) {
     struct Case {
         const char* name;
         std::string before;
+        const char* title;
         std::string after;
     };
-    const std::string gbk = Utf8ToGbk("[Setting]\r\nTitle=明图影楼\r\n");
     const Case cases[] = {
-        {"UTF-8, LF", "[Setting]\nTitle=明图影楼\n", "[Setting]\nTitle=明图影楼\nShop=小店\n"},
-        {"UTF-8 with BOM, CR LF", "\xEF\xBB\xBF[Setting]\r\nTitle=明图影楼\r\n",
+        {"UTF-8, LF", "[Setting]\nTitle=明图影楼\n", "明图影楼",
+         "[Setting]\nTitle=明图影楼\nShop=小店\n"},
+        {"UTF-8 with BOM, CR LF", "\xEF\xBB\xBF[Setting]\r\nTitle=明图影楼\r\n", "明图影楼",
          "\xEF\xBB\xBF[Setting]\r\nTitle=明图影楼\r\nShop=小店\r\n"},
-        {"GBK, CR LF", gbk, Utf8ToGbk("[Setting]\r\nTitle=明图影楼\r\nShop=小店\r\n")},
-        {"ASCII stays GBK", "[Setting]\nTitle=x\n", "[Setting]\nTitle=x\n" + Utf8ToGbk("Shop=小店\n")},
+        {"GBK, CR LF", Utf8ToGbk("[Setting]\r\nTitle=明图影楼\r\n"), "明图影楼",
+         Utf8ToGbk("[Setting]\r\nTitle=明图影楼\r\nShop=小店\r\n")},
+        // D3 B0 D3 B0 is well-formed UTF-8 too (two Cyrillic letters), but a GBK file.
+        {"GBK that looks like UTF-8", Utf8ToGbk("[Setting]\nTitle=影影\n"), "影影",
+         Utf8ToGbk("[Setting]\nTitle=影影\nShop=小店\n")},
+        {"ASCII stays GBK", "[Setting]\nTitle=x\n", "x",
+         "[Setting]\nTitle=x\n" + Utf8ToGbk("Shop=小店\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::TempFolder dir;
         WriteBytes(dir / "a.ini", c.before);
         ProfileFile file(dir / "a.ini");
-        if (c.before.find("明图") != std::string::npos || c.before == gbk) {
-            EXPECT_EQ(file.readString("Setting", "Title", ""), "明图影楼");
-        }
+        EXPECT_EQ(file.readString("Setting", "Title", ""), c.title);
         ASSERT_TRUE(file.writeString("Setting", "Shop", "小店"));
         EXPECT_EQ(ReadBytes(dir / "a.ini"), c.after);
         EXPECT_EQ(file.readString("Setting", "Shop", ""), "小店");

@@ -150,14 +150,18 @@ ProfileFile::Content ProfileFile::read() const {
     if (content.byteOrderMark) {
         bytes.erase(0, kByteOrderMark.size());
     }
-    // Plain ASCII reads the same either way and stays GBK, the format's own encoding.
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    content.utf8 = content.byteOrderMark || (!ascii && IsValidUtf8(bytes));
+    // Plain ASCII reads the same either way and stays GBK, the format's own encoding. Some GBK
+    // text is also well-formed UTF-8 made of two-byte sequences only (影 is D3 B0, the UTF-8 of
+    // a Cyrillic letter), so a file counts as UTF-8 when it is well-formed and holds at least
+    // one three-byte sequence, as every Chinese character in UTF-8 is.
+    const bool threeByteSequence = std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xF0) == 0xE0;
+    });
+    content.utf8 = content.byteOrderMark || (threeByteSequence && IsValidUtf8(bytes));
     const std::string text = content.utf8 ? bytes : GbkToUtf8(bytes);
     const size_t firstNewline = text.find('\n');
-    content.crlf = firstNewline == std::string::npos ||
-                   (firstNewline > 0 && text[firstNewline - 1] == '\r');
+    content.crlf =
+        firstNewline == std::string::npos || (firstNewline > 0 && text[firstNewline - 1] == '\r');
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
