@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "AsOperator.h"
 #include "TempFolder.h"
 #include "TestImages.h"
 #include "common/VipsStartup.h"
@@ -87,15 +88,14 @@ TEST(PhotoFolderTest, ListsImagesOnlySortedWithoutCase) {
 }
 
 TEST(PhotoFolderTest, UnreadableFolderIsReported) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads every folder";
-    }
     TempFolder folder;
     std::filesystem::create_directory(folder / "locked");
     fotodesk::testing::WriteBytes(folder / "locked" / "a.jpg", "x");
-    chmod((folder / "locked").c_str(), 0);
-    EXPECT_FALSE(PhotoFolder::list(folder / "locked").readable);
-    chmod((folder / "locked").c_str(), 0755);
+    fotodesk::testing::AsOperator(folder.path(), [&] {
+        chmod((folder / "locked").c_str(), 0);
+        EXPECT_FALSE(PhotoFolder::list(folder / "locked").readable);
+        chmod((folder / "locked").c_str(), 0755);
+    });
 }
 
 // The colour of a thumbnail's pixel.

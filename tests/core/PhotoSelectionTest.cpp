@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AsOperator.h"
 #include "FileBytes.h"
 #include "ScriptedPrompter.h"
 #include "TempFolder.h"
@@ -245,20 +246,19 @@ TEST(ProductionCopierTest, AllCopiedOnlyAsksAndNothingCopiedOnlyTells) {
 }
 
 TEST(ProductionCopierTest, ReadOnlyDestinationCopiesNothingAndSaysSo) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
-    }
     TempFolder folder;
     fotodesk::testing::WriteBytes(folder / "a.jpg", "x");
     std::filesystem::create_directory(folder / "ro");
-    chmod((folder / "ro").c_str(), 0555);
-    PhotoSelection selection;
-    selection.add("a.jpg", folder.path().string(), kFive, "1");
-    const auto result = ProductionCopier::copy(selection.rows(), folder / "ro");
-    chmod((folder / "ro").c_str(), 0755);
-    EXPECT_TRUE(result.copies.empty());
-    EXPECT_EQ(result.failed.size(), 1u);
-    EXPECT_TRUE(std::filesystem::is_empty(folder / "ro"));
+    fotodesk::testing::AsOperator(folder.path(), [&] {
+        chmod((folder / "ro").c_str(), 0555);
+        PhotoSelection selection;
+        selection.add("a.jpg", folder.path().string(), kFive, "1");
+        const auto result = ProductionCopier::copy(selection.rows(), folder / "ro");
+        chmod((folder / "ro").c_str(), 0755);
+        EXPECT_TRUE(result.copies.empty());
+        EXPECT_EQ(result.failed.size(), 1u);
+        EXPECT_TRUE(std::filesystem::is_empty(folder / "ro"));
+    });
 }
 
 }  // namespace

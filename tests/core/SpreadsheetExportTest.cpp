@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 
+#include "AsOperator.h"
 #include "FileBytes.h"
 #include "Golden.h"
 #include "HistoryFixture.h"
@@ -134,8 +135,7 @@ protected:
     FixedClock clock{LocalDateTime{2024, 4, 2, 8, 0, 0}};
     OrderHistory history{t.db(), prompter, testing::Granting({Right::ExportHistory}), clock};
     std::vector<std::filesystem::path> opened;
-    SpreadsheetExport exporter{t.folder().path(), prompter,
-                               [this](const std::filesystem::path& f) {
+    SpreadsheetExport exporter{t.folder().path(), prompter, [this](const std::filesystem::path& f) {
                                    opened.push_back(f);
                                    return opens;
                                }};
@@ -194,8 +194,8 @@ TEST_F(SpreadsheetExportTest, OrderListWritesTheFourteenColumnsAsShown) {
 TEST_F(SpreadsheetExportTest, ADesktopThatCannotOpenTheFileSaysSoAndKeepsIt) {
     opens = false;
     prompter.expectAsk("提示", SpreadsheetExport::kDoneQuestion, true)
-        .expectTell("提示", "无法打开“test.xls”：系统中没有能打开它的程序。\n它保存在：" +
-                                file().string());
+        .expectTell("提示",
+                    "无法打开“test.xls”：系统中没有能打开它的程序。\n它保存在：" + file().string());
     ASSERT_TRUE(exporter.exportOrderLines({}));
     EXPECT_TRUE(prompter.finished()) << prompter.report();
     EXPECT_TRUE(std::filesystem::exists(file()));
@@ -245,23 +245,23 @@ struct BlockedCase {
 class BlockedExportTest : public SpreadsheetExportTest,
                           public ::testing::WithParamInterface<BlockedCase> {};
 
+// Run as an operator: permissions do not bind the superuser that CI runs as.
 TEST_P(BlockedExportTest, TellsWhyAndKeepsWhatIsThere) {
-    if (geteuid() == 0 && std::string(GetParam().name) == "ReadOnlyFolder") {
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    }
-    GetParam().block(t.folder().path());
-    std::string before = std::filesystem::is_regular_file(file()) ? ReadBytes(file()) : "";
-    prompter.expectTell("", "无法创建Excel应用！\n" + GetParam().reason(t.folder().path()));
-    EXPECT_FALSE(history.exportListed(exporter));
-    EXPECT_TRUE(prompter.finished()) << prompter.report();
-    if (std::filesystem::is_regular_file(file())) {
-        EXPECT_EQ(ReadBytes(file()), before);
-    }
-    std::filesystem::permissions(t.folder().path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.folder().path()),
-                            std::filesystem::directory_iterator()),
-              std::string(GetParam().name) == "ReadOnlyFolder" ? 1 : 2);
+    testing::AsOperator(t.folder().path(), [&] {
+        GetParam().block(t.folder().path());
+        std::string before = std::filesystem::is_regular_file(file()) ? ReadBytes(file()) : "";
+        prompter.expectTell("", "无法创建Excel应用！\n" + GetParam().reason(t.folder().path()));
+        EXPECT_FALSE(history.exportListed(exporter));
+        EXPECT_TRUE(prompter.finished()) << prompter.report();
+        if (std::filesystem::is_regular_file(file())) {
+            EXPECT_EQ(ReadBytes(file()), before);
+        }
+        std::filesystem::permissions(t.folder().path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.folder().path()),
+                                std::filesystem::directory_iterator()),
+                  std::string(GetParam().name) == "ReadOnlyFolder" ? 1 : 2);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
