@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProcess>
@@ -12,10 +13,32 @@
 
 namespace fotodesk::testing {
 
+namespace {
+
+// The screenshots README shows. scripts/update-pictures runs the tests that make them with
+// FOTODESK_UPDATE_PICTURES set, which copies them into docs/pictures.
+const QStringList kReadmePictures = {QStringLiteral("order-window-designed"),
+                                     QStringLiteral("receipt-58mm")};
+
+void KeepForReadme(const QString& name) {
+    if (qEnvironmentVariableIsEmpty("FOTODESK_UPDATE_PICTURES") ||
+        !kReadmePictures.contains(name)) {
+        return;
+    }
+    const QString target = QStringLiteral(FOTODESK_PICTURE_DIR "/") + name + QStringLiteral(".png");
+    QDir().mkpath(QStringLiteral(FOTODESK_PICTURE_DIR));
+    QFile::remove(target);
+    QFile::copy(QStringLiteral(FOTODESK_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"),
+                target);
+}
+
+}  // namespace
+
 void SaveScreenshot(QWidget* widget, const QString& name) {
     QDir().mkpath(QStringLiteral(FOTODESK_SCREENSHOT_DIR));
     widget->grab().save(QStringLiteral(FOTODESK_SCREENSHOT_DIR "/") + name +
                         QStringLiteral(".png"));
+    KeepForReadme(name);
 }
 
 void Click(QWidget* root, int id) {
@@ -51,6 +74,7 @@ QString RunTool(const QString& program, const QStringList& arguments) {
 void SavePageImage(const QString& pdf, const QString& name) {
     RunTool("pdftoppm", {"-r", "150", "-png", "-singlefile", "-f", "1", pdf,
                          QStringLiteral(FOTODESK_SCREENSHOT_DIR "/") + name});
+    KeepForReadme(name);
 }
 
 QString PdfText(const QString& pdf) {
