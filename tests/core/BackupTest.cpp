@@ -225,15 +225,15 @@ TEST_F(BackupTest, ABackupAtExitThatFailsIsLogged) {
     } log;
     // A folder that cannot be made: its parent is a file.
     WriteBytes(t.folder().path() / "file", "x");
-    WriteBytes(folder().backupSettings(), "[BakSeting]\r\nBakPath=" +
-                                              (t.folder().path() / "file" / "bak").string() +
-                                              "\r\nAutoBak=1\r\n");
+    WriteBytes(folder().backupSettings(),
+               "[BakSeting]\r\nBakPath=" + (t.folder().path() / "file" / "bak").string() +
+                   "\r\nAutoBak=1\r\n");
     EventLog* previous = SetEventLog(&log);
     EXPECT_FALSE(RunAutomaticBackup(folder(), clock));
     SetEventLog(previous);
-    EXPECT_EQ(log.events, std::vector<std::string>{"backup at exit into " +
-                                                   (t.folder().path() / "file" / "bak").string() +
-                                                   " failed"});
+    EXPECT_EQ(log.events,
+              std::vector<std::string>{"backup at exit into " +
+                                       (t.folder().path() / "file" / "bak").string() + " failed"});
 }
 
 TEST_F(BackupTest, RestorePutsTheBackupInPlaceAfterTheConnectionIsClosed) {

@@ -40,8 +40,8 @@ class TestDatabase {
 public:
     TestDatabase() {
         std::filesystem::copy_file(UpgradedTemplate(), file());
-        std::filesystem::permissions(file(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_write);
+        std::filesystem::permissions(
+            file(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         db_ = Database::open(file());
     }
 
@@ -78,8 +78,7 @@ private:
                 SchemaUpgrade::run(*db, quiet, kTestAdminPassword);
             }
             // Another test process may be making it too: the rename puts a whole file in place.
-            const std::filesystem::path staged =
-                file.string() + "." + std::to_string(::getpid());
+            const std::filesystem::path staged = file.string() + "." + std::to_string(::getpid());
             std::filesystem::copy_file(scratch / "mydb.mdb", staged,
                                        std::filesystem::copy_options::overwrite_existing);
             std::filesystem::rename(staged, file);

@@ -26,7 +26,8 @@ void BackupRestore::backUpNow(const std::string& folder) {
         return;
     }
     const auto written = DatabaseBackup::BackUp(dataFolder_.database(), folder, clock_.now());
-    LogEvent(written ? "backup written: " + written->string() : "backup into " + folder + " failed");
+    LogEvent(written ? "backup written: " + written->string()
+                     : "backup into " + folder + " failed");
     prompter_.tell(kTitleHint, written ? kBackedUpMessage : kBackupFailedMessage);
 }
 
@@ -36,7 +37,8 @@ BackupRestore::AfterRestore BackupRestore::restoreNow(
         prompter_.tell(kTitleHint, kNoRestoreFileMessage);
         return AfterRestore::KeepRunning;
     }
-    const auto result = DatabaseBackup::Restore(backupFile, dataFolder_.database(), closeConnection);
+    const auto result =
+        DatabaseBackup::Restore(backupFile, dataFolder_.database(), closeConnection);
     LogEvent("restore from " + backupFile +
              (result == DatabaseBackup::RestoreResult::Restored ? ": restored" : ": failed"));
     switch (result) {

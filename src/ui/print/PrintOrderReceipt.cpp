@@ -34,7 +34,8 @@ struct OrderReceiptJob {
 
 namespace {
 
-PrintResult PrintThroughSettings(QWidget* owner, const DataFolder& data, const ReceiptData& receipt) {
+PrintResult PrintThroughSettings(QWidget* owner, const DataFolder& data,
+                                 const ReceiptData& receipt) {
     if (EscPosSettings::Load(data.printSettings()).usesEscPos()) {
         try {
             PrintEscPosReceipt(data.printSettings(), receipt);
