@@ -6,6 +6,7 @@
 
 #include "ScriptedPrompter.h"
 #include "TempFolder.h"
+#include "TestServer.h"
 #include "common/DataFolder.h"
 #include "data/Database.h"
 #include "data/InitialDatabase.h"
@@ -33,13 +34,34 @@ inline std::string DumpTables(Database& db, std::initializer_list<const char*> t
     return out;
 }
 
+// On a server (kind Postgres with FOTODESK_TEST_PG set) the database is a fresh schema of its
+// own; without a server it falls back to the file, and the test skips in its SetUp
+// (EngineTest).
 class TestDatabase {
 public:
-    TestDatabase() {
-        CreateInitialDatabase(file());
-        db_ = Database::open(file());
+    explicit TestDatabase(Database::Kind kind = Database::Kind::Sqlite) {
+        const auto server = TestServer();
+        if (kind == Database::Kind::Postgres && server) {
+            schema_ = std::make_unique<ServerSchema>(*server);
+            db_ = Database::connect(schema_->connectionString());
+            CreateInitialSchema(*db_);
+        } else {
+            CreateInitialDatabase(file());
+            db_ = Database::open(file());
+        }
         ScriptedPrompter quiet;
         SchemaUpgrade::run(*db_, quiet, kTestAdminPassword);
+    }
+    ~TestDatabase() {
+        db_.reset();  // before its schema goes
+    }
+    // A second connection to the same database, as another counter has it.
+    std::unique_ptr<Database> openAnother() const {
+        return schema_ ? Database::connect(schema_->connectionString()) : Database::open(file());
+    }
+    // The connection string of the schema on the server; empty for the file.
+    std::string connectionString() const {
+        return schema_ ? schema_->connectionString() : std::string();
     }
 
     std::filesystem::path file() const { return folder_ / "mydb.mdb"; }
@@ -50,6 +72,7 @@ public:
 
 private:
     TempFolder folder_;
+    std::unique_ptr<ServerSchema> schema_;
     std::unique_ptr<Database> db_;
 };
 

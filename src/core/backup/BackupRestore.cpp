@@ -3,8 +3,10 @@
 #include <iostream>
 
 #include "DatabaseBackup.h"
+#include "ServerBackup.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
+#include "data/ShopDatabase.h"
 
 namespace fotodesk {
 
@@ -24,7 +26,11 @@ void BackupRestore::backUpNow(const std::string& folder) {
     if (folder.empty()) {
         return;
     }
-    bool done = DatabaseBackup::BackUp(dataFolder_.database(), folder, clock_.now()).has_value();
+    const std::string server = ShopDatabase::ServerOf(dataFolder_);
+    bool done =
+        server.empty()
+            ? DatabaseBackup::BackUp(dataFolder_.database(), folder, clock_.now()).has_value()
+            : ServerBackup::BackUp(server, folder, clock_.now()).has_value();
     prompter_.tell(kTitleHint, done ? kBackedUpMessage : kBackupFailedMessage);
 }
 
@@ -34,7 +40,12 @@ BackupRestore::AfterRestore BackupRestore::restoreNow(
         prompter_.tell(kTitleHint, kNoRestoreFileMessage);
         return AfterRestore::KeepRunning;
     }
-    switch (DatabaseBackup::Restore(backupFile, dataFolder_.database(), closeConnection)) {
+    const std::string server = ShopDatabase::ServerOf(dataFolder_);
+    const DatabaseBackup::RestoreResult result =
+        server.empty()
+            ? DatabaseBackup::Restore(backupFile, dataFolder_.database(), closeConnection)
+            : ServerBackup::Restore(backupFile, server, closeConnection);
+    switch (result) {
         case DatabaseBackup::RestoreResult::Restored:
             prompter_.tell(kTitleHint, kRestoredMessage);
             return AfterRestore::EndProgram;
@@ -60,7 +71,9 @@ bool RunAutomaticBackup(const DataFolder& dataFolder, const Clock& clock) {
     if (folder.empty()) {
         folder = settings.defaultFolder();
     }
-    if (!DatabaseBackup::BackUp(dataFolder.database(), folder, clock.now())) {
+    const std::string server = ShopDatabase::ServerOf(dataFolder);
+    if (!(server.empty() ? DatabaseBackup::BackUp(dataFolder.database(), folder, clock.now())
+                         : ServerBackup::BackUp(server, folder, clock.now()))) {
         std::cerr << "fotodesk: the backup at exit into " << folder << " failed\n";
         return false;
     }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 #include "Database.h"
 #include "common/Prompter.h"
@@ -13,6 +16,12 @@ namespace {
 
 bool Probe(Database& db, const char* sql) {
     try {
+        // On a server a failed statement spoils the unit around it: there the probe gets a
+        // unit of its own, which it leaves without a trace.
+        std::optional<Database::Transaction> probe;
+        if (db.sharedByCounters()) {
+            probe.emplace(db);
+        }
         db.query(sql);
         return true;
     } catch (const DbError&) {
@@ -20,10 +29,11 @@ bool Probe(Database& db, const char* sql) {
     }
 }
 
-bool HasColumn(const Rows& rows, const std::string& name) {
+bool HasColumn(Database& db, const Rows& rows, const std::string& name) {
     const auto& columns = rows.columns();
-    // The test for an older table compares the name exactly, with case.
-    return std::find(columns.begin(), columns.end(), name) != columns.end();
+    // The test for an older table compares the name exactly, with case, as the engine keeps
+    // it (a server keeps unquoted names in lower case).
+    return std::find(columns.begin(), columns.end(), db.storedName(name)) != columns.end();
 }
 
 // Adds columns one statement each (the engine takes one per ALTER), all or none.
@@ -47,7 +57,13 @@ void CreateLookupIndexes(Database& db) {
         "CREATE INDEX IF NOT EXISTS ix_yck_kh ON yck(kh)",
         "CREATE INDEX IF NOT EXISTS ix_hxjl_kh ON hxjl(kh)",
     };
-    for (const char* sql : kIndexes) {
+    std::vector<const char*> indexes(std::begin(kIndexes), std::end(kIndexes));
+    // Counters that share a server never store one order number twice; the save's write lock
+    // sees to that, the index makes it a rule of the database.
+    if (db.sharedByCounters()) {
+        indexes.push_back("CREATE UNIQUE INDEX IF NOT EXISTS ux_lsdj_dh ON lsdj(dh)");
+    }
+    for (const char* sql : indexes) {
         try {
             db.execute(sql);
         } catch (const DbError& e) {
@@ -76,12 +92,12 @@ bool SchemaUpgrade::run(Database& db, Prompter& prompter, const std::string& adm
         step([&] { db.execute(kCreateWriteOffs); });
     }
     step([&] {
-        if (!HasColumn(db.query("select * from custominfo limit 0"), "QQ")) {
+        if (!HasColumn(db, db.query("select * from custominfo limit 0"), "QQ")) {
             AddColumns(db, "custominfo", {"fzr varchar(50)", "QQ varchar(50)", "zjm varchar(50)"});
         }
     });
     step([&] {
-        if (!HasColumn(db.query("SELECT * FROM djmx limit 0"), "shuchufei")) {
+        if (!HasColumn(db, db.query("SELECT * FROM djmx limit 0"), "shuchufei")) {
             AddColumns(db, "djmx", {"shuchufei varchar(50)", "xiangcefei varchar(50)"});
         }
     });
