@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EngineTest.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "customer/CustomerRecords.h"

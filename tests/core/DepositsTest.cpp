@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 
+#include "EngineTest.h"
 #include "ScriptedPrompter.h"
 #include "TempFolder.h"
 #include "TestDatabase.h"

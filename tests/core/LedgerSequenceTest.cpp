@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 
+#include "EngineTest.h"
 #include "TestDatabase.h"
 #include "common/Clock.h"
 #include "common/Money.h"

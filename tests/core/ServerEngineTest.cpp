@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <map>
 
+#include "EngineTest.h"
 #include "ScriptedPrompter.h"
 #include "TempFolder.h"
 #include "TestDatabase.h"
 #include "backup/ServerBackup.h"
+#include "common/AppSettings.h"
 #include "common/Clock.h"
+#include "common/DataFolder.h"
 #include "common/Money.h"
 #include "common/Prompter.h"
 #include "customer/DebtWriteOff.h"
@@ -20,6 +23,7 @@
 #include "customer/PrepaidDeposits.h"
 #include "data/PostgresDialect.h"
 #include "data/ServerSetup.h"
+#include "data/ShopDatabase.h"
 #include "order/OrderDesk.h"
 #include "users/RightsSet.h"
 
@@ -90,6 +94,24 @@ TEST(ServerConnection, AnUnreachableServerFailsQuicklyWithAClearMessage) {
     } catch (const DbError& e) {
         EXPECT_NE(e.description().find("无法连接数据库服务器"), std::string::npos);
         EXPECT_EQ(e.description().find("hidden"), std::string::npos);
+    }
+}
+
+TEST(ServerConnection, FotodeskIniChoosesTheEngine) {
+    testing::TempFolder folder;
+    const DataFolder data(folder.path());
+    EXPECT_EQ(ShopDatabase::ServerOf(data), "");
+    std::FILE* ini = std::fopen(data.appSettings().c_str(), "w");
+    std::fputs("[Database]\r\nServer= host=/nowhere dbname=x password=hidden \r\n", ini);
+    std::fclose(ini);
+    EXPECT_EQ(ShopDatabase::ServerOf(data), "host=/nowhere dbname=x password=hidden");
+    try {
+        ShopDatabase::Open(data);
+        FAIL() << "connected";
+    } catch (const DbError& e) {
+        const std::string message = ShopDatabase::ConnectFailedMessage(data, e);
+        EXPECT_NE(message.find(ShopDatabase::kServerConnectFailedMessage), std::string::npos);
+        EXPECT_EQ(message.find("hidden"), std::string::npos);
     }
 }
 

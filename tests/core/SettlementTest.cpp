@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "EngineTest.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "common/AmountInput.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <stdexcept>
 #include <string>
 
 #include "data/Database.h"
@@ -82,7 +82,9 @@ inline void CreateTestTrigger(Database& db, const std::string& sqliteTriggers) {
         R"(SELECT RAISE\(ABORT, ?'([^']*)'\); ?END;?)",
         std::regex::icase);
     auto begin = std::sregex_iterator(sqliteTriggers.begin(), sqliteTriggers.end(), trigger);
-    ASSERT_NE(begin, std::sregex_iterator()) << "not a test trigger: " << sqliteTriggers;
+    if (begin == std::sregex_iterator()) {
+        throw std::invalid_argument("not a test trigger: " + sqliteTriggers);
+    }
     for (auto it = begin; it != std::sregex_iterator(); ++it) {
         const std::string name = (*it)[1], event = (*it)[2], table = (*it)[3];
         const std::string condition = (*it)[4], message = (*it)[5];
@@ -105,27 +107,4 @@ inline void DropTestTrigger(Database& db, const std::string& name) {
     }
 }
 
-inline std::string EngineName(const ::testing::TestParamInfo<Database::Kind>& info) {
-    return info.param == Database::Kind::Sqlite ? "Sqlite" : "Postgres";
-}
-
-// The base of tests that run on both engines: the server case skips, saying why, when no
-// test server is given.
-class EngineTest : public ::testing::TestWithParam<Database::Kind> {
-protected:
-    void SetUp() override {
-        if (GetParam() == Database::Kind::Postgres && !TestServer()) {
-            GTEST_SKIP() << kNoServerMessage;
-        }
-    }
-    bool onServer() const { return GetParam() == Database::Kind::Postgres; }
-};
-
 }  // namespace fotodesk::testing
-
-// Runs the TEST_P cases of a fixture derived from EngineTest on SQLite and on PostgreSQL.
-#define FOTODESK_ON_BOTH_ENGINES(Fixture)                                             \
-    INSTANTIATE_TEST_SUITE_P(Engines, Fixture,                                        \
-                             ::testing::Values(::fotodesk::Database::Kind::Sqlite,    \
-                                               ::fotodesk::Database::Kind::Postgres), \
-                             ::fotodesk::testing::EngineName)
