@@ -84,8 +84,10 @@ Figures MeasureEngine(Database& db, BenchPrompter& prompter) {
                 std::cerr << "save failed\n";
             }
         });
-    db.execute("delete from djmx where dh in (select dh from lsdj where sj>'2023-12-31 23:59:59')");
-    db.execute("delete from lsdj where sj>'2023-12-31 23:59:59'");
+    // Back to the generated data: the saved orders are the ones after the last stored one.
+    const std::string since = last->isoText();
+    db.execute("delete from djmx where dh in (select dh from lsdj where sj>?)", {since});
+    db.execute("delete from lsdj where sj>?", {since});
 
     // Typing a customer's name in the search, each keystroke from the hits of the one before.
     CustomerSearch search(db, prompter);
