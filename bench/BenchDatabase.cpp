@@ -143,6 +143,16 @@ void FillDeposits(Database& db, int customers, int perCustomer) {
     transaction.commit();
 }
 
+std::vector<std::string> Keystrokes(const std::string& text) {
+    std::vector<std::string> prefixes;
+    for (size_t i = 1; i <= text.size(); ++i) {
+        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            prefixes.push_back(text.substr(0, i));
+        }
+    }
+    return prefixes;
+}
+
 void CreateBenchDatabase(const std::filesystem::path& file) {
     CreateInitialDatabase(file);
     auto db = Database::open(file);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "common/Prompter.h"
 
@@ -35,6 +36,9 @@ private:
 // numbered when the combinations run out, so that the names and their mnemonic codes vary as
 // a shop's customer file does.
 std::string CustomerName(int index);
+
+// The prefixes a search box holds while a text is typed, one per character (UTF-8 aware).
+std::vector<std::string> Keystrokes(const std::string& text);
 
 // The customers 0 .. count-1 with telephone, person, address, QQ and mnemonic code. The first
 // ownPrices of them get their own copy of the template price lists, as adding them does.

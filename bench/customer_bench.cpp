@@ -36,17 +36,6 @@ constexpr int kRuns = 15;
 // Names of the customers added by the benchmark; removed again at the end.
 constexpr const char* kAddedPrefix = "基准新增";
 
-// The prefixes a search box holds while a text is typed, one per character (UTF-8 aware).
-std::vector<std::string> Keystrokes(const std::string& text) {
-    std::vector<std::string> prefixes;
-    for (size_t i = 1; i <= text.size(); ++i) {
-        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            prefixes.push_back(text.substr(0, i));
-        }
-    }
-    return prefixes;
-}
-
 std::string AddSql(const std::string& name) {
     const std::string n = SqlLiteral(name);
     const std::string t = SqlLiteral(kTemplateCustomer);

@@ -11,6 +11,7 @@ FOTODESK_PACKAGES=(
     libvips-dev libjpeg62-turbo-dev libxlsxwriter-dev libcairo2-dev libpango1.0-dev
     qt6-translations-l10n fonts-noto-cjk xvfb xauth poppler-utils sqlite3
     appstream desktop-file-utils
+    libpq-dev postgresql postgresql-client
 )
 
 as_root() {

@@ -11,6 +11,11 @@ namespace fotodesk::cli {
 inline constexpr const char* kUsage =
     "Usage: fotodesk [--data-dir DIR]            start the desktop program\n"
     "       fotodesk init [--data-dir DIR]       create the database of a new installation\n"
+    "       fotodesk init --server [--data-dir DIR]\n"
+    "                                            create the shop's tables on the server that\n"
+    "                                            fotodesk.ini names ([Database] Server)\n"
+    "       fotodesk copy-to-server [--data-dir DIR]\n"
+    "                                            copy the folder's mydb.mdb to that server\n"
     "       fotodesk reprint ORDER_NUMBER --pdf FILE [--data-dir DIR]\n"
     "                                            write the receipt of a stored order to a PDF\n"
     "       fotodesk measure PATH...             print the printed size of image files\n"
@@ -28,6 +33,7 @@ struct CommandLine {
     std::optional<std::string> dataDir;
     std::string orderNumber;  // reprint
     std::string pdfFile;      // reprint
+    bool server = false;      // init --server
     bool help = false;
     bool version = false;
     std::string error;
@@ -49,8 +55,11 @@ inline CommandLine Parse(int argc, char** argv) {
             line.dataDir = argv[++i];
         } else if (arg.rfind("--data-dir=", 0) == 0) {
             line.dataDir = arg.substr(std::string("--data-dir=").size());
-        } else if (line.command.empty() && (arg == "init" || arg == "reprint")) {
+        } else if (line.command.empty() &&
+                   (arg == "init" || arg == "reprint" || arg == "copy-to-server")) {
             line.command = arg;
+        } else if (line.command == "init" && arg == "--server") {
+            line.server = true;
         } else if (line.command == "reprint" && arg == "--pdf") {
             if (i + 1 >= argc) {
                 line.error = "--pdf needs a file";

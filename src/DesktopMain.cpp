@@ -27,6 +27,7 @@
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/SchemaUpgrade.h"
+#include "data/ShopDatabase.h"
 #include "history/HistoryReprint.h"
 #include "order/COrderDlg.h"
 #include "print/MakeReprintReceipt.h"
@@ -63,9 +64,10 @@ int RunReprint(int argc, char** argv, const DataFolder& data, const std::string&
     std::setlocale(LC_NUMERIC, "C");
     std::unique_ptr<fotodesk::Database> db;
     try {
-        db = fotodesk::Database::open(data.database());
-    } catch (const fotodesk::DbError&) {
-        std::cerr << "fotodesk reprint: " << fotodesk::Database::kConnectFailedMessage << "\n";
+        db = fotodesk::ShopDatabase::Open(data);
+    } catch (const fotodesk::DbError& e) {
+        std::cerr << "fotodesk reprint: " << fotodesk::ShopDatabase::ConnectFailedMessage(data, e)
+                  << "\n";
         return 1;
     }
     // A reprint only reads and may run beside the program. Without it, it brings an older

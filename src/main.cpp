@@ -19,8 +19,11 @@
 #include "common/AppSettings.h"
 #include "common/DataFolder.h"
 #include "common/SingleInstance.h"
+#include "data/Database.h"
 #include "data/DbError.h"
 #include "data/InitialDatabase.h"
+#include "data/ServerSetup.h"
+#include "data/ShopDatabase.h"
 
 namespace {
 
@@ -65,6 +68,63 @@ int RunInit(const DataFolder& data) {
     return 0;
 }
 
+// The server of the data folder's fotodesk.ini; empty (with a message) when it names none.
+std::string ServerOf(const DataFolder& data, const char* command) {
+    std::string server = fotodesk::ShopDatabase::ServerOf(data);
+    if (server.empty()) {
+        std::cerr << "fotodesk " << command << ": " << data.appSettings().string()
+                  << " names no server: set Server in its section [Database] to a connection "
+                     "string such as host=db.shop dbname=fotodesk user=desk (the password "
+                     "belongs in ~/.pgpass)\n";
+    }
+    return server;
+}
+
+int RunInitServer(const DataFolder& data) {
+    const std::string server = ServerOf(data, "init --server");
+    if (server.empty()) {
+        return 1;
+    }
+    const std::string shown = fotodesk::ConnectionStringForDisplay(server);
+    try {
+        auto db = fotodesk::Database::connect(server);
+        fotodesk::ServerSetup::InitialiseServer(
+            *db, fotodesk::AppSettings(data.appSettings()).adminInitialPassword());
+    } catch (const fotodesk::DbError& e) {
+        std::cerr << "fotodesk init --server: " << shown << ": " << e.description() << "\n";
+        return 1;
+    }
+    std::cout << "Created the shop's tables on " << shown << "\n";
+    return 0;
+}
+
+int RunCopyToServer(const DataFolder& data) {
+    const std::string server = ServerOf(data, "copy-to-server");
+    if (server.empty()) {
+        return 1;
+    }
+    const std::string shown = fotodesk::ConnectionStringForDisplay(server);
+    // The file must not change while it is copied.
+    auto instance = fotodesk::SingleInstance::acquire(data.lockFile());
+    if (!instance) {
+        std::cerr << "fotodesk copy-to-server: " << fotodesk::SingleInstance::kAlreadyRunningMessage
+                  << "\n";
+        return 1;
+    }
+    try {
+        auto source = fotodesk::Database::open(data.database());
+        auto target = fotodesk::Database::connect(server);
+        auto report = fotodesk::ServerSetup::CopyToServer(
+            *source, *target, fotodesk::AppSettings(data.appSettings()).adminInitialPassword());
+        std::cout << "Copied " << data.database().string() << " to " << shown << "\n";
+        fotodesk::ServerSetup::PrintReport(report, std::cout);
+    } catch (const fotodesk::DbError& e) {
+        std::cerr << "fotodesk copy-to-server: nothing was copied: " << e.description() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 // Replaces this process by the desktop program with the same arguments; returns only when
 // it cannot be started.
 int StartDesktop(char** argv) {
@@ -97,13 +157,22 @@ int main(int argc, char** argv) {
         std::cout << "fotodesk " << FOTODESK_VERSION << "\n";
         return 0;
     }
+    if (line.command == "init" && line.server) {
+        return RunInitServer(
+            DataFolder(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder())));
+    }
+    if (line.command == "copy-to-server") {
+        return RunCopyToServer(
+            DataFolder(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder())));
+    }
     if (line.command == "init") {
         return RunInit(
             DataFolder(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder())));
     }
     // The first start of an installed program sets up the user's data folder as init does.
     if (line.command.empty()) {
-        const DataFolder data(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder()));
+        const DataFolder data(
+            fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder()));
         std::error_code ec;
         if (data.folder() == fotodesk::UserDataFolder() &&
             !std::filesystem::exists(data.database(), ec) && RunInit(data) != 0) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EngineTest.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "customer/CustomerRecords.h"
@@ -7,6 +8,9 @@
 #include "customer/MnemonicCode.h"
 
 using namespace fotodesk;
+using fotodesk::testing::CreateTestTrigger;
+using fotodesk::testing::DropTestTrigger;
+using fotodesk::testing::EngineTest;
 using fotodesk::testing::ScriptedPrompter;
 using fotodesk::testing::TestDatabase;
 
@@ -52,7 +56,7 @@ TEST(MnemonicLetterTest, BandEdges) {
     }
 }
 
-class CustomerRecordsTest : public ::testing::Test {
+class CustomerRecordsTest : public EngineTest {
 protected:
     long long count(const char* table, const std::string& name) {
         return std::stoll(
@@ -61,12 +65,13 @@ protected:
                 .front()
                 .text("n"));
     }
-    TestDatabase t;
+    TestDatabase t{GetParam()};
     ScriptedPrompter prompter;
     CustomerRecords records{t.db(), prompter, RightsSet::all()};
 };
+FOTODESK_ON_BOTH_ENGINES(CustomerRecordsTest);
 
-TEST_F(CustomerRecordsTest, AddCopiesTheTemplatePricesAndGeneratesTheCode) {
+TEST_P(CustomerRecordsTest, AddCopiesTheTemplatePricesAndGeneratesTheCode) {
     CustomerFields boxes{"O'Neil照相馆😀", "138", "张", "路'1号", "12345", "typed"};
     EXPECT_EQ(records.add(boxes), 0);
     EXPECT_EQ(boxes.code, "zxg");
@@ -88,7 +93,7 @@ TEST_F(CustomerRecordsTest, AddCopiesTheTemplatePricesAndGeneratesTheCode) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(CustomerRecordsTest, EmptyNameDuplicateAndMissingRight) {
+TEST_P(CustomerRecordsTest, EmptyNameDuplicateAndMissingRight) {
     CustomerFields empty{"", "1", "", "", "", "old"};
     EXPECT_EQ(records.add(empty), -1);
     EXPECT_EQ(empty.code, "");
@@ -116,10 +121,10 @@ TEST_F(CustomerRecordsTest, EmptyNameDuplicateAndMissingRight) {
 }
 
 // A statement that fails half way through a unit of work must leave nothing behind.
-TEST_F(CustomerRecordsTest, AddChangeAndDeleteAreAllOrNothing) {
-    t.db().executeScript(
-        "CREATE TRIGGER no_pmj_copy BEFORE INSERT ON pmj WHEN new.kh='坏' "
-        "BEGIN SELECT RAISE(ABORT, 'blocked'); END;");
+TEST_P(CustomerRecordsTest, AddChangeAndDeleteAreAllOrNothing) {
+    CreateTestTrigger(t.db(),
+                      "CREATE TRIGGER no_pmj_copy BEFORE INSERT ON pmj WHEN new.kh='坏' "
+                      "BEGIN SELECT RAISE(ABORT, 'blocked'); END;");
     CustomerFields bad = Named("坏");
     // The engine's message is shown; the test reads it from what was shown.
     EXPECT_EQ(records.add(bad), -1);
@@ -130,11 +135,11 @@ TEST_F(CustomerRecordsTest, AddChangeAndDeleteAreAllOrNothing) {
 
     CustomerFields good = Named("好");
     ASSERT_EQ(records.add(good), 0);
-    t.db().executeScript(
-        "CREATE TRIGGER no_pmj_rename BEFORE UPDATE ON pmj WHEN new.kh='坏' "
-        "BEGIN SELECT RAISE(ABORT, 'blocked'); END;"
-        "CREATE TRIGGER no_pmj_delete BEFORE DELETE ON pmj WHEN old.kh='好' "
-        "BEGIN SELECT RAISE(ABORT, 'blocked'); END;");
+    CreateTestTrigger(t.db(),
+                      "CREATE TRIGGER no_pmj_rename BEFORE UPDATE ON pmj WHEN new.kh='坏' "
+                      "BEGIN SELECT RAISE(ABORT, 'blocked'); END;"
+                      "CREATE TRIGGER no_pmj_delete BEFORE DELETE ON pmj WHEN old.kh='好' "
+                      "BEGIN SELECT RAISE(ABORT, 'blocked'); END;");
     CustomerFields renamed{"坏", "1", "", "", "", ""};
     EXPECT_FALSE(records.change(0, renamed));
     EXPECT_EQ(count("custominfo", "好"), 1);
@@ -150,7 +155,7 @@ TEST_F(CustomerRecordsTest, AddChangeAndDeleteAreAllOrNothing) {
 
 // Every row that refers to a customer follows a rename, in one unit of work; a name that is
 // taken is refused and changes nothing.
-TEST_F(CustomerRecordsTest, RenameCarriesTheNameToEveryRowOfTheCustomer) {
+TEST_P(CustomerRecordsTest, RenameCarriesTheNameToEveryRowOfTheCustomer) {
     for (const char* name : {"甲", "乙"}) {
         CustomerFields boxes = Named(name);
         records.add(boxes);
@@ -213,7 +218,7 @@ TEST_F(CustomerRecordsTest, RenameCarriesTheNameToEveryRowOfTheCustomer) {
 // A customer with money on either side cannot be deleted; the figures are read when the delete
 // runs, so a booking made after the list was shown counts. Once settled, the delete goes
 // through, and deleted rows leave gaps in the numbers.
-TEST_F(CustomerRecordsTest, DeleteIsRefusedUntilBalanceAndDebtAreZero) {
+TEST_P(CustomerRecordsTest, DeleteIsRefusedUntilBalanceAndDebtAreZero) {
     for (const char* name : {"甲", "乙", "丙", "丁", "戊"}) {
         CustomerFields boxes = Named(name);
         records.add(boxes);
@@ -268,7 +273,7 @@ TEST_F(CustomerRecordsTest, DeleteIsRefusedUntilBalanceAndDebtAreZero) {
 
 // The template customer and the walk-in customer are no customers of the file: they cannot be
 // added, deleted, renamed or taken as a new name, and each refusal leaves every table as it was.
-TEST_F(CustomerRecordsTest, ReservedNamesAreRefusedEverywhere) {
+TEST_P(CustomerRecordsTest, ReservedNamesAreRefusedEverywhere) {
     CustomerFields other = Named("甲");
     records.add(other);
     // A legacy file may hold a record under a reserved name.
@@ -312,7 +317,7 @@ std::vector<std::string> Names(const std::vector<CustomerRow>& rows) {
 
 // The typed text is bound and matched as plain text: '%' and '_' match themselves, and so do
 // apostrophes, emoji and statement-like text.
-TEST_F(CustomerRecordsTest, FilterAndSearchMatchEverythingLiterally) {
+TEST_P(CustomerRecordsTest, FilterAndSearchMatchEverythingLiterally) {
     const CustomerFields customers[] = {
         {"照相馆", "100", "王", "", "55", ""},
         {"50%折扣店", "200", "王", "", "66", ""},
@@ -376,7 +381,7 @@ std::vector<std::string> Keystrokes(const std::string& text) {
 
 // Typing narrows the hits of the keystroke before; after every keystroke the hits must be
 // exactly those of the statement run on its own, numbers and order included.
-TEST_F(CustomerRecordsTest, TypedSearchGivesTheHitsOfAFreshQuery) {
+TEST_P(CustomerRecordsTest, TypedSearchGivesTheHitsOfAFreshQuery) {
     const std::vector<std::vector<SqlValue>> customers = {
         // kh, tel, fzr, dz, QQ, zjm
         {std::string("Abc照相馆"), std::string("13800"), std::string("王"), SqlValue{},
@@ -459,7 +464,7 @@ TEST_F(CustomerRecordsTest, TypedSearchGivesTheHitsOfAFreshQuery) {
 
 // A customer added or changed between two keystrokes, here or at another workstation, is
 // found by the next keystroke.
-TEST_F(CustomerRecordsTest, TypedSearchSeesChangesBetweenKeystrokes) {
+TEST_P(CustomerRecordsTest, TypedSearchSeesChangesBetweenKeystrokes) {
     CustomerFields first = Named("照相馆");
     records.add(first);
     CustomerSearch search(t.db(), prompter);
@@ -471,7 +476,7 @@ TEST_F(CustomerRecordsTest, TypedSearchSeesChangesBetweenKeystrokes) {
     search.search(CustomerSearch::Name, "照相");
     EXPECT_EQ(Names(search.hits()), (std::vector<std::string>{"照相馆", "照相机店"}));
 
-    auto other = Database::open(t.file());
+    auto other = t.openAnother();
     other->execute("update custominfo set kh='照相机专卖' where kh='照相机店'");
     other->insert("custominfo", {{"kh", std::string("照相器材")}});
     search.search(CustomerSearch::Name, "照相机");

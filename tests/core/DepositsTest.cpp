@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 
+#include "EngineTest.h"
 #include "ScriptedPrompter.h"
 #include "TempFolder.h"
 #include "TestDatabase.h"
@@ -23,6 +24,9 @@
 #include "order/OrderDesk.h"
 
 using namespace fotodesk;
+using fotodesk::testing::CreateTestTrigger;
+using fotodesk::testing::DropTestTrigger;
+using fotodesk::testing::EngineTest;
 using fotodesk::testing::ScriptedPrompter;
 using fotodesk::testing::TestDatabase;
 
@@ -52,7 +56,7 @@ Money CheckLedgerAddsUp(Database& db, const std::string& customer) {
     return balance;
 }
 
-class DepositsTest : public ::testing::Test {
+class DepositsTest : public EngineTest {
 protected:
     void addOrder(const std::string& dh, const std::string& sj, const char* je, const char* yh,
                   const char* xs) {
@@ -66,12 +70,13 @@ protected:
     std::string xs(const std::string& dh) {
         return t.db().query("select xs from lsdj where dh=?", {dh}).front().text("xs");
     }
-    TestDatabase t;
+    TestDatabase t{GetParam()};
     ScriptedPrompter prompter;
     FixedClock clock{kAt};
 };
+FOTODESK_ON_BOTH_ENGINES(DepositsTest);
 
-TEST_F(DepositsTest, TopUpRefundAndRefusedAmounts) {
+TEST_P(DepositsTest, TopUpRefundAndRefusedAmounts) {
     PrepaidDeposits deposits(t.db(), prompter, kCustomer);
     deposits.load();
     EXPECT_EQ(deposits.balanceText(), "0");
@@ -114,7 +119,7 @@ TEST_F(DepositsTest, TopUpRefundAndRefusedAmounts) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(DepositsTest, BalanceIsTheMovementWithTheHighestNumber) {
+TEST_P(DepositsTest, BalanceIsTheMovementWithTheHighestNumber) {
     // Rows stored out of number order: the latest is the highest bh, not the last inserted.
     t.db().insert(
         "yck",
@@ -135,7 +140,7 @@ TEST_F(DepositsTest, BalanceIsTheMovementWithTheHighestNumber) {
     EXPECT_TRUE(deposits.rows().empty());
 }
 
-TEST_F(DepositsTest, WriteOffPaysTickedOrdersOldestFirst) {
+TEST_P(DepositsTest, WriteOffPaysTickedOrdersOldestFirst) {
     // Inserted newest first; the write-off pays by time, then order number.
     addOrder("C", "2024-01-03 10:00:00", "20", "", "0");
     addOrder("B", "2024-01-02 10:00:00", "60", "10", "0");
@@ -168,7 +173,7 @@ TEST_F(DepositsTest, WriteOffPaysTickedOrdersOldestFirst) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(DepositsTest, UntickedOrdersAreSkippedAndExactAmountsStop) {
+TEST_P(DepositsTest, UntickedOrdersAreSkippedAndExactAmountsStop) {
     addOrder("A", "2024-01-01 10:00:00", "30", "", "0");
     addOrder("B", "2024-01-02 10:00:00", "50", "", "0");
     addOrder("C", "2024-01-03 10:00:00", "20", "", "0");
@@ -186,7 +191,7 @@ TEST_F(DepositsTest, UntickedOrdersAreSkippedAndExactAmountsStop) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(DepositsTest, DepositPaymentChecksTheBalanceAndRefusedInputChangesNothing) {
+TEST_P(DepositsTest, DepositPaymentChecksTheBalanceAndRefusedInputChangesNothing) {
     addOrder("A", "2024-01-01 10:00:00", "100", "", "0");
     DepositLedger ledger(t.db());
     ledger.book(kCustomer, kAt, "充值", "+80", "x", "");
@@ -228,7 +233,7 @@ TEST_F(DepositsTest, DepositPaymentChecksTheBalanceAndRefusedInputChangesNothing
 }
 
 // Each of the three writes of a write-off failing in turn leaves all three undone.
-TEST_F(DepositsTest, WriteOffIsOneUnitOfWork) {
+TEST_P(DepositsTest, WriteOffIsOneUnitOfWork) {
     const char* triggers[] = {
         "CREATE TRIGGER t BEFORE INSERT ON yck BEGIN SELECT RAISE(ABORT, 'blocked'); END;",
         "CREATE TRIGGER t BEFORE UPDATE ON lsdj WHEN old.dh='B' "
@@ -239,7 +244,7 @@ TEST_F(DepositsTest, WriteOffIsOneUnitOfWork) {
     addOrder("B", "2024-01-02 10:00:00", "50", "", "0");
     DepositLedger(t.db()).book(kCustomer, kAt, "充值", "+200", "x", "");
     for (const char* trigger : triggers) {
-        t.db().executeScript(trigger);
+        CreateTestTrigger(t.db(), trigger);
         DebtWriteOff debts(t.db(), prompter, clock, kCustomer);
         debts.open();
         prompter.expectAsk("确认", "核销操作不能恢复，请谨慎。\n核销金额：80\n是否核销？", true);
@@ -251,14 +256,14 @@ TEST_F(DepositsTest, WriteOffIsOneUnitOfWork) {
         EXPECT_EQ(t.db().query("select * from hxjl").size(), 0u);
         EXPECT_EQ(debts.debts()[0].owed, "-30.00");
         EXPECT_EQ(debts.balanceText(), "200.00");
-        t.db().executeScript("DROP TRIGGER t;");
+        DropTestTrigger(t.db(), "t");
     }
 }
 
 // Over random sequences of top-ups, refunds and write-offs paid from the deposit or in cash,
 // every balance is the previous one plus the signed amount, and a write-off of A over ticked
 // debts D lowers the ticked debts by min(A, D).
-TEST_F(DepositsTest, LedgerAndDebtInvariantsOverGeneratedSequences) {
+TEST_P(DepositsTest, LedgerAndDebtInvariantsOverGeneratedSequences) {
     std::mt19937 random(20240305);
     auto cents = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random) / 100.0;
@@ -341,12 +346,12 @@ TEST_F(DepositsTest, LedgerAndDebtInvariantsOverGeneratedSequences) {
 // A refund above the balance and a write-off above the ticked debts are refused. Both limits
 // are read when the booking runs, so money moved at another workstation after the window was
 // filled is taken into account.
-TEST_F(DepositsTest, RefundAndWriteOffCannotExceedWhatIsThere) {
+TEST_P(DepositsTest, RefundAndWriteOffCannotExceedWhatIsThere) {
     PrepaidDeposits deposits(t.db(), prompter, kCustomer);
     deposits.load();
     prompter.expectTell("", PrepaidDeposits::kSavedMessage);
     ASSERT_EQ(deposits.book(PrepaidDeposits::TopUp, "100", "x", "", kAt), 0);
-    auto other = Database::open(t.file());
+    auto other = t.openAnother();
     DepositLedger(*other).book(kCustomer, kAt, "退还", "-80", "y", "");
     EXPECT_EQ(deposits.balanceText(), "100.00");  // still what this window booked
     prompter.expectTell("提示",
@@ -382,7 +387,7 @@ TEST_F(DepositsTest, RefundAndWriteOffCannotExceedWhatIsThere) {
 // The life of one deposit: a top-up, an order paid from it at the counter, a rename of the
 // customer, the refund of the rest, and the deletion of the order in the history, which
 // gives its payment back. At every step the ledger adds up.
-TEST_F(DepositsTest, DepositFollowsTheCustomerThroughRenameRefundAndOrderDelete) {
+TEST_P(DepositsTest, DepositFollowsTheCustomerThroughRenameRefundAndOrderDelete) {
     CustomerRecords records(t.db(), prompter, RightsSet::all());
     CustomerFields boxes{"张三", "", "", "", "", ""};
     ASSERT_EQ(records.add(boxes), 0);

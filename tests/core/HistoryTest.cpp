@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EngineTest.h"
 #include "HistoryFixture.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
@@ -88,9 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 using testing::Granting;
 
-class OrderHistoryTest : public ::testing::Test {
+class OrderHistoryFixture {
 protected:
-    void SetUp() override {
+    void addOrders() {
         Database& db = t.db();
         AddOrder(db, {"20240301100000", "张三", "138", "2024-03-01 10:00:00", "100.00", "", "60",
                       "加急"});
@@ -116,6 +117,9 @@ protected:
         return out;
     }
 
+    explicit OrderHistoryFixture(Database::Kind kind) : t(kind) {}
+    virtual ~OrderHistoryFixture() = default;
+
     testing::TestDatabase t;
     ScriptedPrompter prompter;
     FixedClock clock{LocalDateTime{2024, 4, 2, 8, 0, 0}};
@@ -124,7 +128,19 @@ protected:
         Granting({Right::DeleteHistory, Right::ReprintHistory, Right::ExportHistory}), clock};
 };
 
-TEST_F(OrderHistoryTest, ListsEveryOrderWithDebtsAndTotals) {
+class OrderHistoryTest : public testing::EngineTest, public OrderHistoryFixture {
+protected:
+    OrderHistoryTest() : OrderHistoryFixture(GetParam()) {}
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (!IsSkipped()) {
+            addOrders();
+        }
+    }
+};
+FOTODESK_ON_BOTH_ENGINES(OrderHistoryTest);
+
+TEST_P(OrderHistoryTest, ListsEveryOrderWithDebtsAndTotals) {
     history.query(all());
     EXPECT_EQ(history.countText(), "4个");
     EXPECT_EQ(column(HistoryOrder::kNumber), (std::vector<std::string>{"1", "2", "3", "4"}));
@@ -143,7 +159,7 @@ TEST_F(OrderHistoryTest, ListsEveryOrderWithDebtsAndTotals) {
 
 // The totals are the sums of the figures the grid lists, each taken to the cent, so an
 // operator adding up the column gets the total shown.
-TEST_F(OrderHistoryTest, TotalsAreTheSumsOfTheListedFigures) {
+TEST_P(OrderHistoryTest, TotalsAreTheSumsOfTheListedFigures) {
     for (const char* dh : {"1", "2", "3"}) {
         AddOrder(t.db(), {dh, "分店", "", "2024-05-01 10:00:00", "0.125", "", "0", std::nullopt});
     }
@@ -168,7 +184,11 @@ struct FindCase {
     std::vector<std::string> found;
 };
 
-class HistoryFindTest : public OrderHistoryTest, public ::testing::WithParamInterface<FindCase> {};
+class HistoryFindTest : public ::testing::TestWithParam<FindCase>, public OrderHistoryFixture {
+protected:
+    HistoryFindTest() : OrderHistoryFixture(Database::Kind::Sqlite) {}
+    void SetUp() override { addOrders(); }
+};
 
 TEST_P(HistoryFindTest, FindsTheOrders) {
     history.query(GetParam().filter);
@@ -201,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"OrderNumber", Filter(false, "20240302110000", "", ""), {"20240302110000"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OrderHistoryTest, SelectingAnOrderLoadsItsLinesAndTheirTotals) {
+TEST_P(OrderHistoryTest, SelectingAnOrderLoadsItsLinesAndTheirTotals) {
     history.query(all());
     history.select(0);
     ASSERT_EQ(history.lines().size(), 2u);
@@ -227,10 +247,11 @@ TEST_F(OrderHistoryTest, SelectingAnOrderLoadsItsLinesAndTheirTotals) {
     EXPECT_TRUE(history.lines().empty());
 }
 
-TEST_F(OrderHistoryTest, AQueryErrorIsShownAndLeavesAnEmptyList) {
+TEST_P(OrderHistoryTest, AQueryErrorIsShownAndLeavesAnEmptyList) {
     history.query(all());
     t.db().execute("DROP TABLE lsdj");
-    prompter.expectTell("", "no such table: lsdj");
+    prompter.expectTell("",
+                        onServer() ? "relation \"lsdj\" does not exist" : "no such table: lsdj");
     history.query(all());
     EXPECT_TRUE(history.orders().empty());
     EXPECT_EQ(history.countText(), "0个");
@@ -238,7 +259,7 @@ TEST_F(OrderHistoryTest, AQueryErrorIsShownAndLeavesAnEmptyList) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(OrderHistoryTest, DeleteAsksThenRemovesTheOrderWithItsLines) {
+TEST_P(OrderHistoryTest, DeleteAsksThenRemovesTheOrderWithItsLines) {
     history.query(all());
     history.select(0);
     prompter.expectAsk("确认", "删除订单号为 [ 20240301100000 ] 的订单吗？删除后将不能恢复！",
@@ -267,10 +288,11 @@ TEST_F(OrderHistoryTest, DeleteAsksThenRemovesTheOrderWithItsLines) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(OrderHistoryTest, DeleteIsAllOrNothing) {
+TEST_P(OrderHistoryTest, DeleteIsAllOrNothing) {
     history.query(all());
     history.select(0);
-    t.db().executeScript(
+    testing::CreateTestTrigger(
+        t.db(),
         "CREATE TRIGGER keep_lines BEFORE DELETE ON djmx BEGIN SELECT RAISE(ABORT, '磁盘已满'); "
         "END");
     prompter.expectAsk("确认", OrderHistory::DeleteQuestion("20240301100000"), true)
@@ -284,7 +306,7 @@ TEST_F(OrderHistoryTest, DeleteIsAllOrNothing) {
     EXPECT_EQ(history.selectedRow(), 0);
 }
 
-TEST_F(OrderHistoryTest, DeletingTheOnlyOrderFoundLeavesZeroTotals) {
+TEST_P(OrderHistoryTest, DeletingTheOnlyOrderFoundLeavesZeroTotals) {
     history.query(Filter(false, "20240302110000", "", ""));
     history.select(0);
     prompter.expectAsk("确认", OrderHistory::DeleteQuestion("20240302110000"), true)
@@ -298,7 +320,7 @@ TEST_F(OrderHistoryTest, DeletingTheOnlyOrderFoundLeavesZeroTotals) {
 
 // A deleted order gives back what it took from the deposit, net of what an earlier order of
 // the same number already got back, in the delete's own unit of work.
-TEST_F(OrderHistoryTest, DeletingAnOrderPaidFromTheDepositGivesThePaymentBack) {
+TEST_P(OrderHistoryTest, DeletingAnOrderPaidFromTheDepositGivesThePaymentBack) {
     const std::string number = "20240301100000";
     DepositLedger ledger(t.db());
     const LocalDateTime at{2024, 3, 1, 10, 0, 0};
@@ -315,7 +337,8 @@ TEST_F(OrderHistoryTest, DeletingAnOrderPaidFromTheDepositGivesThePaymentBack) {
     history.query(all());
     history.select(0);
     // When the return cannot be booked, the order stays with its lines.
-    t.db().executeScript(
+    testing::CreateTestTrigger(
+        t.db(),
         "CREATE TRIGGER no_return BEFORE INSERT ON yck BEGIN SELECT RAISE(ABORT, 'x'); END");
     prompter.expectAsk("确认", OrderHistory::DeleteQuestion(number), true).expectTell("提示", "x");
     EXPECT_FALSE(history.deleteSelected());
@@ -323,7 +346,7 @@ TEST_F(OrderHistoryTest, DeletingAnOrderPaidFromTheDepositGivesThePaymentBack) {
     EXPECT_EQ(t.db().query("SELECT * FROM lsdj WHERE dh=?", {number}).size(), 1u);
     EXPECT_EQ(t.db().query("SELECT * FROM djmx WHERE dh=?", {number}).size(), 2u);
     EXPECT_EQ(history.orders().size(), 4u);
-    t.db().executeScript("DROP TRIGGER no_return");
+    testing::DropTestTrigger(t.db(), "no_return");
 
     prompter.expectAsk("确认", OrderHistory::DeleteQuestion(number), true)
         .expectTell("提示", OrderHistory::DeletedAndReturnedMessage("张三", "60.00", "100.00"));
@@ -345,7 +368,7 @@ TEST_F(OrderHistoryTest, DeletingAnOrderPaidFromTheDepositGivesThePaymentBack) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(OrderHistoryTest, ActionsWithoutTheirRightChangeNothing) {
+TEST_P(OrderHistoryTest, ActionsWithoutTheirRightChangeNothing) {
     OrderHistory denied(t.db(), prompter, Granting({Right::History}), clock);
     denied.query(all());
     denied.select(0);
@@ -361,7 +384,7 @@ TEST_F(OrderHistoryTest, ActionsWithoutTheirRightChangeNothing) {
     EXPECT_FALSE(std::filesystem::exists(t.folder() / "test.xls"));
 }
 
-TEST_F(OrderHistoryTest, ReprintTakesTheSelectedOrderWithItsLines) {
+TEST_P(OrderHistoryTest, ReprintTakesTheSelectedOrderWithItsLines) {
     history.query(all());
     prompter.expectTell("提示", "请选择要打印的订单");
     EXPECT_FALSE(history.reprintSelected());
@@ -384,7 +407,7 @@ TEST_F(OrderHistoryTest, ReprintTakesTheSelectedOrderWithItsLines) {
     EXPECT_EQ(input->totalArea, "0.0000");
 }
 
-TEST_F(OrderHistoryTest, ReprintInputLoadsAStoredOrderByNumber) {
+TEST_P(OrderHistoryTest, ReprintInputLoadsAStoredOrderByNumber) {
     std::optional<StoredOrderCells> input = LoadReprintInput(t.db(), "20240301100000");
     ASSERT_TRUE(input);
     EXPECT_EQ(input->customer, "张三");

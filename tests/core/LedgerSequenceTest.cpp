@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 
+#include "EngineTest.h"
 #include "TestDatabase.h"
 #include "common/Clock.h"
 #include "common/Money.h"
@@ -38,9 +39,11 @@ Money Debt(const std::string& xs, const std::string& je, const std::string& yh) 
 // step that the stored figures add up and agree with the model.
 class LedgerSequence {
 public:
-    explicit LedgerSequence(unsigned seed) : rng_(seed) {
+    LedgerSequence(unsigned seed, Database::Kind kind) : t_(kind), rng_(seed) {
         // Each commit is made durable in production; the sequence only needs its figures.
-        t_.db().execute("PRAGMA synchronous=OFF");
+        if (kind == Database::Kind::Sqlite) {
+            t_.db().execute("PRAGMA synchronous=OFF");
+        }
         desk_.Start();
         for (const char* name : {"张三", "李四", "O'Neil"}) {
             addCustomer(name);
@@ -422,10 +425,13 @@ private:
     Money till_;                                 // cash in minus cash out
 };
 
-TEST(LedgerSequenceTest, GeneratedCounterAndLedgerActionsKeepEveryFigureRight) {
+class LedgerSequenceTest : public testing::EngineTest {};
+FOTODESK_ON_BOTH_ENGINES(LedgerSequenceTest);
+
+TEST_P(LedgerSequenceTest, GeneratedCounterAndLedgerActionsKeepEveryFigureRight) {
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        LedgerSequence(seed).run(1000);
+        LedgerSequence(seed, GetParam()).run(1000);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EngineTest.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "common/AmountInput.h"
@@ -11,7 +12,7 @@ namespace {
 
 // A database with two customers that hold copies of the template lists, one of them with
 // own prices.
-class PriceListTest : public ::testing::Test {
+class PriceListTest : public testing::EngineTest {
 protected:
     PriceListTest() {
         for (const char* customer : {"张三", "李四"}) {
@@ -67,13 +68,15 @@ protected:
         return 0;
     }
 
-    testing::TestDatabase t;
+    testing::TestDatabase t{GetParam()};
     testing::ScriptedPrompter prompter;
 };
 
 using Prices = std::vector<std::pair<std::string, std::string>>;
 
-TEST_F(PriceListTest, OpensOnATypeWithItsCategoriesAndSortedRows) {
+FOTODESK_ON_BOTH_ENGINES(PriceListTest);
+
+TEST_P(PriceListTest, OpensOnATypeWithItsCategoriesAndSortedRows) {
     ServicePriceList list(db(), prompter);
     list.loadType("数码");
     EXPECT_EQ(list.categories(), (std::vector<std::string>{"数码冲印", "证件照冲印", "文件处理"}));
@@ -92,7 +95,7 @@ TEST_F(PriceListTest, OpensOnATypeWithItsCategoriesAndSortedRows) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(PriceListTest, AddedServiceReachesEveryCustomerAtTheDoorPrice) {
+TEST_P(PriceListTest, AddedServiceReachesEveryCustomerAtTheDoorPrice) {
     ServicePriceList list(db(), prompter);
     list.loadType("数码");
     ASSERT_TRUE(list.add({"冲印", "6寸", "张", "1.50"}));
@@ -115,7 +118,7 @@ TEST_F(PriceListTest, AddedServiceReachesEveryCustomerAtTheDoorPrice) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(PriceListTest, TextsAreStoredAndShownAsTyped) {
+TEST_P(PriceListTest, TextsAreStoredAndShownAsTyped) {
     ServicePriceList list(db(), prompter);
     list.loadType("零售");
     const std::string longName(300, 'x');
@@ -140,7 +143,7 @@ TEST_F(PriceListTest, TextsAreStoredAndShownAsTyped) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(PriceListTest, IncompleteOrNonNumericEntriesChangeNothing) {
+TEST_P(PriceListTest, IncompleteOrNonNumericEntriesChangeNothing) {
     ServicePriceList list(db(), prompter);
     list.loadType("数码");
     const std::string before = dump("ywkd");
@@ -161,7 +164,7 @@ TEST_F(PriceListTest, IncompleteOrNonNumericEntriesChangeNothing) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(PriceListTest, ChangeResetsEveryCustomersOwnPriceAndRenamesEverywhere) {
+TEST_P(PriceListTest, ChangeResetsEveryCustomersOwnPriceAndRenamesEverywhere) {
     ServicePriceList list(db(), prompter);
     list.loadType("数码");
     size_t row = rowIndex(list, "6寸");
@@ -185,7 +188,7 @@ TEST_F(PriceListTest, ChangeResetsEveryCustomersOwnPriceAndRenamesEverywhere) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(PriceListTest, DeleteAsksAndRemovesTheServiceFromEveryCustomer) {
+TEST_P(PriceListTest, DeleteAsksAndRemovesTheServiceFromEveryCustomer) {
     ServicePriceList list(db(), prompter);
     list.loadType("数码");
     size_t row = rowIndex(list, "6寸");
@@ -205,7 +208,7 @@ TEST_F(PriceListTest, DeleteAsksAndRemovesTheServiceFromEveryCustomer) {
 
 // Each change and its copies for the customers are one unit: when the copy of one customer
 // fails, nothing of the change is stored and the list keeps its rows.
-TEST_F(PriceListTest, AFailingCustomerCopyUndoesTheWholeServiceChange) {
+TEST_P(PriceListTest, AFailingCustomerCopyUndoesTheWholeServiceChange) {
     const char* triggers[] = {
         "CREATE TRIGGER block BEFORE INSERT ON ywkd WHEN new.kh='李四' "
         "BEGIN SELECT RAISE(ABORT,'blocked'); END",
@@ -216,7 +219,7 @@ TEST_F(PriceListTest, AFailingCustomerCopyUndoesTheWholeServiceChange) {
     };
     for (int op = 0; op < 3; ++op) {
         SCOPED_TRACE(op);
-        db().execute(triggers[op]);
+        testing::CreateTestTrigger(db(), triggers[op]);
         ServicePriceList list(db(), prompter);
         list.loadType("数码");
         const std::string before = dump("ywkd");
@@ -239,11 +242,11 @@ TEST_F(PriceListTest, AFailingCustomerCopyUndoesTheWholeServiceChange) {
         EXPECT_EQ(list.rows()[row].entry.name, shown.entry.name);
         EXPECT_EQ(list.rows()[row].entry.price, shown.entry.price);
         EXPECT_TRUE(prompter.finished()) << prompter.report();
-        db().execute("DROP TRIGGER block");
+        testing::DropTestTrigger(db(), "block");
     }
 }
 
-TEST_F(PriceListTest, AreaListAddChangeDeleteReachEveryCustomer) {
+TEST_P(PriceListTest, AreaListAddChangeDeleteReachEveryCustomer) {
     AreaPriceList list(db(), prompter);
     list.load();
     EXPECT_EQ(list.types().size(), 7u);
@@ -288,7 +291,7 @@ TEST_F(PriceListTest, AreaListAddChangeDeleteReachEveryCustomer) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(PriceListTest, AreaTypeKnownOnlyToOneCustomerIsAddedForAll) {
+TEST_P(PriceListTest, AreaTypeKnownOnlyToOneCustomerIsAddedForAll) {
     db().insert("pmj", {{"kh", std::string("李四")},
                         {"jglx", std::string("旧布")},
                         {"jg", std::string("10")},
@@ -300,7 +303,7 @@ TEST_F(PriceListTest, AreaTypeKnownOnlyToOneCustomerIsAddedForAll) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(PriceListTest, AFailingCustomerCopyUndoesTheWholeAreaChange) {
+TEST_P(PriceListTest, AFailingCustomerCopyUndoesTheWholeAreaChange) {
     const char* triggers[] = {
         "CREATE TRIGGER block BEFORE INSERT ON pmj WHEN new.kh='李四' "
         "BEGIN SELECT RAISE(ABORT,'blocked'); END",
@@ -311,7 +314,7 @@ TEST_F(PriceListTest, AFailingCustomerCopyUndoesTheWholeAreaChange) {
     };
     for (int op = 0; op < 3; ++op) {
         SCOPED_TRACE(op);
-        db().execute(triggers[op]);
+        testing::CreateTestTrigger(db(), triggers[op]);
         AreaPriceList list(db(), prompter);
         list.load();
         const std::string before = dump("pmj");
@@ -330,7 +333,7 @@ TEST_F(PriceListTest, AFailingCustomerCopyUndoesTheWholeAreaChange) {
         EXPECT_EQ(list.rows().size(), 7u);
         EXPECT_EQ(list.rows()[1].price, "45");
         EXPECT_TRUE(prompter.finished()) << prompter.report();
-        db().execute("DROP TRIGGER block");
+        testing::DropTestTrigger(db(), "block");
     }
 }
 

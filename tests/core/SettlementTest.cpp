@@ -3,8 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include <sqlite3.h>
-
+#include "EngineTest.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "common/AmountInput.h"
@@ -38,9 +37,9 @@ std::string Confirmation(const std::string& receivable, const std::string& recei
            change + "\n\n确定现在结算吗？";
 }
 
-class SettlementTest : public ::testing::Test {
+class SettlementFixture {
 public:
-    SettlementTest() {
+    explicit SettlementFixture(Database::Kind kind) : t(kind) {
         desk.Start();
         desk.ShowDepositBalance();
     }
@@ -82,7 +81,13 @@ public:
     RecordingPrinter printer;
 };
 
-TEST_F(SettlementTest, CashOrderIsStoredPrintedAndCleared) {
+class SettlementTest : public testing::EngineTest, public SettlementFixture {
+public:
+    SettlementTest() : SettlementFixture(GetParam()) {}
+};
+FOTODESK_ON_BOTH_ENGINES(SettlementTest);
+
+TEST_P(SettlementTest, CashOrderIsStoredPrintedAndCleared) {
     EXPECT_EQ(desk.counter().orderNumber, kNumber);
     add("8寸");
     add("8寸");
@@ -131,7 +136,7 @@ TEST_F(SettlementTest, CashOrderIsStoredPrintedAndCleared) {
     EXPECT_EQ(desk.counter().totalDebt, "0.00");
 }
 
-TEST_F(SettlementTest, UncheckedPrintSavesAndClearsWithoutPrinting) {
+TEST_P(SettlementTest, UncheckedPrintSavesAndClearsWithoutPrinting) {
     add("8寸");
     desk.sheet().setReceived("5");
     desk.counter().printReceipt = false;
@@ -144,10 +149,13 @@ TEST_F(SettlementTest, UncheckedPrintSavesAndClearsWithoutPrinting) {
 
 struct StopCase {
     const char* name;
-    std::function<void(SettlementTest&, testing::ScriptedPrompter&)> arrange;
+    std::function<void(SettlementFixture&, testing::ScriptedPrompter&)> arrange;
 };
 
-class SettlementStopTest : public SettlementTest, public ::testing::WithParamInterface<StopCase> {};
+class SettlementStopTest : public ::testing::TestWithParam<StopCase>, public SettlementFixture {
+public:
+    SettlementStopTest() : SettlementFixture(Database::Kind::Sqlite) {}
+};
 
 // Every stop shows its message (or none), stores nothing and keeps the order and its number.
 TEST_P(SettlementStopTest, StopKeepsEverything) {
@@ -173,36 +181,36 @@ TEST_P(SettlementStopTest, StopKeepsEverything) {
 INSTANTIATE_TEST_SUITE_P(
     Stops, SettlementStopTest,
     ::testing::Values(StopCase{"noRight",
-                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                               [](SettlementFixture& s, testing::ScriptedPrompter& p) {
                                    s.rights = RightsSet();
                                    p.expectTell(
                                        "提示",
                                        "您没有权限进行这项操作，请联系管理员获取操作权限。");
                                }},
                       StopCase{"noCustomer",
-                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                               [](SettlementFixture& s, testing::ScriptedPrompter& p) {
                                    s.desk.SetCustomerText("");
                                    p.expectTell("提示", "客户名称不能为空！");
                                }},
                       StopCase{"noReceived",
-                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                               [](SettlementFixture& s, testing::ScriptedPrompter& p) {
                                    s.desk.sheet().setReceived("");
                                    p.expectTell("提示", "现收金额不能为空。");
                                }},
                       StopCase{"answeredNo",
-                               [](SettlementTest&, testing::ScriptedPrompter& p) {
+                               [](SettlementFixture&, testing::ScriptedPrompter& p) {
                                    p.expectAsk("结算确认", Confirmation("5.00", "5", "0.00"),
                                                false);
                                }},
                       StopCase{"noNumber",
-                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                               [](SettlementFixture& s, testing::ScriptedPrompter& p) {
                                    s.desk.counter().orderNumber = "";
                                    p.expectAsk("结算确认", Confirmation("5.00", "5", "0.00"), true);
                                    p.expectTell("", "单号不能为空！");
                                }},
                       StopCase{
                           "depositShort",
-                          [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                          [](SettlementFixture& s, testing::ScriptedPrompter& p) {
                               s.desk.ChangeCustomer("张三");
                               s.add("8寸");
                               s.desk.SetPaymentMethod(PaymentMethod::Deposit);
@@ -214,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                           }},
                       StopCase{
                           "depositWithoutMovement",
-                          [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                          [](SettlementFixture& s, testing::ScriptedPrompter& p) {
                               s.addCustomer("李四");
                               s.desk.ChangeCustomer("李四");
                               s.add("8寸");
@@ -228,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The deposit of a typed name, or of the walk-in customer, belongs to nobody:
                       // the last chosen customer's deposit must not pay for it.
                       StopCase{"depositForATypedName",
-                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                               [](SettlementFixture& s, testing::ScriptedPrompter& p) {
                                    s.desk.ChangeCustomer("张三");
                                    s.add("8寸");
                                    s.desk.SetCustomerText("张三丰");
@@ -236,38 +244,38 @@ INSTANTIATE_TEST_SUITE_P(
                                    p.expectTell("提示", Settlement::kDepositNeedsCustomerMessage);
                                }},
                       StopCase{"depositForTheWalkInCustomer",
-                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                               [](SettlementFixture& s, testing::ScriptedPrompter& p) {
                                    s.desk.SetPaymentMethod(PaymentMethod::Deposit);
                                    p.expectTell("提示", Settlement::kDepositNeedsCustomerMessage);
                                }},
                       StopCase{"negativeReceived",
-                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                               [](SettlementFixture& s, testing::ScriptedPrompter& p) {
                                    s.desk.sheet().setReceived("-5");
                                    p.expectTell("提示",
                                                 AmountRefusedMessage("现收", AmountKind::Money));
                                }},
                       StopCase{"unreadableReceived",
-                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                               [](SettlementFixture& s, testing::ScriptedPrompter& p) {
                                    s.desk.sheet().setReceived("inf");
                                    p.expectTell("提示",
                                                 AmountRefusedMessage("现收", AmountKind::Money));
                                }},
                       StopCase{"unreadableDiscount",
-                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                               [](SettlementFixture& s, testing::ScriptedPrompter& p) {
                                    s.desk.sheet().setDiscountChecked(true);
                                    s.desk.sheet().setDiscount("--1");
                                    p.expectTell("提示",
                                                 AmountRefusedMessage("优惠", AmountKind::Money));
                                }},
                       StopCase{"discountAboveTheTotal",
-                               [](SettlementTest& s, testing::ScriptedPrompter& p) {
+                               [](SettlementFixture& s, testing::ScriptedPrompter& p) {
                                    s.desk.sheet().setDiscountChecked(true);
                                    s.desk.sheet().setDiscount("5.01");
                                    p.expectTell("提示", Settlement::kDiscountTooLargeMessage);
                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettlementTest, DepositPaysTheWholeBalance) {
+TEST_P(SettlementTest, DepositPaysTheWholeBalance) {
     addMovement("张三", "100.00");
     addMovement("张三", "30.00");  // the last movement holds the balance
     desk.ChangeCustomer("张三");
@@ -304,7 +312,7 @@ TEST_F(SettlementTest, DepositPaysTheWholeBalance) {
 // A deposit payment takes the balance from the ledger inside the save, not from the screen:
 // a top-up booked elsewhere after the customer was chosen counts, and nothing paid books
 // nothing.
-TEST_F(SettlementTest, DepositPaymentReadsTheLedgerNotTheScreen) {
+TEST_P(SettlementTest, DepositPaymentReadsTheLedgerNotTheScreen) {
     addMovement("张三", "4.00");
     desk.ChangeCustomer("张三");
     EXPECT_EQ(desk.counter().depositBalance, "4.00");
@@ -327,7 +335,7 @@ TEST_F(SettlementTest, DepositPaymentReadsTheLedgerNotTheScreen) {
     EXPECT_EQ(count("yck"), 3);  // no "-0" movement for the empty order
 }
 
-TEST_F(SettlementTest, CreditShowsTheDebtAndTheTotalDebtGrows) {
+TEST_P(SettlementTest, CreditShowsTheDebtAndTheTotalDebtGrows) {
     t.db().insert("lsdj", {{"dh", std::string("1")},
                            {"khmc", std::string("guest")},
                            {"je", std::string("50")},
@@ -355,7 +363,10 @@ TEST_F(SettlementTest, CreditShowsTheDebtAndTheTotalDebtGrows) {
     EXPECT_TRUE(desk.counter().receivedEnabled);
 }
 
-TEST_F(SettlementTest, SecondSaveInTheSameSecondIsRefusedAndTheRetryTakesAFreshNumber) {
+TEST_P(SettlementTest, SecondSaveInTheSameSecondIsRefusedAndTheRetryTakesAFreshNumber) {
+    if (onServer()) {
+        GTEST_SKIP() << "on a shared server a taken number moves on (OrderNumberTest)";
+    }
     add("8寸");
     desk.sheet().setReceived("5");
     prompter.expectAsk("结算确认", Confirmation("5.00", "5", "0.00"), true);
@@ -382,14 +393,15 @@ TEST_F(SettlementTest, SecondSaveInTheSameSecondIsRefusedAndTheRetryTakesAFreshN
     EXPECT_EQ(count("lsdj"), 2);
 }
 
-TEST_F(SettlementTest, FailedSaveLeavesNoMovementNoOrderAndKeepsTheSheet) {
+TEST_P(SettlementTest, FailedSaveLeavesNoMovementNoOrderAndKeepsTheSheet) {
     addMovement("张三", "50.00");
     desk.ChangeCustomer("张三");
     add("8寸");
     desk.SetPaymentMethod(PaymentMethod::Deposit);
     std::vector<OrderLine> before = desk.sheet().lines();
     CashierTexts cashier = desk.sheet().cashier();
-    t.db().execute(
+    testing::CreateTestTrigger(
+        t.db(),
         "CREATE TRIGGER t BEFORE INSERT ON djmx BEGIN SELECT RAISE(ABORT,'disk full'); END");
     prompter.expectAsk("结算确认", Confirmation("5.00", "5.00", "0.00"), true);
 
@@ -406,7 +418,7 @@ TEST_F(SettlementTest, FailedSaveLeavesNoMovementNoOrderAndKeepsTheSheet) {
     EXPECT_TRUE(printer.printed.empty());
 
     // Once the fault is gone the same order goes through.
-    t.db().execute("DROP TRIGGER t");
+    testing::DropTestTrigger(t.db(), "t");
     prompter.expectAsk("结算确认", Confirmation("5.00", "5.00", "0.00"), true);
     EXPECT_TRUE(save());
     EXPECT_EQ(count("yck"), 2);
@@ -414,7 +426,7 @@ TEST_F(SettlementTest, FailedSaveLeavesNoMovementNoOrderAndKeepsTheSheet) {
     EXPECT_EQ(desk.counter().depositBalance, "45.00");
 }
 
-TEST_F(SettlementTest, OrderWithoutLinesStoresTheHeaderAlone) {
+TEST_P(SettlementTest, OrderWithoutLinesStoresTheHeaderAlone) {
     desk.sheet().setReceived("0");
     prompter.expectAsk("结算确认", Confirmation("0", "0", "0.00"), true);
     ASSERT_TRUE(save());
@@ -424,7 +436,7 @@ TEST_F(SettlementTest, OrderWithoutLinesStoresTheHeaderAlone) {
     EXPECT_EQ(count("djmx"), 0);
 }
 
-TEST_F(SettlementTest, QuotesAndEmojiAreStoredUnchanged) {
+TEST_P(SettlementTest, QuotesAndEmojiAreStoredUnchanged) {
     const std::string name = "O'Neil's 😀 影楼";
     const std::string service = "Tom's '; drop table lsdj; -- 🎞";
     const std::string remark = "it's \"加急\" 🚀";
@@ -450,14 +462,14 @@ TEST_F(SettlementTest, QuotesAndEmojiAreStoredUnchanged) {
     EXPECT_EQ(line.front().text("bz"), remark);
 }
 
-TEST_F(SettlementTest, PrintOnlyNeverTouchesTheDatabase) {
+TEST_P(SettlementTest, PrintOnlyNeverTouchesTheDatabase) {
     add("8寸");
     desk.sheet().setReceived("10");
-    int changes = sqlite3_total_changes(t.db().handle());
+    const long long changes = t.db().changeStamp().own;
     ASSERT_TRUE(desk.PrintOnly(rights, printer));
     clock.advanceSeconds(60);
     ASSERT_TRUE(desk.PrintOnly(rights, printer));
-    EXPECT_EQ(sqlite3_total_changes(t.db().handle()), changes);
+    EXPECT_EQ(t.db().changeStamp().own, changes);
     ASSERT_EQ(printer.printed.size(), 2u);
     EXPECT_EQ(printer.printed[0].lines.size(), 1u);
     EXPECT_EQ(printer.printed[0].cashLine, printer.printed[1].cashLine);
@@ -472,7 +484,7 @@ TEST_F(SettlementTest, PrintOnlyNeverTouchesTheDatabase) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-TEST_F(SettlementTest, PrinterFailureLosesNothing) {
+TEST_P(SettlementTest, PrinterFailureLosesNothing) {
     add("8寸");
     desk.sheet().setReceived("5");
     printer.fail = true;
@@ -495,7 +507,7 @@ namespace {
 // A customer renamed in the customer records while an order is on screen: the order follows
 // the customer to the new name, so its debt and deposit payment do not go to a name nobody
 // has any more.
-TEST_F(SettlementTest, OrderOnScreenFollowsARenameInTheCustomerRecords) {
+TEST_P(SettlementTest, OrderOnScreenFollowsARenameInTheCustomerRecords) {
     addMovement("张三", "50.00");
     desk.ChangeCustomer("张三");
     add("8寸");

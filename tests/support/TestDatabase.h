@@ -9,6 +9,7 @@
 
 #include "ScriptedPrompter.h"
 #include "TempFolder.h"
+#include "TestServer.h"
 #include "common/DataFolder.h"
 #include "data/Database.h"
 #include "data/InitialDatabase.h"
@@ -35,14 +36,36 @@ inline std::string DumpTables(Database& db, std::initializer_list<const char*> t
 }
 
 // A data folder with the database of a new installation, opened and upgraded as the first
-// start does it.
+// start does it. On a server (kind Postgres with FOTODESK_TEST_PG set) the database is a fresh
+// schema of its own; without a server it falls back to the file, and the test skips in its
+// SetUp (EngineTest).
 class TestDatabase {
 public:
-    TestDatabase() {
-        std::filesystem::copy_file(UpgradedTemplate(), file());
-        std::filesystem::permissions(
-            file(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-        db_ = Database::open(file());
+    explicit TestDatabase(Database::Kind kind = Database::Kind::Sqlite) {
+        const auto server = TestServer();
+        if (kind == Database::Kind::Postgres && server) {
+            schema_ = std::make_unique<ServerSchema>(*server);
+            db_ = Database::connect(schema_->connectionString());
+            CreateInitialSchema(*db_);
+            ScriptedPrompter quiet;
+            SchemaUpgrade::run(*db_, quiet, kTestAdminPassword);
+        } else {
+            std::filesystem::copy_file(UpgradedTemplate(), file());
+            std::filesystem::permissions(
+                file(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+            db_ = Database::open(file());
+        }
+    }
+    ~TestDatabase() {
+        db_.reset();  // before its schema goes
+    }
+    // A second connection to the same database, as another counter has it.
+    std::unique_ptr<Database> openAnother() const {
+        return schema_ ? Database::connect(schema_->connectionString()) : Database::open(file());
+    }
+    // The connection string of the schema on the server; empty for the file.
+    std::string connectionString() const {
+        return schema_ ? schema_->connectionString() : std::string();
     }
 
     std::filesystem::path file() const { return folder_ / "mydb.mdb"; }
@@ -88,6 +111,7 @@ private:
     }
 
     TempFolder folder_;
+    std::unique_ptr<ServerSchema> schema_;
     std::unique_ptr<Database> db_;
 };
 

@@ -21,6 +21,7 @@
 #include "common/NumberText.h"
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/ShopDatabase.h"
 
 namespace fotodesk {
 namespace {
@@ -168,7 +169,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     job.rules = ScanRuleSet::LoadForScan(data);
     try {
         // The template's prices, as the scan dialog has them for a customer without its own.
-        auto db = Database::open(data.database());
+        auto db = ShopDatabase::Open(data);
         job.prices = AreaPriceTable::Load(*db, "", false);
         std::vector<std::string> types = job.prices.processingTypes();
         if (parsed.type && std::find(types.begin(), types.end(), *parsed.type) == types.end()) {
@@ -182,8 +183,10 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
                          : AreaPriceTable::PriceOf(*db, job.defaultProcessingType, "", false);
         job.defaultPrice = ReadDouble(price.value_or(""));
     } catch (const DbError& e) {
-        err << "fotodesk scan: cannot read the prices of " << data.database().string() << ": "
-            << e.description() << "\n";
+        err << "fotodesk scan: cannot read the prices of "
+            << (ShopDatabase::ServerOf(data).empty() ? data.database().string()
+                                                     : std::string("the server"))
+            << ": " << e.description() << "\n";
         return 1;
     }
 

@@ -6,8 +6,10 @@
 namespace fotodesk {
 AreaPriceTable AreaPriceTable::Load(Database& db, const std::string& customer,
                                     bool customerHasOwnPrices, Query query) {
-    const char* sql = query == Query::kScan ? "select distinct jglx,jg,tsj,by1 from pmj where kh=?"
-                                            : "select distinct jglx,jg,tsj from pmj where kh=?";
+    const char* sql = query == Query::kScan ? "select jglx,jg,tsj,by1 from pmj where kh=? "
+                                              "group by jglx,jg,tsj,by1 order by min(rowid)"
+                                            : "select jglx,jg,tsj from pmj where kh=? "
+                                              "group by jglx,jg,tsj order by min(rowid)";
     Rows rows = db.query(sql, {PriceOwner(customer, customerHasOwnPrices)});
     std::vector<Row> table;
     table.reserve(rows.size());
@@ -20,7 +22,7 @@ AreaPriceTable AreaPriceTable::Load(Database& db, const std::string& customer,
 std::optional<std::string> AreaPriceTable::PriceOf(Database& db, const std::string& processingType,
                                                    const std::string& customer,
                                                    bool customerHasOwnPrices) {
-    Rows rows = db.query("select * from pmj where jglx=? and kh=?",
+    Rows rows = db.query("select * from pmj where jglx=? and kh=? order by rowid",
                          {processingType, PriceOwner(customer, customerHasOwnPrices)});
     if (rows.empty()) {
         return std::nullopt;
@@ -30,7 +32,8 @@ std::optional<std::string> AreaPriceTable::PriceOf(Database& db, const std::stri
 
 std::vector<std::string> AreaPriceTable::TemplateProcessingTypes(Database& db) {
     std::vector<std::string> types;
-    for (Rows::Row row : db.query("select jglx from pmj where kh=?", {kTemplateCustomer})) {
+    for (Rows::Row row :
+         db.query("select jglx from pmj where kh=? order by rowid", {kTemplateCustomer})) {
         if (row.get("jglx")) {
             types.push_back(*row.get("jglx"));
         }

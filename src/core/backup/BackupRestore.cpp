@@ -3,9 +3,11 @@
 #include <iostream>
 
 #include "DatabaseBackup.h"
+#include "ServerBackup.h"
 #include "common/Clock.h"
 #include "common/EventLog.h"
 #include "common/Prompter.h"
+#include "data/ShopDatabase.h"
 
 namespace fotodesk {
 
@@ -25,7 +27,10 @@ void BackupRestore::backUpNow(const std::string& folder) {
     if (folder.empty()) {
         return;
     }
-    const auto written = DatabaseBackup::BackUp(dataFolder_.database(), folder, clock_.now());
+    const std::string server = ShopDatabase::ServerOf(dataFolder_);
+    const auto written = server.empty()
+                             ? DatabaseBackup::BackUp(dataFolder_.database(), folder, clock_.now())
+                             : ServerBackup::BackUp(server, folder, clock_.now());
     LogEvent(written ? "backup written: " + written->string()
                      : "backup into " + folder + " failed");
     prompter_.tell(kTitleHint, written ? kBackedUpMessage : kBackupFailedMessage);
@@ -37,8 +42,11 @@ BackupRestore::AfterRestore BackupRestore::restoreNow(
         prompter_.tell(kTitleHint, kNoRestoreFileMessage);
         return AfterRestore::KeepRunning;
     }
-    const auto result =
-        DatabaseBackup::Restore(backupFile, dataFolder_.database(), closeConnection);
+    const std::string server = ShopDatabase::ServerOf(dataFolder_);
+    const DatabaseBackup::RestoreResult result =
+        server.empty()
+            ? DatabaseBackup::Restore(backupFile, dataFolder_.database(), closeConnection)
+            : ServerBackup::Restore(backupFile, server, closeConnection);
     LogEvent("restore from " + backupFile +
              (result == DatabaseBackup::RestoreResult::Restored ? ": restored" : ": failed"));
     switch (result) {
@@ -67,7 +75,10 @@ bool RunAutomaticBackup(const DataFolder& dataFolder, const Clock& clock) {
     if (folder.empty()) {
         folder = settings.defaultFolder();
     }
-    const auto written = DatabaseBackup::BackUp(dataFolder.database(), folder, clock.now());
+    const std::string server = ShopDatabase::ServerOf(dataFolder);
+    const auto written = server.empty()
+                             ? DatabaseBackup::BackUp(dataFolder.database(), folder, clock.now())
+                             : ServerBackup::BackUp(server, folder, clock.now());
     if (!written) {
         std::cerr << "fotodesk: the backup at exit into " << folder << " failed\n";
         LogEvent("backup at exit into " + folder.string() + " failed");

@@ -9,6 +9,13 @@ std::string AppSettings::adminInitialPassword() const {
     return value.empty() ? kAdminInitialPasswordDefault : value;
 }
 
+std::string AppSettings::server() const {
+    std::string value = ProfileFile(file_).readString(kDatabaseSection, kServerKey, "");
+    const auto first = value.find_first_not_of(" \t");
+    const auto last = value.find_last_not_of(" \t");
+    return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+}
+
 bool AppSettings::writeMissingDefaults() const {
     ProfileFile file(file_);
     const std::string missing = "\x01";

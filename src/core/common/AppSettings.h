@@ -11,12 +11,19 @@ public:
     static constexpr const char* kSection = "Setting";
     static constexpr const char* kAdminInitialPasswordKey = "AdminInitialPassword";
     static constexpr const char* kAdminInitialPasswordDefault = "888";
+    // The PostgreSQL server several counters share, as a libpq connection string; empty for
+    // the database file of the data folder. Never holds a password (~/.pgpass does).
+    static constexpr const char* kDatabaseSection = "Database";
+    static constexpr const char* kServerKey = "Server";
 
     explicit AppSettings(std::filesystem::path file) : file_(std::move(file)) {}
 
     // The password the administrator account gets when it is created; the default when the
     // file or key is missing or the value is empty.
     std::string adminInitialPassword() const;
+
+    // The connection string of the shared server; empty when the data folder's file is used.
+    std::string server() const;
 
     // Writes the defaults of the keys that the file lacks; false when it cannot be written.
     bool writeMissingDefaults() const;

@@ -57,19 +57,34 @@ LocalDateTime SystemClock::now() const {
     return FromTm(tm);
 }
 
-void FixedClock::advanceSeconds(int seconds) {
+LocalDateTime LocalDateTime::plusSeconds(int seconds) const {
     std::tm tm{};
-    tm.tm_year = at_.year - 1900;
-    tm.tm_mon = at_.month - 1;
-    tm.tm_mday = at_.day;
-    tm.tm_hour = at_.hour;
-    tm.tm_min = at_.minute;
-    tm.tm_sec = at_.second + seconds;
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second + seconds;
     tm.tm_isdst = -1;
     std::time_t t = timegm(&tm);
     std::tm out{};
     gmtime_r(&t, &out);
-    at_ = FromTm(out);
+    return FromTm(out);
+}
+
+std::optional<LocalDateTime> LocalDateTime::fromCompactText(std::string_view text) {
+    if (text.size() != 14 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string iso = std::string(text.substr(0, 4)) + "-" + std::string(text.substr(4, 2)) +
+                            "-" + std::string(text.substr(6, 2)) + " " +
+                            std::string(text.substr(8, 2)) + ":" + std::string(text.substr(10, 2)) +
+                            ":" + std::string(text.substr(12, 2));
+    return fromIsoText(iso);
+}
+
+void FixedClock::advanceSeconds(int seconds) {
+    at_ = at_.plusSeconds(seconds);
 }
 
 }  // namespace fotodesk

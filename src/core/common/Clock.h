@@ -22,6 +22,10 @@ struct LocalDateTime {
     std::string isoText() const;
     // "20130506080309": order numbers and backup file names.
     std::string compactText() const;
+    // The same wall-clock time moved by seconds (months and years roll over).
+    LocalDateTime plusSeconds(int seconds) const;
+    // Reads "20130506080309"; nothing for other texts.
+    static std::optional<LocalDateTime> fromCompactText(std::string_view text);
 
     // Reads "YYYY-MM-DD[ HH:MM[:SS]]" (also with 'T'); nothing for other texts.
     static std::optional<LocalDateTime> fromIsoText(std::string_view text);

@@ -1,64 +1,19 @@
 #include "Database.h"
 
-#include <fcntl.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <charconv>
+#include "DatabaseEngine.h"
+#include "PostgresEngine.h"
+#include "SqliteEngine.h"
 
 namespace fotodesk {
-namespace {
-
-// A Database is used by one thread at a time (its statement cache is not shared either), so
-// the connection goes without SQLite's mutex around every call, column reads included.
-constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-
-// Resets a cached statement when the caller is done with it, also on errors.
-class StatementReset {
-public:
-    explicit StatementReset(sqlite3_stmt* stmt) : stmt_(stmt) {}
-    ~StatementReset() {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-
-private:
-    sqlite3_stmt* stmt_;
-};
-
-Cell ReadColumn(sqlite3_stmt* stmt, int i) {
-    switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_NULL:
-            return std::nullopt;
-        case SQLITE_INTEGER:
-            return std::to_string(sqlite3_column_int64(stmt, i));
-        case SQLITE_FLOAT: {
-            char buffer[64];
-            auto [ptr, ec] =
-                std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_double(stmt, i));
-            return ec == std::errc() ? std::string(buffer, ptr) : std::string("0");
-        }
-        default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            int bytes = sqlite3_column_bytes(stmt, i);
-            return text ? std::string(text, static_cast<size_t>(bytes)) : std::string();
-        }
-    }
-}
-
-// A commit is on disk when it returns: the rollback journal is synced, then the file, and
-// after the journal is deleted its folder too (synchronous=EXTRA); without that last sync a
-// power cut can bring the deleted journal back and roll the committed save back with it.
-constexpr const char* kDurableWrites = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA;";
-
-void ConfigureConnection(sqlite3* db) {
-    sqlite3_busy_timeout(db, Database::kBusyTimeoutMs);
-    sqlite3_extended_result_codes(db, 1);
-}
-
-}  // namespace
 
 std::string_view RowCursor::text(int column) const {
+    if (result_ != nullptr) {
+        const char* text = PQgetvalue(result_, row_, column);
+        return {text, static_cast<size_t>(PQgetlength(result_, row_, column))};
+    }
     // Two calls per cell, without asking the type: a long result has hundreds of thousands.
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     if (text == nullptr) {
@@ -79,220 +34,113 @@ std::string QuoteIdentifier(std::string_view name) {
     return quoted;
 }
 
-Database::Database(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
-
-Database::~Database() {
-    for (auto& [sql, stmt] : statements_) {
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close_v2(db_);
-}
-
-std::unique_ptr<Database> Database::open(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        throw DbError(SQLITE_CANTOPEN, "no database file at " + file.string());
-    }
-    // SQLite would take an empty file for a new database and write into it.
-    if (std::filesystem::file_size(file, ec) == 0 || ec) {
-        throw DbError(SQLITE_NOTADB, "the file is empty: " + file.string());
-    }
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, kOpenFlags, nullptr);
-    std::unique_ptr<Database> result(new Database(db, file));
-    if (rc != SQLITE_OK) {
-        result->fail(rc);
-    }
-    ConfigureConnection(db);
-    // Reading the schema tells a database from any other file.
-    result->query("select count(*) from sqlite_master");
-    if (sqlite3_db_readonly(db, "main") == 0) {
-        result->executeScript(kDurableWrites);
-    }
-    return result;
-}
-
-std::unique_ptr<Database> Database::create(const std::filesystem::path& file) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        throw DbError(SQLITE_CANTOPEN, "cannot create " + file.string() +
-                                           ": it exists or the "
-                                           "folder is not writable");
-    }
-    ::close(fd);
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &db, kOpenFlags, nullptr);
-    std::unique_ptr<Database> result(new Database(db, file));
-    if (rc != SQLITE_OK) {
-        result->fail(rc);
-    }
-    ConfigureConnection(db);
-    result->executeScript(kDurableWrites);
-    return result;
-}
-
-void Database::fail(int code) const {
-    throw DbError(code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
-}
-
-sqlite3_stmt* Database::prepare(std::string_view sql, const SqlParams& params) {
-    std::string key(sql);
-    sqlite3_stmt* stmt = nullptr;
-    if (auto it = statements_.find(key); it != statements_.end()) {
-        stmt = it->second;
-    } else {
-        const char* tail = nullptr;
-        int rc = sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()),
-                                    SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
-        if (rc != SQLITE_OK) {
-            fail(rc);
-        }
-        if (stmt == nullptr) {
-            throw DbError(SQLITE_MISUSE, "empty statement");
-        }
-        statements_.emplace(std::move(key), stmt);
-    }
-    if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(stmt)) {
-        throw DbError(SQLITE_RANGE, "the statement takes " +
-                                        std::to_string(sqlite3_bind_parameter_count(stmt)) +
-                                        " values, " + std::to_string(params.size()) + " given");
-    }
-    for (size_t i = 0; i < params.size(); ++i) {
-        int index = static_cast<int>(i) + 1;
-        int rc = SQLITE_OK;
-        const SqlValue& value = params[i];
-        if (std::holds_alternative<std::monostate>(value)) {
-            rc = sqlite3_bind_null(stmt, index);
-        } else if (const auto* text = std::get_if<std::string>(&value)) {
-            rc = sqlite3_bind_text64(stmt, index, text->data(), text->size(), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
-        } else if (const auto* integer = std::get_if<long long>(&value)) {
-            rc = sqlite3_bind_int64(stmt, index, *integer);
-        } else {
-            rc = sqlite3_bind_double(stmt, index, std::get<double>(value));
-        }
-        if (rc != SQLITE_OK) {
-            sqlite3_clear_bindings(stmt);
-            fail(rc);
-        }
-    }
-    return stmt;
-}
-
-Rows Database::query(std::string_view sql, const SqlParams& params) {
-    sqlite3_stmt* stmt = prepare(sql, params);
-    StatementReset reset(stmt);
-    // The first step re-prepares a cached statement after a schema change, so the columns
-    // are read after it.
-    int rc = sqlite3_step(stmt);
-    int columnCount = sqlite3_column_count(stmt);
-    std::vector<std::string> columns;
-    columns.reserve(static_cast<size_t>(columnCount));
-    for (int i = 0; i < columnCount; ++i) {
-        columns.emplace_back(sqlite3_column_name(stmt, i));
-    }
-    Rows rows(std::move(columns));
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
-        for (int i = 0; i < columnCount; ++i) {
-            rows.appendCell(ReadColumn(stmt, i));
-        }
-    }
-    if (rc != SQLITE_DONE) {
-        fail(rc);
-    }
-    return rows;
-}
-
-void Database::scan(std::string_view sql, const SqlParams& params,
-                    const std::function<void(const RowCursor&)>& visit) {
-    sqlite3_stmt* stmt = prepare(sql, params);
-    StatementReset reset(stmt);
-    const RowCursor cursor(stmt);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        visit(cursor);
-    }
-    if (rc != SQLITE_DONE) {
-        fail(rc);
-    }
-}
-
-Database::ChangeStamp Database::changeStamp() {
-    // data_version moves when another connection commits; this connection's own writes are
-    // counted by total_changes.
-    Rows version = query("PRAGMA data_version");
-    return {sqlite3_total_changes64(db_), std::stoll(version.front().at(0).value_or("0"))};
-}
-
-size_t Database::likePatternLimit() const {
-    return static_cast<size_t>(sqlite3_limit(db_, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1));
-}
-
-bool Database::LikeMatches(const std::string& pattern, const std::string& text, char escape) {
-    // sqlite3_strlike is the matcher behind the built-in like() of a connection that has not
-    // turned on case_sensitive_like.
-    return sqlite3_strlike(pattern.c_str(), text.c_str(), static_cast<unsigned char>(escape)) == 0;
-}
-
-long long Database::execute(std::string_view sql, const SqlParams& params) {
-    sqlite3_stmt* stmt = prepare(sql, params);
-    StatementReset reset(stmt);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE) {
-        fail(rc);
-    }
-    return sqlite3_changes64(db_);
-}
-
-void Database::executeScript(std::string_view sql) {
-    std::string text(sql);
-    char* error = nullptr;
-    int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-        std::string description = error ? error : sqlite3_errstr(rc);
-        sqlite3_free(error);
-        throw DbError(rc, description);
-    }
-}
-
-long long Database::insert(std::string_view table,
-                           const std::vector<std::pair<std::string, SqlValue>>& values) {
-    std::string sql = "insert into " + QuoteIdentifier(table) + "(";
+std::string InsertStatement(std::string_view table,
+                            const std::vector<std::pair<std::string, SqlValue>>& values,
+                            std::string (*name)(std::string_view)) {
+    std::string sql = "insert into " + name(table) + "(";
     std::string placeholders;
-    SqlParams params;
-    params.reserve(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         if (i > 0) {
             sql += ",";
             placeholders += ",";
         }
-        sql += QuoteIdentifier(values[i].first);
+        sql += name(values[i].first);
         placeholders += "?";
-        params.push_back(values[i].second);
     }
     sql += ") values(" + placeholders + ")";
-    execute(sql, params);
-    return sqlite3_last_insert_rowid(db_);
+    return sql;
+}
+
+SqlParams InsertValues(const std::vector<std::pair<std::string, SqlValue>>& values) {
+    SqlParams params;
+    params.reserve(values.size());
+    for (const auto& value : values) {
+        params.push_back(value.second);
+    }
+    return params;
+}
+
+Database::Database(std::unique_ptr<DatabaseEngine> engine, std::filesystem::path file,
+                   std::string location)
+    : engine_(std::move(engine)), file_(std::move(file)), location_(std::move(location)) {}
+
+Database::~Database() = default;
+
+std::unique_ptr<Database> Database::open(const std::filesystem::path& file) {
+    return std::unique_ptr<Database>(
+        new Database(SqliteEngine::open(file, false), file, file.string()));
+}
+
+std::unique_ptr<Database> Database::create(const std::filesystem::path& file) {
+    return std::unique_ptr<Database>(
+        new Database(SqliteEngine::open(file, true), file, file.string()));
+}
+
+std::unique_ptr<Database> Database::connect(const std::string& connectionString) {
+    return std::unique_ptr<Database>(new Database(PostgresEngine::connect(connectionString), {},
+                                                  ConnectionStringForDisplay(connectionString)));
+}
+
+Database::Kind Database::kind() const {
+    return engine_->kind();
+}
+
+sqlite3* Database::handle() const {
+    return engine_->sqliteHandle();
+}
+
+Rows Database::query(std::string_view sql, const SqlParams& params) {
+    return engine_->query(sql, params);
+}
+
+void Database::scan(std::string_view sql, const SqlParams& params,
+                    const std::function<void(const RowCursor&)>& visit) {
+    engine_->scan(sql, params, visit);
+}
+
+long long Database::execute(std::string_view sql, const SqlParams& params) {
+    return engine_->execute(sql, params);
+}
+
+void Database::executeScript(std::string_view sql) {
+    engine_->executeScript(sql);
+}
+
+long long Database::insert(std::string_view table,
+                           const std::vector<std::pair<std::string, SqlValue>>& values) {
+    return engine_->insert(table, values);
 }
 
 std::vector<std::string> Database::columnNames(std::string_view table) {
-    return query("select * from " + QuoteIdentifier(table) + " limit 0").columns();
+    return query("select * from " + QuoteIdentifier(storedName(table)) + " limit 0").columns();
 }
 
 bool Database::hasTable(std::string_view table) {
-    return !query("select 1 from sqlite_master where type='table' and name=? collate nocase",
-                  {std::string(table)})
-                .empty();
+    return engine_->hasTable(table);
 }
 
-Database::Transaction::Transaction(Database& db) : db_(db) {
-    name_ = "unit" + std::to_string(++db_.savepointDepth_);
-    // The outermost unit takes the write lock before its first read, so a balance read in it
-    // cannot be changed by another connection before the unit writes the next one.
+std::string Database::storedName(std::string_view name) const {
+    return engine_->storedName(name);
+}
+
+Database::ChangeStamp Database::changeStamp() {
+    return engine_->changeStamp();
+}
+
+size_t Database::likePatternLimit() const {
+    return engine_->likePatternLimit();
+}
+
+bool Database::LikeMatches(const std::string& pattern, const std::string& text, char escape) {
+    // sqlite3_strlike is the matcher behind the built-in like() of a connection that has not
+    // turned on case_sensitive_like; the server's like on this program's columns (collation
+    // "C", ASCII letters without case) compares the same way.
+    return sqlite3_strlike(pattern.c_str(), text.c_str(), static_cast<unsigned char>(escape)) == 0;
+}
+
+Database::Transaction::Transaction(Database& db) : db_(db), depth_(++db.savepointDepth_) {
     try {
-        db_.executeScript(db_.savepointDepth_ == 1 ? "BEGIN IMMEDIATE" : "SAVEPOINT " + name_);
+        db_.engine_->begin(depth_);
     } catch (...) {
         --db_.savepointDepth_;
         throw;
@@ -300,7 +148,7 @@ Database::Transaction::Transaction(Database& db) : db_(db) {
 }
 
 void Database::Transaction::commit() {
-    db_.executeScript(db_.savepointDepth_ == 1 ? "COMMIT" : "RELEASE " + name_);
+    db_.engine_->commit(depth_);
     done_ = true;
     --db_.savepointDepth_;
 }
@@ -309,12 +157,7 @@ Database::Transaction::~Transaction() {
     if (done_) {
         return;
     }
-    char* error = nullptr;
-    std::string sql = db_.savepointDepth_ == 1
-                          ? std::string("ROLLBACK")
-                          : "ROLLBACK TO " + name_ + "; RELEASE " + name_ + ";";
-    sqlite3_exec(db_.db_, sql.c_str(), nullptr, nullptr, &error);
-    sqlite3_free(error);
+    db_.engine_->rollback(depth_);
     --db_.savepointDepth_;
 }
 

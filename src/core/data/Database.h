@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -15,6 +14,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_result;
 
 namespace fotodesk {
 
@@ -26,19 +26,28 @@ using SqlParams = std::vector<SqlValue>;
 class RowCursor {
 public:
     explicit RowCursor(sqlite3_stmt* stmt) : stmt_(stmt) {}
-    // The column (by its position in the select list) as text, numbers converted by SQLite;
-    // empty for NULL. Valid until the cursor moves to the next row.
+    RowCursor(const pg_result* result, int row) : result_(result), row_(row) {}
+    // The column (by its position in the select list) as text, numbers converted by the
+    // engine; empty for NULL. Valid until the cursor moves to the next row.
     std::string_view text(int column) const;
 
 private:
-    sqlite3_stmt* stmt_;
+    sqlite3_stmt* stmt_ = nullptr;
+    const pg_result* result_ = nullptr;
+    int row_ = 0;
 };
 
-// The one connection to mydb.mdb. Every value goes into a statement as a bound parameter;
-// results come back materialised. Writes are durable when a statement or transaction ends
-// (rollback journal, synced with its deletion), so the single file is always complete.
+class DatabaseEngine;
+
+// The one connection to the shop's database: the file mydb.mdb (SQLite), or a PostgreSQL
+// server that several counters share. Every value goes into a statement as a bound
+// parameter; results come back materialised. Writes are durable when a statement or
+// transaction ends (for the file: rollback journal, synced with its deletion), so the
+// database is always complete.
 class Database {
 public:
+    enum class Kind { Sqlite, Postgres };
+
     // How long a statement waits for another connection's lock (a backup copying the file).
     static constexpr int kBusyTimeoutMs = 5000;
     static constexpr const char* kConnectFailedMessage =
@@ -51,11 +60,22 @@ public:
     // Creates a new, empty database file (mode 0600); throws DbError when the file exists.
     static std::unique_ptr<Database> create(const std::filesystem::path& file);
 
+    // Connects to a PostgreSQL database given by a libpq connection string ("host=...
+    // dbname=... user=..."; the password comes from ~/.pgpass or the libpq environment).
+    // Throws DbError when the server cannot be reached.
+    static std::unique_ptr<Database> connect(const std::string& connectionString);
+
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // The database file; empty on a server.
     const std::filesystem::path& file() const { return file_; }
+    Kind kind() const;
+    // Whether other counters work on the same data at the same time (a server).
+    bool sharedByCounters() const { return kind() == Kind::Postgres; }
+    // The file, or the connection string without its password: for messages.
+    const std::string& location() const { return location_; }
 
     // Runs a statement and returns all its rows.
     Rows query(std::string_view sql, const SqlParams& params = {});
@@ -80,7 +100,12 @@ public:
 
     bool hasTable(std::string_view table);
 
-    sqlite3* handle() const { return db_; }
+    // The name under which a column created unquoted as name is stored (a server folds
+    // unquoted names to lower case).
+    std::string storedName(std::string_view name) const;
+
+    // The SQLite connection; null on a server.
+    sqlite3* handle() const;
 
     // Changes when rows may have changed since an earlier call, written by this connection or
     // committed by another one: tells whether rows read earlier are still what a query gives.
@@ -111,20 +136,22 @@ public:
 
     private:
         Database& db_;
-        std::string name_;
+        int depth_ = 0;
         bool done_ = false;
     };
 
 private:
-    Database(sqlite3* db, std::filesystem::path file);
-    sqlite3_stmt* prepare(std::string_view sql, const SqlParams& params);
-    [[noreturn]] void fail(int code) const;
+    Database(std::unique_ptr<DatabaseEngine> engine, std::filesystem::path file,
+             std::string location);
 
-    sqlite3* db_;
+    std::unique_ptr<DatabaseEngine> engine_;
     std::filesystem::path file_;
-    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    std::string location_;
     int savepointDepth_ = 0;
 };
+
+// The connection string without a password, for messages and logs.
+std::string ConnectionStringForDisplay(const std::string& connectionString);
 
 // Quotes an identifier (a table or column name written by the program) for a statement.
 std::string QuoteIdentifier(std::string_view name);

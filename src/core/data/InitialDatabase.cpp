@@ -11,12 +11,19 @@ std::string_view InitialDatabaseScript() {
     return kInitialDatabaseScript;
 }
 
+void CreateInitialSchema(Database& db) {
+    Database::Transaction unit(db);
+    if (db.hasTable("custominfo")) {
+        throw DbError(1, "the database already holds the shop's tables; it is never overwritten");
+    }
+    db.executeScript(InitialDatabaseScript());
+    unit.commit();
+}
+
 void CreateInitialDatabase(const std::filesystem::path& file) {
     auto db = Database::create(file);
     try {
-        Database::Transaction unit(*db);
-        db->executeScript(InitialDatabaseScript());
-        unit.commit();
+        CreateInitialSchema(*db);
     } catch (...) {
         db.reset();
         unlink(file.c_str());

@@ -12,4 +12,11 @@ std::string_view InitialDatabaseScript();
 // file untouched, when the file exists or cannot be written.
 void CreateInitialDatabase(const std::filesystem::path& file);
 
+class Database;
+
+// Writes the schema and template price lists of a new installation into an open, empty
+// database (a server's), in one unit. Throws DbError, and writes nothing, when the database
+// already holds the shop's tables or a statement fails.
+void CreateInitialSchema(Database& db);
+
 }  // namespace fotodesk

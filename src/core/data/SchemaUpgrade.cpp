@@ -1,7 +1,11 @@
 #include "SchemaUpgrade.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 #include "Database.h"
 #include "common/EventLog.h"
@@ -14,6 +18,12 @@ namespace {
 
 bool Probe(Database& db, const char* sql) {
     try {
+        // On a server a failed statement spoils the unit around it: there the probe gets a
+        // unit of its own, which it leaves without a trace.
+        std::optional<Database::Transaction> probe;
+        if (db.sharedByCounters()) {
+            probe.emplace(db);
+        }
         db.query(sql);
         return true;
     } catch (const DbError&) {
@@ -21,10 +31,11 @@ bool Probe(Database& db, const char* sql) {
     }
 }
 
-bool HasColumn(const Rows& rows, const std::string& name) {
+bool HasColumn(Database& db, const Rows& rows, const std::string& name) {
     const auto& columns = rows.columns();
-    // The test for an older table compares the name exactly, with case.
-    return std::find(columns.begin(), columns.end(), name) != columns.end();
+    // The test for an older table compares the name exactly, with case, as the engine keeps
+    // it (a server keeps unquoted names in lower case).
+    return std::find(columns.begin(), columns.end(), db.storedName(name)) != columns.end();
 }
 
 // Adds columns one statement each (the engine takes one per ALTER), all or none.
@@ -51,7 +62,13 @@ void CreateLookupIndexes(Database& db) {
         "CREATE INDEX IF NOT EXISTS ix_yck_kh ON yck(kh)",
         "CREATE INDEX IF NOT EXISTS ix_hxjl_kh ON hxjl(kh)",
     };
-    for (const char* sql : kIndexes) {
+    std::vector<const char*> indexes(std::begin(kIndexes), std::end(kIndexes));
+    // Counters that share a server never store one order number twice; the save's write lock
+    // sees to that, the index makes it a rule of the database.
+    if (db.sharedByCounters()) {
+        indexes.push_back("CREATE UNIQUE INDEX IF NOT EXISTS ux_lsdj_dh ON lsdj(dh)");
+    }
+    for (const char* sql : indexes) {
         try {
             db.execute(sql);
         } catch (const DbError& e) {
@@ -87,12 +104,12 @@ bool SchemaUpgrade::run(Database& db, Prompter& prompter, const std::string& adm
         });
     }
     step([&] {
-        if (!HasColumn(db.query("select * from custominfo limit 0"), "QQ")) {
+        if (!HasColumn(db, db.query("select * from custominfo limit 0"), "QQ")) {
             AddColumns(db, "custominfo", {"fzr varchar(50)", "QQ varchar(50)", "zjm varchar(50)"});
         }
     });
     step([&] {
-        if (!HasColumn(db.query("SELECT * FROM djmx limit 0"), "shuchufei")) {
+        if (!HasColumn(db, db.query("SELECT * FROM djmx limit 0"), "shuchufei")) {
             AddColumns(db, "djmx", {"shuchufei varchar(50)", "xiangcefei varchar(50)"});
         }
     });
@@ -118,16 +135,21 @@ bool SchemaUpgrade::run(Database& db, Prompter& prompter, const std::string& adm
     const char* drawerRight = InfoOf(Right::OpenCashDrawer).column;
     if (Probe(db, "select * from czqx limit 0")) {
         step([&] {
-            if (HasColumn(db.query("select * from czqx limit 0"), drawerRight)) {
+            if (HasColumn(db, db.query("select * from czqx limit 0"), drawerRight)) {
                 return;
             }
             // The right is new to an older table: the administrators get it, everyone else
             // is granted it in 权限设置.
             Database::Transaction unit(db);
             db.execute(std::string("alter table czqx add ") + drawerRight + " varchar(1)");
-            db.execute(
-                std::string("update czqx set ") + drawerRight + "=? where cast(gly as integer)<>0",
-                {std::string("1")});
+            // Read in the program, as the right columns are read everywhere, so a text that is
+            // not a number counts as "no" on every engine.
+            for (auto row : db.query("select bh, gly from czqx")) {
+                if (std::atoi(row.text("gly").c_str()) != 0) {
+                    db.execute(std::string("update czqx set ") + drawerRight + "=? where bh=?",
+                               {std::string("1"), row.text("bh")});
+                }
+            }
             unit.commit();
             LogEvent(std::string("schema upgrade: table czqx gains ") + drawerRight);
         });

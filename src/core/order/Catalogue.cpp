@@ -34,8 +34,9 @@ void Catalogue::LoadCatalogue(const std::string& type) {
     services_.clear();
     categories_.assign(1, kChooseCategory);
     try {
-        Rows rows =
-            db_.query("select distinct ywlb from ywkd where ywlx=? and kh=?", {type, priceOwner()});
+        Rows rows = db_.query(
+            "select ywlb from ywkd where ywlx=? and kh=? group by ywlb order by min(rowid)",
+            {type, priceOwner()});
         for (auto row : rows) {
             if (const Cell& category = row.at(0)) {
                 categories_.push_back(*category);
@@ -51,7 +52,8 @@ void Catalogue::LoadCatalogue(const std::string& type) {
 void Catalogue::FilterByCategory(const std::string& category) {
     services_.clear();
     // The category name alone decides, so a name used under two types lists both.
-    appendServices("select ywlb,yw,dw,tsj,dj from ywkd where ywlb=? and kh=?", category);
+    appendServices("select ywlb,yw,dw,tsj,dj from ywkd where ywlb=? and kh=? order by rowid",
+                   category);
 }
 
 void Catalogue::appendServices(const char* sql, const std::string& key) {

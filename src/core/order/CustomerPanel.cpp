@@ -10,7 +10,7 @@ namespace fotodesk {
 std::vector<std::string> CustomerPanel::FillCustomerBox() {
     std::vector<std::string> names{kWalkInCustomer};
     try {
-        for (auto row : db_.query("select kh from custominfo")) {
+        for (auto row : db_.query("select kh from custominfo order by rowid")) {
             if (const Cell& name = row.at(0)) {
                 names.push_back(*name);
             }

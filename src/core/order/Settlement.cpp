@@ -116,6 +116,7 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
     // none of them, and the sheet keeps the order for another try.
     try {
         Database::Transaction unit(db_);
+        MoveToFreeNumber();
         if (byDeposit) {
             // The balance is read under the unit's write lock, never taken from the screen:
             // another window or counter may have booked since it was shown.
@@ -164,6 +165,23 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
         counter_.depositBalance = newBalance;
     }
     return true;
+}
+
+void Settlement::MoveToFreeNumber() {
+    if (!db_.sharedByCounters()) {
+        return;  // one counter: a taken number means a wrong clock, which WriteOrder reports
+    }
+    std::optional<LocalDateTime> at = LocalDateTime::fromCompactText(counter_.orderNumber);
+    if (!at) {
+        return;
+    }
+    std::string number = counter_.orderNumber;
+    // The unit holds the write lock, so no other counter stores a number meanwhile.
+    while (!db_.query("select 1 from lsdj where dh=? limit 1", {number}).empty()) {
+        at = at->plusSeconds(1);
+        number = at->compactText();
+    }
+    counter_.orderNumber = number;
 }
 
 bool Settlement::isStoredCustomer(const std::string& name) {

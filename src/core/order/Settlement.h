@@ -62,6 +62,9 @@ public:
     // nothing. Shows the message of a failed check or database error and returns false.
     // Runs inside the caller's transaction when there is one.
     bool WriteOrder(const LocalDateTime& orderTime, const Amounts& amounts);
+    // On a database that several counters share, a number another counter has stored moves
+    // to the next free second, in the same 14-digit form; called inside the save's unit.
+    void MoveToFreeNumber();
 
     // "只打印小票" up to the print: rights, then the order time := now. True when the receipt
     // may be printed.

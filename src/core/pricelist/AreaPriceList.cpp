@@ -11,12 +11,15 @@ void AreaPriceList::load() {
     types_.clear();
     rows_.clear();
     try {
-        Rows types = db_.query("select distinct jglx from pmj where kh=? and jglx is not null",
-                               {std::string(kTemplateCustomer)});
+        Rows types = db_.query(
+            "select jglx from pmj where kh=? and jglx is not null group by jglx "
+            "order by min(rowid)",
+            {std::string(kTemplateCustomer)});
         for (auto row : types) {
             types_.push_back(row.text("jglx"));
         }
-        Rows prices = db_.query("select * from pmj where kh=?", {std::string(kTemplateCustomer)});
+        Rows prices = db_.query("select * from pmj where kh=? order by rowid",
+                                {std::string(kTemplateCustomer)});
         for (auto row : prices) {
             appendRow(row.text("jglx"), row.text("jg"));
         }

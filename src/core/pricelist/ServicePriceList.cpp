@@ -12,9 +12,10 @@ void ServicePriceList::loadType(const std::string& type) {
     rows_.clear();
     categories_.clear();
     try {
-        Rows categories =
-            db_.query("select distinct ywlb from ywkd where ywlx=? and kh=? and ywlb is not null",
-                      {type_, std::string(kTemplateCustomer)});
+        Rows categories = db_.query(
+            "select ywlb from ywkd where ywlx=? and kh=? and ywlb is not null "
+            "group by ywlb order by min(rowid)",
+            {type_, std::string(kTemplateCustomer)});
         for (auto row : categories) {
             categories_.push_back(row.text("ywlb"));
         }
@@ -34,8 +35,9 @@ void ServicePriceList::filterByCategory(const std::optional<std::string>& catego
         return;
     }
     try {
-        Rows services = db_.query("select * from ywkd where ywlx=? and ywlb=? and kh=?",
-                                  {type_, *category, std::string(kTemplateCustomer)});
+        Rows services =
+            db_.query("select * from ywkd where ywlx=? and ywlb=? and kh=? order by rowid",
+                      {type_, *category, std::string(kTemplateCustomer)});
         for (auto row : services) {
             appendRow({row.text("ywlb"), row.text("yw"), row.text("dw"), row.text("dj")});
         }

@@ -12,7 +12,7 @@ namespace fotodesk {
 std::vector<std::string> OperatorLogin::loginNames() {
     std::vector<std::string> names;
     try {
-        Rows rows = db_.query("select * from czqx");
+        Rows rows = db_.query("select * from czqx order by bh");
         for (auto row : rows) {
             if (const Cell& logo = row.get("logo")) {
                 names.push_back(*logo);

@@ -17,7 +17,7 @@ std::string FlagText(int value) {
 void UserAdministration::load() {
     users_.clear();
     try {
-        Rows rows = db_.query("select * from czqx");
+        Rows rows = db_.query("select * from czqx order by bh");
         for (auto row : rows) {
             appendRow({"", row.text("logo"), row.text("zsxm"), row.text("tel")});
         }

@@ -17,6 +17,7 @@
 #include "common/QtText.h"
 #include "data/Database.h"
 #include "data/SchemaUpgrade.h"
+#include "data/ShopDatabase.h"
 #include "order/CashierPanel.h"
 #include "order/CataloguePanel.h"
 #include "order/ConsolePanel.h"
@@ -267,10 +268,10 @@ bool COrderDlg::initialise() {
 
 bool COrderDlg::connectDatabase() {
     try {
-        db_ = Database::open(dataFolder_.database());
+        db_ = ShopDatabase::Open(dataFolder_);
         return true;
-    } catch (const DbError&) {
-        prompter_.tell(kTitleApplication, Database::kConnectFailedMessage);
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, ShopDatabase::ConnectFailedMessage(dataFolder_, e));
         return false;
     }
 }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "DatabaseEngine.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace fotodesk {
+
+// The shared engine: a PostgreSQL database that several counters use at once. Statements are
+// translated once (PostgresDialect) and kept prepared; a write unit holds the database's
+// write lock (an advisory lock) from its start, as BEGIN IMMEDIATE does for the file, so a
+// balance read in it cannot change before the unit books the next one. A connection that
+// broke is opened again before the next statement outside a unit.
+class PostgresEngine final : public DatabaseEngine {
+public:
+    // How long a connection attempt, a dead peer and a statement may take before the
+    // operator is told.
+    static constexpr int kConnectTimeoutSeconds = 5;
+    static constexpr int kStatementTimeoutMs = 20000;
+    static constexpr int kLockTimeoutMs = 15000;
+
+    static std::unique_ptr<PostgresEngine> connect(const std::string& connectionString);
+    ~PostgresEngine() override;
+
+    Database::Kind kind() const override { return Database::Kind::Postgres; }
+    Rows query(std::string_view sql, const SqlParams& params) override;
+    void scan(std::string_view sql, const SqlParams& params,
+              const std::function<void(const RowCursor&)>& visit) override;
+    long long execute(std::string_view sql, const SqlParams& params) override;
+    void executeScript(std::string_view sql) override;
+    long long insert(std::string_view table,
+                     const std::vector<std::pair<std::string, SqlValue>>& values) override;
+    bool hasTable(std::string_view table) override;
+    Database::ChangeStamp changeStamp() override;
+    size_t likePatternLimit() const override;
+    std::string storedName(std::string_view name) const override;
+    void begin(int depth) override;
+    void commit(int depth) override;
+    void rollback(int depth) noexcept override;
+
+private:
+    using Result = std::unique_ptr<pg_result, void (*)(pg_result*)>;
+
+    explicit PostgresEngine(pg_conn* conn) : conn_(conn) {}
+    void setUpSession();
+    void ensureConnected();
+    Result run(std::string_view sql, const SqlParams& params);
+    Result runScript(const std::string& sql);
+    void check(const Result& result);
+    [[noreturn]] void failConnection();
+    std::string identityColumn(std::string_view table);
+
+    pg_conn* conn_;
+    bool inTransaction_ = false;
+    long long ownChanges_ = 0;
+    std::unordered_map<std::string, std::string> prepared_;    // statement -> prepared name
+    std::unordered_map<std::string, std::string> identities_;  // table -> identity column
+};
+
+}  // namespace fotodesk
