@@ -8,7 +8,7 @@ FOTODESK_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
     libsqlite3-dev libsodium-dev libgtest-dev
-    libvips-dev libjpeg62-turbo-dev libxlsxwriter-dev
+    libvips-dev libjpeg62-turbo-dev libxlsxwriter-dev mdbtools-dev mdbtools
     fonts-noto-cjk xvfb xauth poppler-utils sqlite3
     appstream desktop-file-utils
 )

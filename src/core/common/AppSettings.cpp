@@ -9,6 +9,11 @@ std::string AppSettings::adminInitialPassword() const {
     return value.empty() ? kAdminInitialPasswordDefault : value;
 }
 
+std::string AppSettings::legacyDatabasePassword() const {
+    std::string value = ProfileFile(file_).readString(kSection, kLegacyDatabasePasswordKey, "");
+    return value.empty() ? kLegacyDatabasePasswordDefault : value;
+}
+
 bool AppSettings::writeMissingDefaults() const {
     ProfileFile file(file_);
     const std::string missing = "\x01";

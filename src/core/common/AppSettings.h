@@ -11,12 +11,20 @@ public:
     static constexpr const char* kSection = "Setting";
     static constexpr const char* kAdminInitialPasswordKey = "AdminInitialPassword";
     static constexpr const char* kAdminInitialPasswordDefault = "888";
+    // The database password of the Access files of older installations, which an import
+    // must match before it reads a password-protected file.
+    static constexpr const char* kLegacyDatabasePasswordKey = "LegacyDatabasePassword";
+    static constexpr const char* kLegacyDatabasePasswordDefault = "5148390";
 
     explicit AppSettings(std::filesystem::path file) : file_(std::move(file)) {}
 
     // The password the administrator account gets when it is created; the default when the
     // file or key is missing or the value is empty.
     std::string adminInitialPassword() const;
+
+    // The database password an imported Access file may have; the default when the file or
+    // key is missing or the value is empty.
+    std::string legacyDatabasePassword() const;
 
     // Writes the defaults of the keys that the file lacks; false when it cannot be written.
     bool writeMissingDefaults() const;
