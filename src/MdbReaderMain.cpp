@@ -7,8 +7,11 @@
 // Lists every table with its row count and writes the rows of the named tables.
 // Exit status: 0 read, 2 not an Access file, 3 the file cannot be read.
 
+#include <unistd.h>
+
 #include <exception>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,17 +30,30 @@ int main(int argc, char** argv) {
         std::cerr << "not an Access database file\n";
         return 2;
     }
+    // libmdb prints its warnings to standard output: they go to the error stream, and the
+    // tables to the real standard output only when everything is read.
+    const int out = ::dup(STDOUT_FILENO);
+    if (out < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        return 3;
+    }
     try {
         auto source = fotodesk::MdbTableSource::open(file, info->jet3Charset());
         if (!source) {
             std::cerr << "libmdb cannot open the file or read its catalogue\n";
             return 3;
         }
-        std::ios::sync_with_stdio(false);
+        std::ostringstream stream;
         fotodesk::WriteLegacyStream(*source, std::vector<std::string>(argv + 2, argv + argc),
-                                    std::cout);
-        std::cout.flush();
-        return std::cout ? 0 : 3;
+                                    stream);
+        const std::string bytes = stream.str();
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(out, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) {
+                return 3;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return 0;
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return 3;

@@ -40,6 +40,10 @@ struct JetFileInfo {
 // offset 4).
 bool IsJetFile(const std::filesystem::path& file);
 
+// Applies the fixed mask of the header to the first bytes of a file in place; applied twice
+// it gives the bytes back, so it masks and unmasks.
+void MaskJetHeader(std::string& firstBytes);
+
 // Reads and unmasks the header; nothing for a file that is not an Access database or is too
 // short to hold a header.
 std::optional<JetFileInfo> ReadJetFileInfo(const std::filesystem::path& file);

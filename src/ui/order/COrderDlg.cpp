@@ -17,6 +17,7 @@
 #include "common/QtText.h"
 #include "data/Database.h"
 #include "data/SchemaUpgrade.h"
+#include "legacy/LegacyStartOffer.h"
 #include "order/CashierPanel.h"
 #include "order/CataloguePanel.h"
 #include "order/ConsolePanel.h"
@@ -264,6 +265,16 @@ bool COrderDlg::initialise() {
 }
 
 bool COrderDlg::connectDatabase() {
+    // The Access file of an older installation is no connection failure: it is offered for
+    // import, and the program starts on the imported data.
+    switch (LegacyStartOffer::Run(dataFolder_, prompter_, legacyReader_, clock_)) {
+        case LegacyStartOffer::Result::NotAccess:
+        case LegacyStartOffer::Result::Imported:
+            break;
+        case LegacyStartOffer::Result::Declined:
+        case LegacyStartOffer::Result::Failed:
+            return false;
+    }
     try {
         db_ = Database::open(dataFolder_.database());
         return true;
