@@ -59,6 +59,8 @@ private:
     }
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
+    // Nothing else of the program goes along: not its database, not the data folder's lock.
+    ::close_range(3, ~0U, 0);
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     const rlimit memory{LegacyReaderProcess::kMemoryLimitBytes,
