@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -263,6 +264,44 @@ TEST(LegacyReader, ReadsTypesDatesAndTextOfAJet3File) {
     EXPECT_EQ(CellText(*sales, 0, "OrderDate"), "1994-11-16 00:00:00");
     EXPECT_EQ(CellText(*sales, 0, "ShipAddress"), "Carrera 52 con Ave. Bolívar #65-98 Llano Largo");
     EXPECT_EQ(CellText(*sales, 1, "ShipRegion"), "<NULL>");
+}
+
+// The bytes as text of the code page, in UTF-8.
+std::string FromCodePage(const std::string& bytes, const char* codePage) {
+    iconv_t convert = iconv_open("UTF-8", codePage);
+    std::string in = bytes;
+    std::string out(bytes.size() * 4, '\0');
+    char* from = in.data();
+    char* to = out.data();
+    size_t left = in.size();
+    size_t room = out.size();
+    iconv(convert, &from, &left, &to, &room);
+    iconv_close(convert);
+    out.resize(out.size() - room);
+    return out;
+}
+
+TEST(LegacyReader, ReadsTheTextOfAChineseJet3FileAsGbk) {
+    if (!HaveFixtures()) {
+        GTEST_SKIP() << "no fixtures";
+    }
+    TempFolder folder;
+    WriteBytes(folder / "chinese.mdb", WithPassword("nwind.mdb", u"", 936));
+    LegacyReadResult read = kReader.read(folder / "chinese.mdb", {"Customers"});
+    ASSERT_EQ(read.status, LegacyReadResult::Status::Read) << read.detail;
+    auto customers = read.source->table("Customers");
+    ASSERT_TRUE(customers);
+    // The stored bytes of "Berglunds snabbköp" (0xF6 0x70 is one GBK character).
+    const std::string expected = FromCodePage("Berglunds snabbk\xf6p", "CP936");
+    ASSERT_NE(expected, "Berglunds snabbköp");
+    bool found = false;
+    for (size_t r = 0; r < customers->rows.size(); ++r) {
+        if (CellText(*customers, r, "CustomerID") == "BERGS") {
+            found = true;
+            EXPECT_EQ(CellText(*customers, r, "CompanyName"), expected);
+        }
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST(LegacyReader, ReadsDatesOutsideTheUsualYears) {
