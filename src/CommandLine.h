@@ -18,6 +18,9 @@ inline constexpr const char* kUsage =
     "                                            copy the folder's mydb.mdb to that server\n"
     "       fotodesk reprint ORDER_NUMBER --pdf FILE [--data-dir DIR]\n"
     "                                            write the receipt of a stored order to a PDF\n"
+    "       fotodesk import-legacy OLD.mdb [--data-dir DIR] [--dry-run] [--replace]\n"
+    "                                            import the Access database of an older\n"
+    "                                            installation; --dry-run only reports\n"
     "       fotodesk measure PATH...             print the printed size of image files\n"
     "       fotodesk scan DIR [--subfolders] [--merge path|all] [--type TYPE] [--price PRICE]\n"
     "                         [--data-dir DIR]   bill a folder of photos as the scan dialog does\n"
@@ -34,6 +37,9 @@ struct CommandLine {
     std::string orderNumber;  // reprint
     std::string pdfFile;      // reprint
     bool server = false;      // init --server
+    std::string legacyFile;   // import-legacy
+    bool dryRun = false;      // import-legacy
+    bool replace = false;     // import-legacy
     bool help = false;
     bool version = false;
     std::string error;
@@ -56,10 +62,18 @@ inline CommandLine Parse(int argc, char** argv) {
         } else if (arg.rfind("--data-dir=", 0) == 0) {
             line.dataDir = arg.substr(std::string("--data-dir=").size());
         } else if (line.command.empty() &&
-                   (arg == "init" || arg == "reprint" || arg == "copy-to-server")) {
+                   (arg == "init" || arg == "reprint" || arg == "copy-to-server" ||
+                    arg == "import-legacy")) {
             line.command = arg;
         } else if (line.command == "init" && arg == "--server") {
             line.server = true;
+        } else if (line.command == "import-legacy" && arg == "--dry-run") {
+            line.dryRun = true;
+        } else if (line.command == "import-legacy" && arg == "--replace") {
+            line.replace = true;
+        } else if (line.command == "import-legacy" && line.legacyFile.empty() &&
+                   arg.rfind("-", 0) != 0) {
+            line.legacyFile = arg;
         } else if (line.command == "reprint" && arg == "--pdf") {
             if (i + 1 >= argc) {
                 line.error = "--pdf needs a file";

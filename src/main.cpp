@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "CommandLine.h"
 #include "area/AreaCommands.h"
 #include "common/AppSettings.h"
+#include "common/Clock.h"
 #include "common/DataFolder.h"
 #include "common/SingleInstance.h"
 #include "data/Database.h"
@@ -24,6 +26,7 @@
 #include "data/InitialDatabase.h"
 #include "data/ServerSetup.h"
 #include "data/ShopDatabase.h"
+#include "legacy/LegacyMove.h"
 
 namespace {
 
@@ -125,6 +128,54 @@ int RunCopyToServer(const DataFolder& data) {
     return 0;
 }
 
+int RunImportLegacy(const DataFolder& data, const fotodesk::cli::CommandLine& line) {
+    if (line.legacyFile.empty()) {
+        std::cerr << "fotodesk import-legacy: give the Access database file to import\n\n"
+                  << kUsage;
+        return 2;
+    }
+    // The import writes the folder's database: not while a program works on it. A dry run
+    // writes nothing there.
+    std::unique_ptr<fotodesk::SingleInstance> instance;
+    if (!line.dryRun) {
+        std::error_code ec;
+        std::filesystem::create_directories(data.folder(), ec);
+        std::error_code reason;
+        instance = fotodesk::SingleInstance::acquire(data.lockFile(), reason);
+        if (!instance) {
+            std::cerr << "fotodesk import-legacy: "
+                      << (reason == std::errc::operation_would_block
+                              ? fotodesk::SingleInstance::kAlreadyRunningMessage
+                              : reason.message())
+                      << "\n";
+            return 1;
+        }
+    }
+    fotodesk::SystemClock clock;
+    const fotodesk::LegacyMove move(data, fotodesk::LegacyReaderProcess::BesideExecutable(), clock);
+    const fotodesk::LegacyMove::Outcome outcome =
+        move.run(line.legacyFile, {.dryRun = line.dryRun, .replace = line.replace});
+    if (outcome.report) {
+        std::cout << outcome.report->text();
+    }
+    if (!outcome.imported) {
+        std::cerr << "fotodesk import-legacy: " << outcome.message << "\n";
+        return 1;
+    }
+    if (line.dryRun) {
+        std::cout << "试运行：没有写入任何文件。\n";
+        return 0;
+    }
+    if (!outcome.backup.empty()) {
+        std::cout << "原数据库已备份为 " << outcome.backup.string() << "\n";
+    }
+    if (!outcome.keptJetFile.empty()) {
+        std::cout << "原Access数据库已改名为 " << outcome.keptJetFile.string() << "\n";
+    }
+    std::cout << "已导入到 " << data.database().string() << "\n";
+    return 0;
+}
+
 // Replaces this process by the desktop program with the same arguments; returns only when
 // it cannot be started.
 int StartDesktop(char** argv) {
@@ -168,6 +219,11 @@ int main(int argc, char** argv) {
     if (line.command == "init") {
         return RunInit(
             DataFolder(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder())));
+    }
+    if (line.command == "import-legacy") {
+        return RunImportLegacy(
+            DataFolder(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder())),
+            line);
     }
     // The first start of an installed program sets up the user's data folder as init does.
     if (line.command.empty()) {

@@ -57,6 +57,47 @@ check "scan of a missing folder fails with a message" '! "$fotodesk" scan "$dir/
 check "scan refuses a price that is not a number" '! "$fotodesk" scan "$dir/photos" --price abc --data-dir "$dir/shop" >/dev/null 2>"$dir/s2.err" && grep -q "price needs a number" "$dir/s2.err"'
 check "scan refuses an unknown processing type" '! "$fotodesk" scan "$dir/photos" --type 没有这种 --data-dir "$dir/shop" >/dev/null 2>"$dir/s3.err" && grep -q "no processing type 没有这种" "$dir/s3.err"'
 
+# import-legacy: the Access file of an older installation. The fixtures hold no shop's tables,
+# so these cases check the report, the refusals and that nothing is written; the import of a
+# shop's tables is tested in the core tests.
+fixtures="$(dirname "$0")/../../../shared/fixtures/legacy-mdb"
+if [ -f "$fixtures/nwind.mdb" ]; then
+    nwind="$fixtures/nwind.mdb"
+    "$fotodesk" import-legacy "$nwind" --data-dir "$dir/legacy" --dry-run >"$dir/l.out" 2>"$dir/l.err"
+    rc=$?
+    check "import-legacy of a file that is not a shop's fails" '[ $rc -eq 1 ] && grep -q "没有本软件的数据表" "$dir/l.err"'
+    report_equals_mdb_count() {
+        local file=$1 out=$2 table expected
+        [ "$(grep -c "^表	" "$out")" = "$(mdb-tables -1 "$file" | grep -c .)" ] || return 1
+        while IFS= read -r table; do
+            expected=$(mdb-count "$file" "$table")
+            grep -qxF "表	$table	$expected" "$out" || { echo "  $table: $expected"; return 1; }
+        done < <(mdb-tables -1 "$file")
+    }
+    check "the report lists every table as mdb-count counts it" 'report_equals_mdb_count "$nwind" "$dir/l.out"'
+    for f in DateTestDatabase.mdb ASampleDatabase.accdb; do
+        "$fotodesk" import-legacy "$fixtures/$f" --data-dir "$dir/legacy" --dry-run >"$dir/l2.out" 2>/dev/null
+        check "the report of $f matches mdb-count" 'report_equals_mdb_count "$fixtures/$f" "$dir/l2.out"'
+    done
+    check "--dry-run writes nothing" '[ ! -e "$dir/legacy" ]'
+    sum=$(md5sum < "$dir/shop/mydb.mdb")
+    check "import-legacy refuses an existing database without --replace" '! "$fotodesk" import-legacy "$nwind" --data-dir "$dir/shop" >/dev/null 2>"$dir/l3.err" && grep -q -- "--replace" "$dir/l3.err"'
+    check "with --replace a file that is not a shop's changes nothing" '! "$fotodesk" import-legacy "$nwind" --data-dir "$dir/shop" --replace >/dev/null 2>&1 && [ "$(md5sum < "$dir/shop/mydb.mdb")" = "$sum" ] && [ ! -e "$dir/shop/bak" ]'
+    mkdir -p "$dir/old" && cp "$nwind" "$dir/old/mydb.mdb" && chmod u+w "$dir/old/mydb.mdb"
+    jet=$(md5sum < "$nwind")
+    check "import-legacy of the folder's own Access file leaves it as it is" '! "$fotodesk" import-legacy "$dir/old/mydb.mdb" --data-dir "$dir/old" >/dev/null 2>&1 && [ "$(md5sum < "$dir/old/mydb.mdb")" = "$jet" ]'
+    check "init leaves an Access mydb.mdb alone" '! "$fotodesk" init --data-dir "$dir/old" 2>/dev/null && [ "$(md5sum < "$dir/old/mydb.mdb")" = "$jet" ]'
+    check "reprint does not take an Access mydb.mdb for its database" '! "$fotodesk" reprint 1 --pdf "$dir/j.pdf" --data-dir "$dir/old" >/dev/null 2>&1 && [ "$(md5sum < "$dir/old/mydb.mdb")" = "$jet" ]'
+    printf 'Standard Jet DB is not in this text' > "$dir/fake.mdb"
+    check "a file that is not an Access database is refused" '! "$fotodesk" import-legacy "$dir/fake.mdb" --data-dir "$dir/legacy" 2>"$dir/l4.err" >/dev/null && grep -q "不是Access数据库文件" "$dir/l4.err"'
+    head -c 5000 "$nwind" > "$dir/cut.mdb"
+    check "a damaged file gets a message and nothing is written" '! "$fotodesk" import-legacy "$dir/cut.mdb" --data-dir "$dir/legacy" 2>"$dir/l5.err" >/dev/null && grep -q "已损坏" "$dir/l5.err" && [ ! -e "$dir/legacy/mydb.mdb" ]'
+    check "import-legacy needs a file" '! "$fotodesk" import-legacy --data-dir "$dir/legacy" 2>/dev/null'
+    check "the reader starts without Qt" '! ldd "$(dirname "$fotodesk")/fotodesk-mdb-reader" | grep -q libQt6'
+else
+    echo "skipped: import-legacy (no fixtures at $fixtures)"
+fi
+
 # The server commands need [Database] Server in fotodesk.ini; with a test server they set it up
 # and copy a folder to it (in a schema of its own), and refuse a second time.
 check "init --server without a server says what to set" '! "$fotodesk" init --server --data-dir "$dir/shop" 2>"$dir/i.err" && grep -q "names no server" "$dir/i.err"'

@@ -20,7 +20,7 @@ check() {
 
 DESTDIR="$dir/stage" cmake --install "$build" --prefix /usr >"$dir/install.log" 2>&1
 check "install into a staging folder" '[ $? -eq 0 ] || [ -x "$dir/stage/usr/bin/fotodesk" ]'
-for f in usr/bin/fotodesk usr/bin/fotodesk-desktop usr/bin/fotodesk-vips.so \
+for f in usr/bin/fotodesk usr/bin/fotodesk-desktop usr/bin/fotodesk-vips.so usr/bin/fotodesk-mdb-reader \
     usr/share/applications/org.fotodesk.fotodesk.desktop \
     usr/share/metainfo/org.fotodesk.fotodesk.metainfo.xml \
     usr/share/icons/hicolor/128x128/apps/org.fotodesk.fotodesk.png \
@@ -39,10 +39,12 @@ deb=$(ls "$dir"/deb/*.deb 2>/dev/null | head -1)
 check "cpack makes a .deb" '[ -n "$deb" ] || { cat "$dir/cpack.log"; false; }'
 if [ -n "$deb" ]; then
     dpkg-deb -f "$deb" Depends >"$dir/depends"
-    for dependency in libqt6widgets6 libsqlite3 libsodium libvips libcairo2 libpango-1.0 fonts-noto-cjk qt6-translations-l10n; do
+    for dependency in libqt6widgets6 libsqlite3 libsodium libvips libcairo2 libpango-1.0 libmdb3 fonts-noto-cjk qt6-translations-l10n; do
         check "the package depends on $dependency" 'grep -q "$dependency" "$dir/depends"'
     done
     dpkg-deb -x "$deb" "$dir/root"
+    check "the packaged Access reader starts" \
+        '{ "$dir/root/usr/bin/fotodesk-mdb-reader" 2>&1; true; } | grep -q "^usage: fotodesk-mdb-reader"'
     check "the packaged program starts" \
         '"$dir/root/usr/bin/fotodesk" --version | grep -q "^fotodesk "'
     # An installed program keeps its data in the user's data folder, made at the first start.

@@ -16,6 +16,11 @@ std::string AppSettings::server() const {
     return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
 }
 
+std::string AppSettings::legacyDatabasePassword() const {
+    std::string value = ProfileFile(file_).readString(kSection, kLegacyDatabasePasswordKey, "");
+    return value.empty() ? kLegacyDatabasePasswordDefault : value;
+}
+
 bool AppSettings::writeMissingDefaults() const {
     ProfileFile file(file_);
     const std::string missing = "\x01";

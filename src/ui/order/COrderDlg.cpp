@@ -18,6 +18,7 @@
 #include "data/Database.h"
 #include "data/SchemaUpgrade.h"
 #include "data/ShopDatabase.h"
+#include "legacy/LegacyStartOffer.h"
 #include "order/CashierPanel.h"
 #include "order/CataloguePanel.h"
 #include "order/ConsolePanel.h"
@@ -267,6 +268,16 @@ bool COrderDlg::initialise() {
 }
 
 bool COrderDlg::connectDatabase() {
+    // The Access file of an older installation is no connection failure: it is offered for
+    // import, and the program starts on the imported data.
+    switch (LegacyStartOffer::Run(dataFolder_, prompter_, legacyReader_, clock_)) {
+        case LegacyStartOffer::Result::NotAccess:
+        case LegacyStartOffer::Result::Imported:
+            break;
+        case LegacyStartOffer::Result::Declined:
+        case LegacyStartOffer::Result::Failed:
+            return false;
+    }
     try {
         db_ = ShopDatabase::Open(dataFolder_);
         return true;

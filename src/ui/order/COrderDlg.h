@@ -9,6 +9,7 @@
 
 #include "CallbackReceiptPrinter.h"
 #include "common/DataFolder.h"
+#include "legacy/LegacyReaderProcess.h"
 #include "order/OrderLine.h"
 #include "print/ReceiptData.h"
 #include "users/OperatorLogin.h"
@@ -49,6 +50,10 @@ public:
     // to log in and shows the window maximised. False when the login failed or was cancelled:
     // the program then ends without the exit question.
     bool initialise();
+
+    // The reader that imports the Access file of an older installation found as mydb.mdb at
+    // start; the one beside the executable unless set.
+    void setLegacyReader(LegacyReaderProcess reader) { legacyReader_ = std::move(reader); }
 
     // The open database, or nothing when the connection failed.
     Database* database() const { return db_.get(); }
@@ -143,6 +148,7 @@ private:
     DataFolder dataFolder_;
     Prompter& prompter_;
     Clock& clock_;
+    LegacyReaderProcess legacyReader_ = LegacyReaderProcess::BesideExecutable();
     std::unique_ptr<Database> db_;
     std::unique_ptr<OrderDesk> desk_;
     Operator operator_;
