@@ -44,7 +44,7 @@ class HistoryStatementTest : public ::testing::TestWithParam<StatementCase> {};
 
 TEST_P(HistoryStatementTest, BuildsTheFiltersInOrderWithBoundValues) {
     HistoryStatement s = BuildHistoryQuery(GetParam().filter);
-    const std::string head = "SELECT dh, khmc, lxdh, sj, je, yh, xs, bz FROM lsdj";
+    const std::string head = "SELECT dh, khmc, lxdh, sj, je, yh, xs, bz, czy FROM lsdj";
     ASSERT_EQ(s.sql.substr(0, head.size()), head);
     EXPECT_EQ(s.sql.substr(head.size()), GetParam().where);
     EXPECT_EQ(s.params, GetParam().params);
@@ -68,7 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
             " WHERE sj BETWEEN ? AND ? AND dh = ? AND khmc LIKE '%' || ? || '%' AND "
             "lxdh = ? ORDER BY rowid",
             {std::string("2024-03-01 00:00:00"), std::string("2024-03-31 23:59:59"),
-             std::string("20240301120000"), std::string("O'Brien%_😀"), std::string("138")}}),
+             std::string("20240301120000"), std::string("O'Brien%_😀"), std::string("138")}},
+        StatementCase{"OperatorIsExact",
+                      [] {
+                          HistoryFilter f = Filter(false, "", "", "138");
+                          f.operatorName = "店员甲";
+                          return f;
+                      }(),
+                      " WHERE lxdh = ? AND czy = ? ORDER BY rowid",
+                      {std::string("138"), std::string("店员甲")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The history window's state ------------------------------------------------------

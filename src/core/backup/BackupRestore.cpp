@@ -34,7 +34,8 @@ BackupRestore::AfterRestore BackupRestore::restoreNow(
         prompter_.tell(kTitleHint, kNoRestoreFileMessage);
         return AfterRestore::KeepRunning;
     }
-    switch (DatabaseBackup::Restore(backupFile, dataFolder_.database(), closeConnection)) {
+    switch (DatabaseBackup::Restore(backupFile, dataFolder_.database(), closeConnection, actor_,
+                                    clock_.now())) {
         case DatabaseBackup::RestoreResult::Restored:
             prompter_.tell(kTitleHint, kRestoredMessage);
             return AfterRestore::EndProgram;

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "Actor.h"
 #include "DbError.h"
 #include "Rows.h"
 
@@ -80,6 +81,10 @@ public:
 
     bool hasTable(std::string_view table);
 
+    // The operator and counter this connection works for, recorded with what it writes.
+    void setActor(Actor actor) { actor_ = std::move(actor); }
+    const Actor& actor() const { return actor_; }
+
     sqlite3* handle() const { return db_; }
 
     // Changes when rows may have changed since an earlier call, written by this connection or
@@ -124,6 +129,7 @@ private:
     std::filesystem::path file_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     int savepointDepth_ = 0;
+    Actor actor_;
 };
 
 // Quotes an identifier (a table or column name written by the program) for a statement.

@@ -1,8 +1,10 @@
 #include "SchemaUpgrade.h"
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 
+#include "AccountabilitySchema.h"
 #include "Database.h"
 #include "common/Prompter.h"
 #include "users/PasswordHash.h"
@@ -104,6 +106,7 @@ bool SchemaUpgrade::run(Database& db, Prompter& prompter, const std::string& adm
         });
     }
     CreateLookupIndexes(db);
+    accountability::Upgrade(db, [&](const std::function<void()>& action) { step(action); });
     return ok;
 }
 

@@ -5,6 +5,7 @@
 
 #include "area/CIrregularAreaDlg.h"
 #include "area/CScanAreaDlg.h"
+#include "audit/CAuditLogDlg.h"
 #include "backup/CBackupDlg.h"
 #include "common/OpenWithDesktop.h"
 #include "common/Prompter.h"
@@ -22,8 +23,10 @@
 #include "pricelist/CServicePriceDlg.h"
 #include "print/CPrintSetDlg.h"
 #include "print/MakeReprintReceipt.h"
+#include "print/PrintClosingSlip.h"
 #include "print/PrintDepositReceipt.h"
 #include "print/PrintOrderReceipt.h"
+#include "till/CShiftCloseDlg.h"
 #include "users/CUserRightsDlg.h"
 
 namespace fotodesk::ui {
@@ -95,6 +98,12 @@ void MainWindowCommands::runToolCommand(int id) {
             break;
         case MainToolBar::kBackup:
             openBackup();
+            break;
+        case MainToolBar::kShiftClose:
+            openShiftClose();
+            break;
+        case MainToolBar::kAuditLog:
+            openAuditLog();
             break;
         default:
             break;
@@ -168,9 +177,36 @@ void MainWindowCommands::openBackup() {
     CBackupDlg dialog(
         window_.dataFolder(), window_.prompter(), window_.clock(),
         [this] { window_.closeDatabase(); }, &window_);
+    if (window_.database() != nullptr) {
+        dialog.setActor(window_.database()->actor());
+    }
     if (dialog.exec() == CBackupDlg::kEndProgram) {
         window_.endWithoutQuestion();
     }
+}
+
+void MainWindowCommands::openShiftClose() {
+    if (!connected()) {
+        return;
+    }
+    auto printSlip = [this](const ShiftCloseRecord& close) {
+        if (PrintClosingSlip(PrintOwner(&window_), window_.dataFolder(), close) ==
+            PrintOutcome::Failed) {
+            tellPrinterRefused();
+        }
+    };
+    CShiftCloseDlg dialog(*window_.database(), window_.prompter(), window_.clock(),
+                          window_.currentOperator(), printSlip, &window_);
+    dialog.exec();
+}
+
+void MainWindowCommands::openAuditLog() {
+    if (!connected()) {
+        return;
+    }
+    CAuditLogDlg dialog(*window_.database(), window_.dataFolder(), window_.prompter(),
+                        window_.clock(), {}, &window_);
+    dialog.exec();
 }
 
 void MainWindowCommands::findCustomer() {

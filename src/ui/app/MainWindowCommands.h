@@ -23,6 +23,8 @@ private:
     void openHistory();
     void openUserRights();
     void openBackup();
+    void openShiftClose();
+    void openAuditLog();
     void findCustomer();
     void scanArea();
     void measureIrregularArea();

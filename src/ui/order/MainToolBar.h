@@ -20,6 +20,8 @@ public:
         kUserRights = 1021,
         kChangePassword = 1101,
         kBackup = 1022,
+        kShiftClose = 1102,
+        kAuditLog = 1103,
         kExit = 2,
     };
 
