@@ -165,9 +165,11 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("closing-slip.pdf"));
         QCOMPARE(PrintClosingSlipToPdf(t.dataFolder(), printed[0], pdf), PrintOutcome::Printed);
-        QVERIFY(testing::Folded(testing::RunTool("pdftotext", {pdf, "-"}))
-                    .contains(testing::Folded(QStringLiteral("长款 2.50"))));
         testing::SavePageImage(pdf, QStringLiteral("closing-slip"));
+        const QString text = testing::Folded(testing::RunTool("pdftotext", {pdf, "-"}));
+        for (const char* expectedText : {"交班结账单", "实点现金", "325.00", "2.50"}) {
+            QVERIFY2(text.contains(testing::Folded(QString::fromUtf8(expectedText))), expectedText);
+        }
 
         // A correction after the close shows in the next shift: the first order is deleted
         // (its cash goes back out of the drawer) and a new cash order comes in.

@@ -52,7 +52,7 @@ private:
     void exportListed();
 
     Database& db_;
-    const DataFolder& data_;
+    DataFolder data_;
     Prompter& prompter_;
     SpreadsheetExport::FileOpener open_;
     std::vector<std::array<std::string, 9>> rows_;

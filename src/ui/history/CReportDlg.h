@@ -50,7 +50,7 @@ private:
     void exportReport();
 
     Database& db_;
-    const DataFolder& data_;
+    DataFolder data_;
     Prompter& prompter_;
     SpreadsheetExport::FileOpener open_;
     std::vector<ReportSection> sections_;
