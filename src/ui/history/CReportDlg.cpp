@@ -91,7 +91,8 @@ QChart* ShareChart(const ReportSection& section) {
                             .arg(slice->label())
                             .arg(whole > 0 ? 100.0 * slice->value() / whole : 0, 0, 'f', 1));
     }
-    series->setLabelsVisible(series->count() <= 6);
+    // The legend names every slice with its share; labels on the slices would be cut off.
+    series->setLabelsVisible(false);
     auto* chart = new QChart;
     chart->addSeries(series);
     chart->legend()->setAlignment(Qt::AlignRight);
