@@ -37,6 +37,8 @@ int PoolSize(const char* pool) {
     return static_cast<int>(std::char_traits<char>::length(pool)) / 3;
 }
 
+}  // namespace
+
 std::string TimeText(long long secondsSinceStart) {
     // 2023-01-01 plus the seconds, spread over 2023 (at most 365 days).
     long long day = secondsSinceStart / 86400;
@@ -51,8 +53,6 @@ std::string TimeText(long long secondsSinceStart) {
                   rest / 3600, rest / 60 % 60, rest % 60);
     return text;
 }
-
-}  // namespace
 
 std::string CustomerName(int index) {
     const int surnames = PoolSize(kSurnames);

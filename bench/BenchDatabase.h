@@ -48,6 +48,9 @@ void FillCustomers(Database& db, int count, int ownPrices);
 // so that the walk-in customer's catalogue lists that many.
 void FillTemplateServices(Database& db, int services);
 
+// The date-time text of 2023-01-01 plus the seconds (at most one year of them).
+std::string TimeText(long long secondsSinceStart);
+
 // Orders spread over 2023, each with linesPerOrder lines, for the customers 0 .. customers-1
 // in turn; every seventh order is on credit.
 void FillOrders(Database& db, int orders, int linesPerOrder, int customers);

@@ -6,7 +6,7 @@ FOTODESK_BUILD="$FOTODESK_ROOT/build"
 # Debian 12 packages the build, the program and the tests need.
 FOTODESK_PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+    qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl1-mesa-dev
     libsqlite3-dev libsodium-dev libgtest-dev libicu-dev
     libvips-dev libjpeg62-turbo-dev libxlsxwriter-dev libcairo2-dev libpango1.0-dev
     mdbtools-dev mdbtools

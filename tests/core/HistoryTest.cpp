@@ -57,6 +57,8 @@ TEST_P(HistoryFilterTest, FindsTheOrdersThatMatchEveryFilter) {
     for (const StoredOrder& order : orders) {
         AddOrder(t.db(), order);
     }
+    t.db().execute("UPDATE lsdj SET czy=? WHERE dh=?",
+                   {std::string("店员甲"), std::string("20240315120000")});
     const HistoryStatement statement = BuildHistoryQuery(GetParam().filter);
     std::vector<std::string> found;
     for (auto row : t.db().query(statement.sql, statement.params)) {
@@ -82,7 +84,21 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"NumberIsMatchedWhole", Filter(false, "2024030100000", "", ""), {}},
         FilterCase{"AllFiltersTogether",
                    Filter(true, "20240301000000", "O'Brien", "138"),
-                   {"20240301000000"}}),
+                   {"20240301000000"}},
+        FilterCase{"OperatorIsMatchedWhole",
+                   [] {
+                       HistoryFilter f = Filter(false, "", "", "");
+                       f.operatorName = "店员甲";
+                       return f;
+                   }(),
+                   {"20240315120000"}},
+        FilterCase{"OperatorPartFindsNothing",
+                   [] {
+                       HistoryFilter f = Filter(false, "", "", "");
+                       f.operatorName = "店员";
+                       return f;
+                   }(),
+                   {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The history window's state ------------------------------------------------------

@@ -16,6 +16,8 @@
 #include "customer/PrepaidDeposits.h"
 #include "history/OrderHistory.h"
 #include "order/OrderDesk.h"
+#include "order/OrderTakings.h"
+#include "till/ShiftClose.h"
 #include "users/RightsSet.h"
 
 namespace fotodesk {
@@ -48,11 +50,17 @@ public:
         for (const char* name : {"张三", "李四", "O'Neil"}) {
             addCustomer(name);
         }
+        t_.db().setActor({operators_[0], "前台1"});
     }
 
     void run(int steps) {
         for (step_ = 0; step_ < steps && !::testing::Test::HasFailure(); ++step_) {
-            switch (pick(10)) {
+            // Two operators take turns at the counter, each with a shift of their own.
+            if (pick(8) == 0) {
+                t_.db().setActor(
+                    {operators_[size_t(pick(2))], "前台" + std::to_string(pick(2) + 1)});
+            }
+            switch (pick(11)) {
                 case 0:
                 case 1:
                 case 2:
@@ -78,6 +86,9 @@ public:
                     break;
                 case 9:
                     deleteOrder();
+                    break;
+                case 10:
+                    closeShift();
                     break;
             }
             checkInvariants();
@@ -206,7 +217,11 @@ private:
         }
         if (method == PaymentMethod::Cash) {
             till_ += owed.isNegative() ? received : receivable;
+            drawer() += owed.isNegative() ? received : receivable;
         }
+        saved_[number] = {
+            op(), clock_.now().isoText(),
+            method == PaymentMethod::Cash ? (owed.isNegative() ? received : receivable) : Money()};
         if (method == PaymentMethod::Deposit) {
             account.balance -= receivable;
             depositPaid_[number] = receivable;
@@ -234,6 +249,7 @@ private:
         if (booked) {
             balance += kind == PrepaidDeposits::TopUp ? amount : -amount;
             till_ += kind == PrepaidDeposits::TopUp ? amount : -amount;
+            drawer() += kind == PrepaidDeposits::TopUp ? amount : -amount;
         }
     }
 
@@ -258,6 +274,7 @@ private:
                 account.balance -= amount;
             } else {
                 till_ += amount;
+                drawer() += amount;
             }
         }
     }
@@ -346,6 +363,82 @@ private:
             EXPECT_TRUE(debt.isZero()) << context();
         }
         depositPaid_.erase(number);
+        // An order of a shift still open drops out of it; one a close has counted gives its
+        // cash back out of the drawer of whoever deletes it.
+        const Saved& saved = saved_[number];
+        const auto closed = lastClose_.find(saved.by);
+        if (closed == lastClose_.end() || saved.at > closed->second) {
+            drawers_[saved.by] -= saved.cash;
+        } else {
+            drawer() -= saved.cash;
+        }
+        saved_.erase(number);
+    }
+
+    std::string op() { return t_.db().actor().operatorName; }
+    Money& drawer() { return drawers_[op()]; }
+
+    // The operator counts the drawer, now and then wrongly, and closes the shift.
+    void closeShift() {
+        last_ = "close the shift of " + op();
+        ShiftClose close(t_.db(), prompter_, clock_, Operator{op(), RightsSet::all()});
+        close.loadCurrentShift();
+        const Money expected = floats_[op()] + drawer();
+        ASSERT_EQ(close.figures().expectedCash(), expected) << context();
+        const Money counted =
+            std::max(Money(), expected + Money::FromCents(pick(3) == 0 ? pick(2001) - 1000 : 0));
+        const auto record = close.close(counted.text(), "");
+        ASSERT_TRUE(record.has_value()) << context();
+        EXPECT_EQ(record->figures.expectedCash(), expected) << context();
+        EXPECT_EQ(record->difference, counted - expected) << context();
+        checkAgainstHistoryAndLedger(*record);
+        closes_[record->bh] = *record;
+        lastClose_[op()] = record->closedAt;
+        floats_[op()] = counted;
+        drawer() = Money();
+        // The next shift starts after the second of this close.
+        clock_.advanceSeconds(1);
+    }
+
+    // The close counts what the order history lists for the operator and period, and the
+    // deposit payments its ledger holds for those orders.
+    void checkAgainstHistoryAndLedger(const ShiftCloseRecord& close) {
+        const ShiftFigures& f = close.figures;
+        OrderHistory history(t_.db(), prompter_, RightsSet::all(), clock_);
+        HistoryFilter filter;
+        filter.dateRange = false;
+        filter.operatorName = f.operatorName;
+        history.query(filter);
+        long long orders = 0;
+        Money sales;
+        Money depositPaid;
+        for (const HistoryOrder& order : history.orders()) {
+            const std::string& at = order[HistoryOrder::kTime];
+            if (!(at > f.period.from && at <= f.period.to)) {
+                continue;
+            }
+            ++orders;
+            sales += Money::Read(order[HistoryOrder::kAmount]);
+            for (auto row :
+                 t_.db().query("select je from yck where lx=?",
+                               {DepositLedger::OrderPaymentKind(order[HistoryOrder::kOrder])})) {
+                depositPaid -= Money::Read(row.text("je"));
+            }
+        }
+        EXPECT_EQ(f.orders, orders) << context();
+        EXPECT_EQ(f.sales, sales) << context();
+        EXPECT_EQ(f.depositPayments, depositPaid) << context();
+        Money topUps;
+        Money refunds;
+        for (auto row : t_.db().query(
+                 "select lx,je from yck where czy=? and sj>? and sj<=? and lx in (?,?)",
+                 {f.operatorName, f.period.from, f.period.to, std::string(DepositLedger::kTopUp),
+                  std::string(DepositLedger::kRefund)})) {
+            (row.text("lx") == DepositLedger::kTopUp ? topUps : refunds) +=
+                Money::Read(row.text("je"));
+        }
+        EXPECT_EQ(f.topUpsCash, topUps) << context();
+        EXPECT_EQ(f.refundsCash, -refunds) << context();
     }
 
     // The invariants, each written once.
@@ -401,6 +494,23 @@ private:
             EXPECT_TRUE(orphans.empty()) << context() << " prices of " << orphans[0].text("kh");
         }
         ASSERT_FALSE(till_.isNegative() && till_ < -Money::FromCents(1'000'000'000)) << context();
+
+        // Each operator's drawer should hold the float left at the last close plus the cash
+        // movements since, and a closed shift keeps its figures whatever happened after.
+        for (const std::string& name : operators_) {
+            ShiftClose close(t_.db(), prompter_, clock_, Operator{name, RightsSet::all()});
+            close.loadCurrentShift();
+            EXPECT_EQ(close.figures().expectedCash(), floats_[name] + drawers_[name])
+                << context() << " drawer of " << name;
+            for (const ShiftCloseRecord& stored : ShiftClose::Closes(t_.db(), name, 1000)) {
+                const ShiftCloseRecord& made = closes_.at(stored.bh);
+                EXPECT_EQ(stored.figures.expectedCash(), made.figures.expectedCash()) << context();
+                EXPECT_EQ(stored.figures.orders, made.figures.orders) << context();
+                EXPECT_EQ(stored.figures.sales, made.figures.sales) << context();
+                EXPECT_EQ(stored.counted, made.counted) << context();
+                EXPECT_EQ(stored.difference, made.difference) << context();
+            }
+        }
     }
 
     struct Account {
@@ -423,6 +533,19 @@ private:
     std::map<std::string, std::string> orders_;  // stored order number → customer
     std::map<std::string, Money> depositPaid_;   // order number → paid from the deposit
     Money till_;                                 // cash in minus cash out
+
+    // Who saved an order, when, and the cash it kept.
+    struct Saved {
+        std::string by;
+        std::string at;
+        Money cash;
+    };
+    const std::vector<std::string> operators_ = {"管理员", "店员甲"};
+    std::map<std::string, Saved> saved_;            // order number → its save
+    std::map<std::string, Money> drawers_;          // operator → cash since the last close
+    std::map<std::string, Money> floats_;           // operator → cash left at the last close
+    std::map<std::string, std::string> lastClose_;  // operator → time of the last close
+    std::map<long long, ShiftCloseRecord> closes_;  // as each close stored them
 };
 
 class LedgerSequenceTest : public testing::EngineTest {};

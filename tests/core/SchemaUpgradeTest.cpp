@@ -60,8 +60,15 @@ TEST_F(SchemaUpgradeTest, BringsAnInstalledDatabaseUpToDateAndSeedsTheAdministra
     for (const char* right : {"gly", "ywdj", "kd", "bfhy", "sclsdj", "kqx"}) {
         EXPECT_EQ(admin.front().text(right), "1") << right;
     }
+    // Who saved an order, how it was paid, and the shift closes and audit log.
+    const auto orders = db->columnNames("lsdj");
+    for (const char* column : {"czy", "jqm", "zffs", "ssje"}) {
+        EXPECT_NE(std::find(orders.begin(), orders.end(), column), orders.end()) << column;
+    }
+    EXPECT_TRUE(db->hasTable("czrz"));
+    EXPECT_TRUE(db->hasTable("jbjz"));
     Rows indexes = db->query("select name from sqlite_master where type='index'");
-    EXPECT_EQ(indexes.size(), 8u);
+    EXPECT_EQ(indexes.size(), 14u);
 }
 
 TEST_F(SchemaUpgradeTest, OlderOperatorTableGetsTheDrawerRightForAdministratorsOnly) {

@@ -39,7 +39,7 @@ deb=$(ls "$dir"/deb/*.deb 2>/dev/null | head -1)
 check "cpack makes a .deb" '[ -n "$deb" ] || { cat "$dir/cpack.log"; false; }'
 if [ -n "$deb" ]; then
     dpkg-deb -f "$deb" Depends >"$dir/depends"
-    for dependency in libqt6widgets6 libsqlite3 libsodium libvips libcairo2 libpango-1.0 libmdb3 fonts-noto-cjk qt6-translations-l10n; do
+    for dependency in libqt6widgets6 libqt6charts6 libsqlite3 libsodium libvips libcairo2 libpango-1.0 libmdb3 fonts-noto-cjk qt6-translations-l10n; do
         check "the package depends on $dependency" 'grep -q "$dependency" "$dir/depends"'
     done
     dpkg-deb -x "$deb" "$dir/root"

@@ -5,6 +5,7 @@
 
 #include "BackupSettings.h"
 #include "common/DataFolder.h"
+#include "data/Actor.h"
 
 namespace fotodesk {
 
@@ -28,6 +29,9 @@ public:
 
     BackupRestore(DataFolder dataFolder, Prompter& prompter, Clock& clock);
 
+    // Who restores, for the audit log.
+    void setActor(Actor actor) { actor_ = std::move(actor); }
+
     // The settings the backup page shows; writes the defaults of missing keys.
     BackupSettings::Values openBackupPage();
 
@@ -46,6 +50,7 @@ private:
     DataFolder dataFolder_;
     Prompter& prompter_;
     Clock& clock_;
+    Actor actor_;
 };
 
 // The backup at the end of every run when Bak.ini asks for it (AutoBak=1): into BakPath, or

@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "audit/AuditLog.h"
 #include "common/SafeFileWriter.h"
+#include "data/AccountabilitySchema.h"
 #include "data/Database.h"
 
 namespace fotodesk {
@@ -185,6 +187,39 @@ bool CarryOperators(const std::filesystem::path& database, const std::filesystem
     }
 }
 
+// The audit log is append-only, so a restore must not take rows away: the staged copy gets
+// every row of the database's log that is newer than its own, then the row of the restore.
+bool CarryAuditLog(const std::filesystem::path& database, const std::filesystem::path& staged,
+                   const std::filesystem::path& backup, const Actor& actor,
+                   const LocalDateTime& at) {
+    std::error_code ec;
+    try {
+        auto copy = Database::open(staged);
+        copy->setActor(actor);
+        Database::Transaction unit(*copy);
+        accountability::EnsureAuditLog(*copy);
+        if (std::filesystem::is_regular_file(database, ec)) {
+            copy->execute("ATTACH DATABASE ? AS live", {database.string()});
+            if (!copy->query("select 1 from live.sqlite_master where type='table' and name='czrz'")
+                     .empty()) {
+                copy->execute(
+                    "insert into main.czrz(bh,sj,czy,jqm,dz,dx,qz,hz) select bh,sj,czy,jqm,dz,dx,"
+                    "qz,hz from live.czrz where bh>(select coalesce(max(bh),0) from main.czrz)");
+            }
+        }
+        AuditLog::Record(*copy, at, AuditLog::kRestore, backup.filename().string(),
+                         AuditLog::Fields({{"数据库", database.filename().string()}}),
+                         AuditLog::Fields({{"备份文件", backup.string()}}));
+        unit.commit();
+        if (std::filesystem::is_regular_file(database, ec)) {
+            copy->execute("DETACH DATABASE live");
+        }
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) {
         return false;
@@ -275,9 +310,10 @@ bool DatabaseBackup::IsSystemDatabase(const std::filesystem::path& file) {
     return true;
 }
 
-DatabaseBackup::RestoreResult DatabaseBackup::Restore(
-    const std::filesystem::path& backup, const std::filesystem::path& database,
-    const std::function<void()>& closeConnection) {
+DatabaseBackup::RestoreResult DatabaseBackup::Restore(const std::filesystem::path& backup,
+                                                      const std::filesystem::path& database,
+                                                      const std::function<void()>& closeConnection,
+                                                      const Actor& actor, const LocalDateTime& at) {
     if (!IsSystemDatabase(backup)) {
         return RestoreResult::Refused;
     }
@@ -285,7 +321,7 @@ DatabaseBackup::RestoreResult DatabaseBackup::Restore(
     if (!WriteCopy(backup, staged)) {
         return RestoreResult::Failed;
     }
-    if (!CarryOperators(database, staged)) {
+    if (!CarryOperators(database, staged) || !CarryAuditLog(database, staged, backup, actor, at)) {
         RemoveQuietly(staged);
         return RestoreResult::Failed;
     }

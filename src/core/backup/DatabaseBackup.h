@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Clock.h"
+#include "data/Actor.h"
 
 namespace fotodesk {
 
@@ -54,9 +55,12 @@ public:
     // the staged copy, so a restore never changes who may log in. closeConnection runs just
     // before the staged file is renamed over the database, and only when everything before
     // succeeded.
+    // The staged copy also keeps the database's audit rows that the backup lacks and gets
+    // the audit row of the restore itself, by the actor at the time given.
     static RestoreResult Restore(const std::filesystem::path& backup,
                                  const std::filesystem::path& database,
-                                 const std::function<void()>& closeConnection);
+                                 const std::function<void()>& closeConnection,
+                                 const Actor& actor = {}, const LocalDateTime& at = {});
 
     // Removes the staged copies (with their journals) that restores cut off before the
     // rename left beside the database. Only for the holder of the data folder's lock: no

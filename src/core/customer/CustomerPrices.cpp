@@ -1,7 +1,9 @@
 #include "CustomerPrices.h"
 
 #include "CustomerText.h"
+#include "audit/AuditLog.h"
 #include "common/AmountInput.h"
+#include "common/Clock.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
@@ -112,8 +114,21 @@ bool CustomerPrices::storeSpecialPrices(
                                               : "update pmj set tsj=? where rowid=?";
     try {
         Database::Transaction unit(db_);
+        const char* table = mode_ == Mode::Services ? "ywkd" : "pmj";
+        const LocalDateTime now = SystemClock().now();
         for (const auto& [row, text] : changes) {
-            db_.execute(sql, {text, static_cast<long long>(rows_[row].rowId)});
+            const long long rowId = static_cast<long long>(rows_[row].rowId);
+            const Rows old =
+                db_.query(std::string("select tsj from ") + table + " where rowid=?", {rowId});
+            const std::string before = old.empty() ? std::string() : old.front().text("tsj");
+            db_.execute(sql, {text, rowId});
+            // Saving sends every row; only a price that differs is a change.
+            if (!old.empty() && before != text) {
+                const std::string& name = rows_[row].cells[mode_ == Mode::Services ? 2 : 0];
+                AuditLog::Record(db_, now, AuditLog::kPriceChanged, customer_ + "/" + name,
+                                 AuditLog::Fields({{"特殊价", before}}),
+                                 AuditLog::Fields({{"特殊价", text}}));
+            }
         }
         unit.commit();
     } catch (const DbError& e) {

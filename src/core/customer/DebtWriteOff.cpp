@@ -3,11 +3,14 @@
 #include "CustomerText.h"
 #include "DepositLedger.h"
 #include "OrderDebt.h"
+#include "audit/AuditLog.h"
 #include "common/AmountInput.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
+#include "data/AccountabilitySchema.h"
 #include "data/Database.h"
 #include "data/SchemaUpgrade.h"
+#include "order/CounterFields.h"
 
 namespace fotodesk {
 namespace {
@@ -21,6 +24,11 @@ Money Owed(const Rows::Row& order) {
 }
 
 }  // namespace
+
+const char* DebtWriteOff::PaymentName(Payment payment) {
+    return payment == Payment::Deposit ? kPaymentMethodNames[int(PaymentMethod::Deposit)]
+                                       : kPaymentMethodNames[int(PaymentMethod::Cash)];
+}
 
 DebtWriteOff::DebtWriteOff(Database& db, Prompter& prompter, const Clock& clock,
                            std::string customer)
@@ -166,9 +174,10 @@ std::vector<std::pair<size_t, std::string>> DebtWriteOff::SpreadPayment(Money am
 
 DebtWriteOff::HistoryRow DebtWriteOff::StoreWriteOff(Money debt, const std::string& amountText,
                                                      const std::string& handler,
-                                                     const std::string& remark) {
+                                                     const std::string& remark, Payment payment) {
     if (!db_.hasTable("hxjl")) {
         db_.execute(SchemaUpgrade::kCreateWriteOffs);
+        accountability::EnsureWhoColumns(db_, "hxjl");
     }
     const LocalDateTime now = clock_.now();
     db_.insert("hxjl", {{"kh", customer_},
@@ -176,7 +185,10 @@ DebtWriteOff::HistoryRow DebtWriteOff::StoreWriteOff(Money debt, const std::stri
                         {"je", debt.text()},
                         {"sje", amountText},
                         {"jsr", handler},
-                        {"bz", remark}});
+                        {"bz", remark},
+                        {"czy", db_.actor().operatorName},
+                        {"jqm", db_.actor().counter},
+                        {"fs", std::string(PaymentName(payment))}});
     return {static_cast<int>(history_.size()) + 1,
             DisplayDateTime(now.isoText()),
             debt.text(),
@@ -229,7 +241,19 @@ bool DebtWriteOff::writeOff(const std::string& amountText, Payment payment,
             newBalance = PayFromDeposit(*typed, handler);
         }
         paid = SpreadPayment(amount);
-        record = StoreWriteOff(debt, *typed, handler, remark);
+        record = StoreWriteOff(debt, *typed, handler, remark, payment);
+        std::string orders;
+        for (const auto& [row, owed] : paid) {
+            orders += (orders.empty() ? "" : " ") + debts_[row].order + ":" + debts_[row].owed +
+                      "->" + owed;
+        }
+        AuditLog::Record(db_, clock_.now(), AuditLog::kWriteOff, customer_,
+                         AuditLog::Fields({{"欠款", debt.text()}}),
+                         AuditLog::Fields({{"核销金额", *typed},
+                                           {"方式", PaymentName(payment)},
+                                           {"订单", orders},
+                                           {"经手人", handler},
+                                           {"备注", remark}}));
         unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, FillPlaceholder(kFailedMessage, "%s", e.messageText()));

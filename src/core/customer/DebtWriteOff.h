@@ -87,7 +87,10 @@ public:
     // Adds the write-off record: the ticked debts it was made against and the amount; returns
     // its history row.
     HistoryRow StoreWriteOff(Money debt, const std::string& amountText, const std::string& handler,
-                             const std::string& remark);
+                             const std::string& remark, Payment payment);
+
+    // How a write-off was paid as its record stores it: "现金结算" or "预存款结算".
+    static const char* PaymentName(Payment payment);
 
 private:
     // The grid row of a ticked debt of the order number, or the number of rows.

@@ -1,6 +1,8 @@
 #include "DepositLedger.h"
 
+#include "audit/AuditLog.h"
 #include "common/Clock.h"
+#include "data/AccountabilitySchema.h"
 #include "data/Database.h"
 #include "data/SchemaUpgrade.h"
 
@@ -9,6 +11,7 @@ namespace fotodesk {
 void DepositLedger::ensureTable() {
     if (!db_.hasTable("yck")) {
         db_.execute(SchemaUpgrade::kCreateDeposits);
+        accountability::EnsureWhoColumns(db_, "yck");
     }
 }
 
@@ -31,6 +34,18 @@ Money DepositLedger::balance(const std::string& customer) {
     return Money::Read(balanceText(customer));
 }
 
+void DepositLedger::RecordMovement(Database& db, const LocalDateTime& at,
+                                   const std::string& customer, Money before,
+                                   const DepositMovement& movement) {
+    AuditLog::Record(db, at, AuditLog::kDepositMovement, customer,
+                     AuditLog::Fields({{"余额", before.text()}}),
+                     AuditLog::Fields({{"类型", movement.lx},
+                                       {"金额", movement.je},
+                                       {"余额", movement.ye},
+                                       {"经手人", movement.jsr},
+                                       {"备注", movement.bz}}));
+}
+
 std::string DepositLedger::OrderPaymentKind(const std::string& orderNumber) {
     return "订单[" + orderNumber + "]支付";
 }
@@ -44,10 +59,11 @@ DepositMovement DepositLedger::book(const std::string& customer, const LocalDate
                                     const std::string& handler, const std::string& remark) {
     Database::Transaction unit(db_);
     DepositMovement movement;
+    const Money before = balance(customer);
     movement.sj = at.isoText();
     movement.lx = kind;
     movement.je = signedAmount;
-    movement.ye = (balance(customer) + Money::Read(signedAmount)).text();
+    movement.ye = (before + Money::Read(signedAmount)).text();
     movement.jsr = handler;
     movement.bz = remark;
     movement.bh = db_.insert("yck", {{"kh", customer},
@@ -56,7 +72,10 @@ DepositMovement DepositLedger::book(const std::string& customer, const LocalDate
                                      {"je", movement.je},
                                      {"ye", movement.ye},
                                      {"jsr", movement.jsr},
-                                     {"bz", movement.bz}});
+                                     {"bz", movement.bz},
+                                     {"czy", db_.actor().operatorName},
+                                     {"jqm", db_.actor().counter}});
+    RecordMovement(db_, at, customer, before, movement);
     unit.commit();
     return movement;
 }

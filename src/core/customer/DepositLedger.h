@@ -65,6 +65,10 @@ public:
                                                       const std::string& orderNumber,
                                                       const LocalDateTime& at);
 
+    // The audit row of a movement just stored: the balance before it and the movement.
+    static void RecordMovement(Database& db, const LocalDateTime& at, const std::string& customer,
+                               Money before, const DepositMovement& movement);
+
 private:
     Database& db_;
 };

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "Actor.h"
 #include "DbError.h"
 #include "Rows.h"
 
@@ -104,6 +105,10 @@ public:
     // unquoted names to lower case).
     std::string storedName(std::string_view name) const;
 
+    // The operator and counter this connection works for, recorded with what it writes.
+    void setActor(Actor actor) { actor_ = std::move(actor); }
+    const Actor& actor() const { return actor_; }
+
     // The SQLite connection; null on a server.
     sqlite3* handle() const;
 
@@ -148,6 +153,7 @@ private:
     std::filesystem::path file_;
     std::string location_;
     int savepointDepth_ = 0;
+    Actor actor_;
 };
 
 // The connection string without a password, for messages and logs.

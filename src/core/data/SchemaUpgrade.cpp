@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <vector>
 
+#include "AccountabilitySchema.h"
 #include "Database.h"
 #include "common/EventLog.h"
 #include "common/Prompter.h"
@@ -155,6 +157,7 @@ bool SchemaUpgrade::run(Database& db, Prompter& prompter, const std::string& adm
         });
     }
     CreateLookupIndexes(db);
+    accountability::Upgrade(db, [&](const std::function<void()>& action) { step(action); });
     return ok;
 }
 

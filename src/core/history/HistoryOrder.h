@@ -18,6 +18,7 @@ struct HistoryOrder {
         kRemark,    // 备注
         kDiscount,  // 优惠金额
         kCash,      // 现收
+        kOperator,  // 操作员: who saved the order; empty for orders of older versions
         kColumnCount
     };
 

@@ -2,9 +2,16 @@
 
 namespace fotodesk {
 
+std::vector<std::string> OrderOperators(Database& db) {
+    std::vector<std::string> names;
+    db.scan("SELECT DISTINCT czy FROM lsdj WHERE czy IS NOT NULL AND czy <> '' ORDER BY czy", {},
+            [&](const RowCursor& row) { names.emplace_back(row.text(0)); });
+    return names;
+}
+
 HistoryStatement BuildHistoryQuery(const HistoryFilter& filter) {
     HistoryStatement statement;
-    statement.sql = "SELECT dh, khmc, lxdh, sj, je, yh, xs, bz FROM lsdj";
+    statement.sql = "SELECT dh, khmc, lxdh, sj, je, yh, xs, bz, czy FROM lsdj";
     bool first = true;
     auto append = [&](const char* condition) {
         statement.sql += first ? " WHERE " : " AND ";
@@ -31,6 +38,10 @@ HistoryStatement BuildHistoryQuery(const HistoryFilter& filter) {
     if (!filter.phone.empty()) {
         append("lxdh = ?");
         statement.params.emplace_back(filter.phone);
+    }
+    if (!filter.operatorName.empty()) {
+        append("czy = ?");
+        statement.params.emplace_back(filter.operatorName);
     }
     // The table's own order is the order in which the orders were saved.
     statement.sql += " ORDER BY rowid";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/Clock.h"
 #include "data/Database.h"
@@ -15,6 +16,7 @@ struct HistoryFilter {
     std::string orderNumber;
     std::string customer;  // found anywhere in the customer name
     std::string phone;
+    std::string operatorName;  // who saved the order, exactly
 };
 
 // A statement with its bound values.
@@ -22,6 +24,9 @@ struct HistoryStatement {
     std::string sql;
     SqlParams params;
 };
+
+// The operators who saved orders, for the operator filter. Throws DbError.
+std::vector<std::string> OrderOperators(Database& db);
 
 // The order-header query for a filter: the date range covers whole days as ISO texts, every
 // typed text is a bound value, and rows come in the order they were stored.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audit/AuditLog.h"
 #include "common/Clock.h"
 #include "common/Money.h"
 #include "common/NumberText.h"
@@ -27,6 +28,9 @@ HistoryOrder MakeHistoryOrder(const Rows& rows, size_t row, long long number) {
     take(5, HistoryOrder::kDiscount);
     take(6, HistoryOrder::kCash);
     take(7, HistoryOrder::kRemark);
+    if (rows.columns().size() > 8) {
+        take(8, HistoryOrder::kOperator);
+    }
     // An order owes money when the cash taken is below the amount after discount.
     const Money debt = OrderBalance(order[HistoryOrder::kAmount], order[HistoryOrder::kDiscount],
                                     order[HistoryOrder::kCash]);
@@ -35,6 +39,46 @@ HistoryOrder MakeHistoryOrder(const Rows& rows, size_t row, long long number) {
     }
     return order;
 }
+
+namespace {
+
+// Everything stored of an order, header and lines, as the audit row of its deletion keeps it:
+// "列=值" a line, each line of the order as "明细n=" and its cells separated by '|'.
+std::string StoredOrderText(Database& db, const std::string& number) {
+    std::string text;
+    auto add = [&](const std::string& name, std::string_view value) {
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += name + "=";
+        for (char c : value) {
+            text += (c == '\n' || c == '\r') ? ' ' : c;
+        }
+    };
+    const Rows header = db.query("select * from lsdj where dh=?", {number});
+    for (auto row : header) {
+        for (size_t c = 0; c < header.columns().size(); ++c) {
+            add(header.columns()[c], row.at(c).value_or(""));
+        }
+    }
+    const Rows lines = db.query("select * from djmx where dh=? order by rowid", {number});
+    int n = 0;
+    for (auto row : lines) {
+        std::string cells;
+        bool first = true;
+        for (size_t c = 0; c < lines.columns().size(); ++c) {
+            if (lines.columns()[c] == "dh") {
+                continue;
+            }
+            cells += (first ? "" : "|") + row.at(c).value_or("");
+            first = false;
+        }
+        add("明细" + std::to_string(++n), cells);
+    }
+    return text;
+}
+
+}  // namespace
 
 std::string OrderHistory::DeleteQuestion(const std::string& orderNumber) {
     return "删除订单号为 [ " + orderNumber + " ] 的订单吗？删除后将不能恢复！";
@@ -140,6 +184,8 @@ bool OrderHistory::deleteSelected() {
         std::vector<std::string> customers;
         db_.scan("SELECT DISTINCT khmc FROM lsdj WHERE dh = ? AND khmc IS NOT NULL", {number},
                  [&](const RowCursor& row) { customers.emplace_back(row.text(0)); });
+        AuditLog::Record(db_, clock_.now(), AuditLog::kOrderDeleted, number,
+                         StoredOrderText(db_, number), "");
         db_.execute("DELETE FROM lsdj WHERE dh = ?", {number});
         db_.execute("DELETE FROM djmx WHERE dh = ?", {number});
         DepositLedger ledger(db_);

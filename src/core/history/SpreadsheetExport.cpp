@@ -96,6 +96,22 @@ bool SpreadsheetExport::exportOrderLines(const std::vector<OrderLine>& lines) {
     return finish(saved, sheet.error());
 }
 
+bool SpreadsheetExport::exportRows(const std::vector<std::vector<std::string>>& rows) {
+    XlsxSheet sheet(file_);
+    if (!sheet.open()) {
+        return finish(false, sheet.error());
+    }
+    int sheetRow = 0;
+    for (const auto& texts : rows) {
+        SheetRow row(texts.begin(), texts.end());
+        if (!sheet.writeRow(sheetRow++, row)) {
+            return finish(false, sheet.error());
+        }
+    }
+    bool saved = sheet.save();
+    return finish(saved, sheet.error());
+}
+
 bool SpreadsheetExport::finish(bool written, const std::string& error) {
     if (!written) {
         std::string text = kCannotCreateMessage;

@@ -33,6 +33,9 @@ public:
     // The lines of the order on screen, all fourteen columns as the order list shows them.
     bool exportOrderLines(const std::vector<OrderLine>& lines);
 
+    // Rows of texts as they are (a report's tables).
+    bool exportRows(const std::vector<std::vector<std::string>>& rows);
+
 private:
     bool finish(bool written, const std::string& error);
 

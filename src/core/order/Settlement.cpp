@@ -1,6 +1,7 @@
 #include "Settlement.h"
 
 #include "OrderSheet.h"
+#include "OrderTakings.h"
 #include "common/AmountInput.h"
 #include "common/Money.h"
 #include "common/NumberText.h"
@@ -140,12 +141,22 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
             // Nothing paid, nothing booked.
             if (!paid.isZero()) {
                 try {
+                    DepositMovement movement;
+                    movement.sj = orderTime_.isoText();
+                    movement.lx = DepositLedger::OrderPaymentKind(counter_.orderNumber);
+                    movement.je = "-" + paid.text();
+                    movement.ye = newBalance;
+                    movement.jsr = kDepositHandler;
                     db_.insert("yck", {{"kh", currentCustomer},
-                                       {"sj", orderTime_.isoText()},
-                                       {"lx", "订单[" + counter_.orderNumber + "]支付"},
-                                       {"je", "-" + paid.text()},
-                                       {"ye", newBalance},
-                                       {"jsr", std::string(kDepositHandler)}});
+                                       {"sj", movement.sj},
+                                       {"lx", movement.lx},
+                                       {"je", movement.je},
+                                       {"ye", movement.ye},
+                                       {"jsr", movement.jsr},
+                                       {"czy", db_.actor().operatorName},
+                                       {"jqm", db_.actor().counter}});
+                    DepositLedger::RecordMovement(db_, orderTime_, currentCustomer, balance,
+                                                  movement);
                 } catch (const DbError&) {
                     prompter_.tell(kTitleApplication, kDepositFailedMessage);
                     return false;
@@ -213,13 +224,19 @@ bool Settlement::WriteOrder(const LocalDateTime& orderTime, const Amounts& amoun
             numberWasTaken_ = true;
             return false;
         }
+        const OrderTakings takings = OrderTakings::Of(counter_.paymentMethod, c.totalAmount,
+                                                      amounts.discount, amounts.received);
         db_.insert("lsdj", {{"dh", number},
                             {"khmc", counter_.customerText},
                             {"lxdh", counter_.telephone},
                             {"sj", orderTime.isoText()},
                             {"je", c.totalAmount},
                             {"yh", amounts.discount},
-                            {"xs", amounts.received}});
+                            {"xs", amounts.received},
+                            {"czy", db_.actor().operatorName},
+                            {"jqm", db_.actor().counter},
+                            {"zffs", std::string(kPaymentMethodNames[int(counter_.paymentMethod)])},
+                            {"ssje", takings.taken.text()}});
         for (const OrderLine& l : sheet_.lines()) {
             std::vector<std::pair<std::string, SqlValue>> row = {{"dh", number}};
             for (size_t c = OrderLine::kProcessingType; c < OrderLine::kColumnCount; ++c) {

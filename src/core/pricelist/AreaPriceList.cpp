@@ -1,6 +1,8 @@
 #include "AreaPriceList.h"
 
+#include "audit/AuditLog.h"
 #include "common/AmountInput.h"
+#include "common/Clock.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
@@ -115,6 +117,10 @@ bool AreaPriceList::change(size_t row, const std::string& type, const std::strin
         Database::Transaction unit(db_);
         db_.execute("update pmj set jglx=?,jg=?,tsj=? where jglx=?",
                     {type, price, price, target.type});
+        AuditLog::Record(db_, SystemClock().now(), AuditLog::kPriceChanged,
+                         std::string(kTemplateCustomer) + "/" + target.type,
+                         AuditLog::Fields({{"加工类型", target.type}, {"平米价", target.price}}),
+                         AuditLog::Fields({{"加工类型", type}, {"平米价", price}}));
         unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.description());

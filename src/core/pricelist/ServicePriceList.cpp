@@ -1,6 +1,8 @@
 #include "ServicePriceList.h"
 
+#include "audit/AuditLog.h"
 #include "common/AmountInput.h"
+#include "common/Clock.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
@@ -143,6 +145,17 @@ bool ServicePriceList::change(size_t row, const ServiceEntry& typed) {
         db_.execute("update ywkd set ywlb=?,yw=?,dw=?,dj=?,tsj=? where ywlx=? and ywlb=? and yw=?",
                     {entry.category, entry.name, entry.unit, entry.price, entry.price, target.type,
                      target.entry.category, target.entry.name});
+        AuditLog::Record(db_, SystemClock().now(), AuditLog::kPriceChanged,
+                         std::string(kTemplateCustomer) + "/" + target.type + "/" +
+                             target.entry.category + "/" + target.entry.name,
+                         AuditLog::Fields({{"业务类别", target.entry.category},
+                                           {"业务名称", target.entry.name},
+                                           {"单位", target.entry.unit},
+                                           {"门市价", target.entry.price}}),
+                         AuditLog::Fields({{"业务类别", entry.category},
+                                           {"业务名称", entry.name},
+                                           {"单位", entry.unit},
+                                           {"门市价", entry.price}}));
         unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.description());

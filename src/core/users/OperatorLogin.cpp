@@ -64,6 +64,9 @@ std::optional<Operator> OperatorLogin::login(const std::string& name, const std:
         }
     }
     op.loginName = name;
+    // Everything this connection writes from now on is recorded as the operator's, at this
+    // counter.
+    db_.setActor({name, Actor::LocalCounterName()});
     return op;
 }
 

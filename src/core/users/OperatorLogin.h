@@ -35,7 +35,8 @@ public:
 
     // Checks the name and the typed password. An empty name fails without a message; an
     // unknown name, a wrong password or a database error fail with a message. A password
-    // stored in the clear by an older version is replaced by its hash once it matched.
+    // stored in the clear by an older version is replaced by its hash once it matched. After
+    // a login the connection records the operator and this counter with what it writes.
     std::optional<Operator> login(const std::string& name, const std::string& password);
 
     // Changes the password of the named operator; true when the dialog may close.

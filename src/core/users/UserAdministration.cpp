@@ -1,6 +1,8 @@
 #include "UserAdministration.h"
 
 #include "PasswordHash.h"
+#include "audit/AuditLog.h"
+#include "common/Clock.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
@@ -10,6 +12,22 @@ namespace {
 
 std::string FlagText(int value) {
     return value == 1 ? "1" : "0";
+}
+
+// The granted rights by their labels, for the audit log.
+std::string GrantedText(const RightsSet& rights) {
+    std::string text;
+    for (const RightInfo& info : AllRights()) {
+        if (rights.value(info.right) == 1) {
+            text += (text.empty() ? "" : "、") + std::string(info.label);
+        }
+    }
+    return text;
+}
+
+std::string AccountText(const std::string& name, const std::string& fullName,
+                        const std::string& telephone) {
+    return AuditLog::Fields({{"用户名", name}, {"真实姓名", fullName}, {"电话", telephone}});
 }
 
 }  // namespace
@@ -73,7 +91,11 @@ bool UserAdministration::add(const std::string& loginName, const std::string& fu
         for (const RightInfo& info : AllRights()) {
             values.emplace_back(info.column, std::string("0"));
         }
+        Database::Transaction unit(db_);
         db_.insert("czqx", values);
+        AuditLog::Record(db_, SystemClock().now(), AuditLog::kOperatorAdded, loginName, "",
+                         AccountText(loginName, fullName, telephone));
+        unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());
         return false;
@@ -116,7 +138,14 @@ bool UserAdministration::remove(size_t row) {
         return false;
     }
     try {
+        Database::Transaction unit(db_);
+        const RightsSet rights = storedRights(name);
         db_.execute("delete from czqx where logo=?", {name});
+        AuditLog::Record(db_, SystemClock().now(), AuditLog::kOperatorDeleted, name,
+                         AccountText(name, users_[row].fullName, users_[row].telephone) +
+                             "\n权限=" + GrantedText(rights),
+                         "");
+        unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());
         return false;
@@ -147,8 +176,10 @@ bool UserAdministration::change(size_t row, const UserChange& change) {
         }
         // The administrator flag is not edited here: it is kept as stored. A failed read ends
         // the change, so that the flag is never written from a read that did not happen.
+        Database::Transaction unit(db_);
+        const RightsSet before = storedRights(oldName);
         RightsSet rights = change.rights;
-        rights.set(Right::Administrator, storedRights(oldName).value(Right::Administrator));
+        rights.set(Right::Administrator, before.value(Right::Administrator));
 
         std::string sql = "update czqx set logo=?,zsxm=?,tel=?";
         SqlParams params = {change.loginName, change.fullName, change.telephone};
@@ -163,6 +194,21 @@ bool UserAdministration::change(size_t row, const UserChange& change) {
         sql += " where logo=?";
         params.emplace_back(oldName);
         db_.execute(sql, params);
+        const LocalDateTime now = SystemClock().now();
+        const std::string oldAccount = AccountText(oldName, target.fullName, target.telephone);
+        const std::string newAccount =
+            AccountText(change.loginName, change.fullName, change.telephone);
+        if (oldAccount != newAccount || change.resetPassword) {
+            // The password itself is never written down, only that it was reset.
+            AuditLog::Record(db_, now, AuditLog::kOperatorChanged, oldName, oldAccount,
+                             newAccount + (change.resetPassword ? "\n密码=已重置" : ""));
+        }
+        if (GrantedText(before) != GrantedText(rights)) {
+            AuditLog::Record(db_, now, AuditLog::kRightsChanged, change.loginName,
+                             AuditLog::Fields({{"权限", GrantedText(before)}}),
+                             AuditLog::Fields({{"权限", GrantedText(rights)}}));
+        }
+        unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());
         return false;

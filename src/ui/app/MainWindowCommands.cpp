@@ -6,6 +6,7 @@
 
 #include "area/CIrregularAreaDlg.h"
 #include "area/CScanAreaDlg.h"
+#include "audit/CAuditLogDlg.h"
 #include "backup/CBackupDlg.h"
 #include "common/OpenWithDesktop.h"
 #include "common/Prompter.h"
@@ -24,8 +25,10 @@
 #include "print/CPrintSetDlg.h"
 #include "print/EscPosPrinter.h"
 #include "print/MakeReprintReceipt.h"
+#include "print/PrintClosingSlip.h"
 #include "print/PrintDepositReceipt.h"
 #include "print/PrintOrderReceipt.h"
+#include "till/CShiftCloseDlg.h"
 #include "users/CUserRightsDlg.h"
 
 namespace fotodesk::ui {
@@ -100,6 +103,12 @@ void MainWindowCommands::runToolCommand(int id) {
             break;
         case MainToolBar::kOpenDrawer:
             openCashDrawer();
+            break;
+        case MainToolBar::kShiftClose:
+            openShiftClose();
+            break;
+        case MainToolBar::kAuditLog:
+            openAuditLog();
             break;
         default:
             break;
@@ -189,9 +198,36 @@ void MainWindowCommands::openBackup() {
     CBackupDlg dialog(
         window_.dataFolder(), window_.prompter(), window_.clock(),
         [this] { window_.closeDatabase(); }, &window_);
+    if (window_.database() != nullptr) {
+        dialog.setActor(window_.database()->actor());
+    }
     if (dialog.exec() == CBackupDlg::kEndProgram) {
         window_.endWithoutQuestion();
     }
+}
+
+void MainWindowCommands::openShiftClose() {
+    if (!connected()) {
+        return;
+    }
+    auto printSlip = [this](const ShiftCloseRecord& close) {
+        if (PrintClosingSlip(PrintOwner(&window_), window_.dataFolder(), close) ==
+            PrintOutcome::Failed) {
+            tellPrinterRefused();
+        }
+    };
+    CShiftCloseDlg dialog(*window_.database(), window_.prompter(), window_.clock(),
+                          window_.currentOperator(), printSlip, &window_);
+    dialog.exec();
+}
+
+void MainWindowCommands::openAuditLog() {
+    if (!connected()) {
+        return;
+    }
+    CAuditLogDlg dialog(*window_.database(), window_.dataFolder(), window_.prompter(),
+                        window_.clock(), {}, &window_);
+    dialog.exec();
 }
 
 void MainWindowCommands::findCustomer() {

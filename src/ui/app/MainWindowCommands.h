@@ -27,6 +27,8 @@ private:
     void openCashDrawer();
     // The drawer button is there while print.ini sets up a cash drawer.
     void showDrawerButton();
+    void openShiftClose();
+    void openAuditLog();
     void findCustomer();
     void scanArea();
     void measureIrregularArea();

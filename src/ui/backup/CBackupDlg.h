@@ -44,6 +44,8 @@ public:
 
     void setFolderPicker(Picker picker) { folderPicker_ = std::move(picker); }
     void setFilePicker(Picker picker) { filePicker_ = std::move(picker); }
+    // Who restores, for the audit log.
+    void setActor(Actor actor) { commands_.setActor(std::move(actor)); }
 
     QWidget* backupPage() const { return backupPage_; }
     QWidget* restorePage() const { return restorePage_; }

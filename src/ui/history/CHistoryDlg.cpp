@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "CReportDlg.h"
 #include "HistoryTableModel.h"
 #include "common/Clock.h"
 #include "common/CommandButton.h"
@@ -68,7 +70,9 @@ CHistoryDlg::CHistoryDlg(Database& db, const DataFolder& data, const RightsSet& 
       prompter_(prompter),
       reprint_(std::move(reprint)),
       open_(std::move(open)),
-      history_(db, prompter, rights, clock) {
+      history_(db, prompter, rights, clock),
+      db_(db),
+      clock_(clock) {
     if (!open_) {
         open_ = OpenWithDesktop;
     }
@@ -76,7 +80,7 @@ CHistoryDlg::CHistoryDlg(Database& db, const DataFolder& data, const RightsSet& 
         {QStringLiteral("序号"), QStringLiteral("单号"), QStringLiteral("客户名称"),
          QStringLiteral("联系电话"), QStringLiteral("时间"), QStringLiteral("金额"),
          QStringLiteral("欠款金额"), QStringLiteral("备注"), QStringLiteral("优惠金额"),
-         QStringLiteral("现收")},
+         QStringLiteral("现收"), QStringLiteral("操作员")},
         [this] { return static_cast<int>(history_.orders().size()); },
         [this](int row, int column) -> const std::string& {
             return history_.orders()[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
@@ -158,6 +162,16 @@ void CHistoryDlg::buildControls(const Clock& clock) {
         makeEdit(kOrderNumber, QStringLiteral("orderNumberEdit"), QStringLiteral("订单号"));
     customer_ = makeEdit(kCustomer, QStringLiteral("customerEdit"), QStringLiteral("客户名称"));
     phone_ = makeEdit(kPhone, QStringLiteral("phoneEdit"), QStringLiteral("联系电话"));
+    operator_ = new QComboBox(this);
+    SetControlId(operator_, kOperator, QStringLiteral("operatorBox"), QStringLiteral("操作员"));
+    operator_->addItem(QStringLiteral("全部"));
+    try {
+        for (const std::string& name : OrderOperators(db_)) {
+            operator_->addItem(ToQt(name));
+        }
+    } catch (const DbError&) {
+        // The filter then offers every operator only; the query reports a broken database.
+    }
 
     auto* query = new QPushButton(QStringLiteral("查询"), this);
     SetControlId(query, kQuery, QStringLiteral("queryButton"), query->text());
@@ -178,8 +192,10 @@ void CHistoryDlg::buildControls(const Clock& clock) {
     filters->addWidget(customer_, 1, 1);
     filters->addWidget(new QLabel(QStringLiteral("联系电话"), this), 1, 2, Qt::AlignRight);
     filters->addWidget(phone_, 1, 3);
-    filters->addWidget(query, 1, 5, Qt::AlignLeft);
-    filters->setColumnStretch(6, 1);
+    filters->addWidget(new QLabel(QStringLiteral("操作员"), this), 1, 4, Qt::AlignRight);
+    filters->addWidget(operator_, 1, 5);
+    filters->addWidget(query, 1, 6, Qt::AlignLeft);
+    filters->setColumnStretch(7, 1);
 
     count_ = ValueLabel(this, kCount, QStringLiteral("countLabel"), QStringLiteral("共查到清单："));
     amountTotal_ = ValueLabel(this, kAmountTotal, QStringLiteral("amountTotalLabel"),
@@ -218,11 +234,15 @@ void CHistoryDlg::buildControls(const Clock& clock) {
     connect(reprint, &QPushButton::clicked, this, &CHistoryDlg::reprintSelected);
     connect(exportButton, &QPushButton::clicked, this, &CHistoryDlg::exportListed);
     connect(remove, &QPushButton::clicked, this, &CHistoryDlg::deleteSelected);
+    auto* report = CommandButton(QStringLiteral("统计报表"), kReport,
+                                 QStringLiteral("reportButton"), this, 96);
+    connect(report, &QPushButton::clicked, this, &CHistoryDlg::openReport);
     auto* cancel =
         CommandButton(QStringLiteral("取消"), kCancel, QStringLiteral("cancelButton"), this, 96);
     cancel->hide();
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* actions = new QHBoxLayout;
+    actions->addWidget(report);
     actions->addStretch(1);
     actions->addWidget(reprint);
     actions->addWidget(exportButton);
@@ -273,6 +293,9 @@ void CHistoryDlg::runQuery() {
     filter.orderNumber = FromQt(orderNumber_->text());
     filter.customer = FromQt(customer_->text());
     filter.phone = FromQt(phone_->text());
+    if (operator_->currentIndex() > 0) {
+        filter.operatorName = FromQt(operator_->currentText());
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     followingCore_ = true;
     history_.query(filter);
@@ -321,6 +344,11 @@ void CHistoryDlg::reprintSelected() {
             reprint_(*input);
         }
     }
+}
+
+void CHistoryDlg::openReport() {
+    CReportDlg dialog(db_, data_, prompter_, clock_, open_, this);
+    dialog.exec();
 }
 
 void CHistoryDlg::exportListed() {

@@ -9,6 +9,7 @@
 #include "history/SpreadsheetExport.h"
 
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -45,6 +46,8 @@ public:
         kReprint = 1008,
         kExport = 1007,
         kDelete = 1006,
+        kOperator = 1016,
+        kReport = 1030,
         kCancel = 2
     };
 
@@ -70,6 +73,7 @@ private:
     void deleteSelected();
     void reprintSelected();
     void exportListed();
+    void openReport();
 
     const DataFolder& data_;
     Prompter& prompter_;
@@ -87,6 +91,9 @@ private:
     QLineEdit* orderNumber_ = nullptr;
     QLineEdit* customer_ = nullptr;
     QLineEdit* phone_ = nullptr;
+    QComboBox* operator_ = nullptr;
+    Database& db_;
+    const Clock& clock_;
     QLabel* count_ = nullptr;
     QLabel* amountTotal_ = nullptr;
     QLabel* debtTotal_ = nullptr;

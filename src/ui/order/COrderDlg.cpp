@@ -57,6 +57,7 @@ std::optional<Right> RightOfCommand(int id) {
         case MainToolBar::kHistory:
             return Right::History;
         case MainToolBar::kUserRights:
+        case MainToolBar::kAuditLog:
             return Right::Administrator;
         case MainToolBar::kBackup:
             return Right::BackupRestore;

@@ -29,6 +29,8 @@ const ToolButtonSpec kButtons[] = {
      ":/icons/customers.png", "客户资料、独立定价、预存款和欠款核销"},
     {MainToolBar::kHistory, "统计查询", "historyButton", "x-office-spreadsheet",
      ":/icons/history.png", "查询、重打和导出历史单据"},
+    {MainToolBar::kShiftClose, "交班结账", "shiftCloseButton", "wallet-open",
+     ":/icons/shift-close.png", "本班收款、应有现金和实点现金，打印结账单"},
     {MainToolBar::kUserRights, "权限设置", "userRightsButton", "system-users",
      ":/icons/user-rights.png", "管理操作员和权限"},
     {MainToolBar::kChangePassword, "修改密码", "changePasswordButton", "dialog-password",
@@ -37,6 +39,8 @@ const ToolButtonSpec kButtons[] = {
      "备份和还原数据库"},
     {MainToolBar::kOpenDrawer, "开钱箱", "openDrawerButton", "wallet-open",
      ":/icons/cash-drawer.png", "不开单打开钱箱，用于找零"},
+    {MainToolBar::kAuditLog, "操作日志", "auditLogButton", "text-x-generic",
+     ":/icons/audit-log.png", "查看删除单据、改价、预存款、核销、还原和权限变更的记录"},
     {MainToolBar::kExit, "退出软件", "exitButton", "application-exit", ":/icons/exit.png",
      "退出本软件"},
 };

@@ -21,6 +21,8 @@ public:
         kChangePassword = 1101,
         kBackup = 1022,
         kOpenDrawer = 1102,  // shown only while a cash drawer is set up
+        kShiftClose = 1103,
+        kAuditLog = 1104,
         kExit = 2,
     };
 

@@ -1,0 +1,114 @@
+#include "AccountabilitySchema.h"
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Database.h"
+
+namespace fotodesk::accountability {
+namespace {
+
+struct TableColumns {
+    const char* table;
+    std::vector<std::pair<const char*, const char*>> columns;  // name, type
+};
+
+const std::vector<TableColumns>& AddedColumns() {
+    static const std::vector<TableColumns> columns = {
+        {"lsdj",
+         {{"czy", "varchar(40)"},
+          {"jqm", "varchar(64)"},
+          {"zffs", "varchar(20)"},
+          {"ssje", "varchar(30)"}}},
+        {"yck", {{"czy", "varchar(40)"}, {"jqm", "varchar(64)"}}},
+        {"hxjl", {{"czy", "varchar(40)"}, {"jqm", "varchar(64)"}, {"fs", "varchar(20)"}}},
+    };
+    return columns;
+}
+
+void AddMissing(Database& db, const TableColumns& spec) {
+    const std::vector<std::string> present = db.columnNames(spec.table);
+    Database::Transaction unit(db);
+    for (const auto& [name, type] : spec.columns) {
+        if (std::find(present.begin(), present.end(), name) == present.end()) {
+            db.execute(std::string("alter table ") + spec.table + " add " + name + " " + type);
+        }
+    }
+    unit.commit();
+}
+
+// Refuses every change and deletion of an audit row at the engine, so that not even a
+// statement outside the program's windows can rewrite the log.
+void ProtectAuditLog(Database& db) {
+    static const char* const kTriggers[] = {
+        "CREATE TRIGGER IF NOT EXISTS czrz_no_update BEFORE UPDATE ON czrz "
+        "BEGIN SELECT RAISE(ABORT, 'audit log rows cannot be changed'); END",
+        "CREATE TRIGGER IF NOT EXISTS czrz_no_delete BEFORE DELETE ON czrz "
+        "BEGIN SELECT RAISE(ABORT, 'audit log rows cannot be deleted'); END",
+    };
+    for (const char* sql : kTriggers) {
+        try {
+            db.execute(sql);
+        } catch (const DbError& e) {
+            std::cerr << "fotodesk: audit log guard not created: " << e.description() << "\n";
+        }
+    }
+}
+
+// The shift close and the reports select by operator and time.
+void CreateIndexes(Database& db) {
+    static const char* const kIndexes[] = {
+        "CREATE INDEX IF NOT EXISTS ix_lsdj_czy_sj ON lsdj(czy,sj)",
+        "CREATE INDEX IF NOT EXISTS ix_yck_czy_sj ON yck(czy,sj)",
+        "CREATE INDEX IF NOT EXISTS ix_yck_sj ON yck(sj)",
+        "CREATE INDEX IF NOT EXISTS ix_hxjl_czy_sj ON hxjl(czy,sj)",
+        "CREATE INDEX IF NOT EXISTS ix_czrz_sj ON czrz(sj)",
+        "CREATE INDEX IF NOT EXISTS ix_jbjz_czy_js ON jbjz(czy,js)",
+    };
+    for (const char* sql : kIndexes) {
+        try {
+            db.execute(sql);
+        } catch (const DbError& e) {
+            std::cerr << "fotodesk: index not created: " << e.description() << "\n";
+        }
+    }
+}
+
+}  // namespace
+
+void EnsureWhoColumns(Database& db, std::string_view table) {
+    for (const TableColumns& spec : AddedColumns()) {
+        if (table == spec.table) {
+            AddMissing(db, spec);
+        }
+    }
+}
+
+void EnsureAuditLog(Database& db) {
+    if (!db.hasTable("czrz")) {
+        db.execute(kCreateAuditLog);
+        ProtectAuditLog(db);
+    }
+}
+
+void Upgrade(Database& db, const std::function<void(const std::function<void()>&)>& step) {
+    for (const TableColumns& spec : AddedColumns()) {
+        step([&] {
+            if (db.hasTable(spec.table)) {
+                AddMissing(db, spec);
+            }
+        });
+    }
+    step([&] { EnsureAuditLog(db); });
+    step([&] {
+        if (!db.hasTable("jbjz")) {
+            db.execute(kCreateShiftCloses);
+        }
+    });
+    ProtectAuditLog(db);
+    CreateIndexes(db);
+}
+
+}  // namespace fotodesk::accountability

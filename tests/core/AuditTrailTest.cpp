@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "HistoryFixture.h"
+#include "TestDatabase.h"
+#include "audit/AuditLog.h"
+#include "backup/DatabaseBackup.h"
+#include "common/Clock.h"
+#include "customer/CustomerPrices.h"
+#include "customer/CustomerRecords.h"
+#include "customer/DebtWriteOff.h"
+#include "customer/PrepaidDeposits.h"
+#include "history/OrderHistory.h"
+#include "pricelist/AreaPriceList.h"
+#include "pricelist/ServicePriceList.h"
+#include "users/UserAdministration.h"
+
+namespace fotodesk {
+namespace {
+
+// Confirms every question and lets every message pass.
+class YesPrompter : public Prompter {
+public:
+    void tell(const std::string&, const std::string&) override {}
+    bool ask(const std::string&, const std::string&) override { return true; }
+};
+
+const LocalDateTime kAt{2026, 12, 13, 10, 0, 0};
+
+struct AuditCase {
+    const char* name;
+    std::function<void(Database&, Prompter&, FixedClock&)> act;
+    const char* action;
+    const char* object;
+    const char* before;  // found in the before text
+    const char* after;   // found in the after text
+};
+
+void DeleteOrder(Database& db, Prompter& p, FixedClock& clock) {
+    testing::AddOrder(
+        db, {"20261213090000", "张三", "138", "2026-12-13 09:00:00", "30.00", "", "30", "加急"});
+    testing::AddLine(db, "20261213090000",
+                     testing::ServiceLine("数码冲印", "5寸", "1.00", "30", "30.00"));
+    OrderHistory history(db, p, RightsSet::all(), clock);
+    HistoryFilter filter;
+    filter.dateRange = false;
+    history.query(filter);
+    history.select(0);
+    ASSERT_TRUE(history.deleteSelected());
+}
+
+void ChangeServicePrice(Database& db, Prompter& p, FixedClock&) {
+    ServicePriceList list(db, p);
+    list.loadType("数码");
+    size_t row = 0;
+    while (row < list.rows().size() && list.rows()[row].entry.name != "5寸") {
+        ++row;
+    }
+    ASSERT_LT(row, list.rows().size());
+    ServiceEntry entry = list.rows()[row].entry;
+    entry.price = "1.20";
+    ASSERT_TRUE(list.change(row, entry));
+}
+
+void ChangeAreaPrice(Database& db, Prompter& p, FixedClock&) {
+    AreaPriceList list(db, p);
+    list.load();
+    ASSERT_TRUE(list.change(0, list.rows()[0].type, "88"));
+}
+
+void ChangeCustomerPrice(Database& db, Prompter& p, FixedClock&) {
+    CustomerRecords records(db, p, RightsSet::all());
+    CustomerFields boxes;
+    boxes.name = "张三";
+    ASSERT_GE(records.add(boxes), 0);
+    CustomerPrices prices(db, p, "张三");
+    prices.loadServiceType("数码");
+    prices.setSpecialPrice(0, "0.80");
+    ASSERT_TRUE(prices.save());
+}
+
+void TopUp(Database& db, Prompter& p, FixedClock& clock) {
+    PrepaidDeposits deposits(db, p, "张三");
+    deposits.load();
+    ASSERT_EQ(deposits.book(PrepaidDeposits::TopUp, "100", "店员", "", clock.now()), 0);
+}
+
+void WriteOff(Database& db, Prompter& p, FixedClock& clock) {
+    testing::AddOrder(db,
+                      {"20261213080000", "李四", "", "2026-12-13 08:00:00", "80.00", "", "30", ""});
+    DebtWriteOff debts(db, p, clock, "李四");
+    debts.open();
+    ASSERT_TRUE(debts.writeOff("20", DebtWriteOff::Payment::Cash, "店员", ""));
+}
+
+void AddOperator(Database& db, Prompter& p, FixedClock&) {
+    UserAdministration users(db, p, "管理员");
+    users.load();
+    ASSERT_TRUE(users.add("小王", "王五", "139"));
+}
+
+void ChangeRights(Database& db, Prompter& p, FixedClock& clock) {
+    AddOperator(db, p, clock);
+    UserAdministration users(db, p, "管理员");
+    users.load();
+    UserChange change{"小王", "王五", "139", false, "", "", RightsSet()};
+    change.rights.set(Right::TakeOrders, 1);
+    ASSERT_TRUE(users.change(1, change));
+}
+
+void ResetPassword(Database& db, Prompter& p, FixedClock& clock) {
+    AddOperator(db, p, clock);
+    UserAdministration users(db, p, "管理员");
+    users.load();
+    UserChange change{"小王", "王五", "137", true, "secret", "secret", RightsSet()};
+    ASSERT_TRUE(users.change(1, change));
+}
+
+void DeleteOperator(Database& db, Prompter& p, FixedClock& clock) {
+    AddOperator(db, p, clock);
+    UserAdministration users(db, p, "管理员");
+    users.load();
+    ASSERT_TRUE(users.remove(1));
+}
+
+const AuditCase kCases[] = {
+    {"order deleted", DeleteOrder, AuditLog::kOrderDeleted, "20261213090000", "khmc=张三", ""},
+    {"service price", ChangeServicePrice, AuditLog::kPriceChanged, "系统默认/数码/数码冲印/5寸",
+     "门市价=1.00", "门市价=1.20"},
+    {"area price", ChangeAreaPrice, AuditLog::kPriceChanged, "系统默认/相纸", "平米价=80",
+     "平米价=88"},
+    {"customer price", ChangeCustomerPrice, AuditLog::kPriceChanged, "张三/5寸", "特殊价=1.00",
+     "特殊价=0.80"},
+    {"deposit top-up", TopUp, AuditLog::kDepositMovement, "张三", "余额=0.00", "金额=+100"},
+    {"write-off", WriteOff, AuditLog::kWriteOff, "李四", "欠款=50.00", "核销金额=20"},
+    {"operator added", AddOperator, AuditLog::kOperatorAdded, "小王", "", "真实姓名=王五"},
+    {"rights changed", ChangeRights, AuditLog::kRightsChanged, "小王",
+     "权限=", "权限=允许开单操作"},
+    {"password reset", ResetPassword, AuditLog::kOperatorChanged, "小王", "电话=139",
+     "密码=已重置"},
+    {"operator deleted", DeleteOperator, AuditLog::kOperatorDeleted, "小王", "用户名=小王", ""},
+};
+
+class AuditTrailTest : public ::testing::TestWithParam<AuditCase> {};
+
+TEST_P(AuditTrailTest, TheChangeLeavesItsRowWithWhoAndWhere) {
+    const AuditCase& c = GetParam();
+    testing::TestDatabase t;
+    t.db().setActor({"管理员", "前台1"});
+    YesPrompter prompter;
+    FixedClock clock(kAt);
+    c.act(t.db(), prompter, clock);
+    if (::testing::Test::HasFatalFailure()) {
+        return;
+    }
+    AuditFilter all;
+    all.dateRange = false;
+    all.action = c.action;
+    const auto entries = AuditLog::Find(t.db(), all);
+    ASSERT_FALSE(entries.empty());
+    const AuditEntry& e = entries.back();
+    EXPECT_EQ(e.operatorName, "管理员");
+    EXPECT_EQ(e.counter, "前台1");
+    EXPECT_EQ(e.object, c.object);
+    EXPECT_NE(e.before.find(c.before), std::string::npos) << e.before;
+    EXPECT_NE(e.after.find(c.after), std::string::npos) << e.after;
+    // A password never reaches the log.
+    EXPECT_EQ(e.after.find("secret"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, AuditTrailTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) {
+                                 if (ch == ' ' || ch == '-') {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+TEST(AuditTrail, ADeletedOrderKeepsEveryLineInItsRow) {
+    testing::TestDatabase t;
+    YesPrompter prompter;
+    FixedClock clock(kAt);
+    DeleteOrder(t.db(), prompter, clock);
+    EXPECT_TRUE(t.db().query("select * from lsdj").empty());
+    EXPECT_TRUE(t.db().query("select * from djmx").empty());
+    AuditFilter all;
+    all.dateRange = false;
+    const auto entries = AuditLog::Find(t.db(), all);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_NE(entries[0].before.find("je=30.00\n"), std::string::npos);
+    EXPECT_NE(entries[0].before.find("bz=加急"), std::string::npos);
+    EXPECT_NE(entries[0].before.find("明细1=|数码冲印|5寸|张|||1.00|30||30.00|"), std::string::npos)
+        << entries[0].before;
+}
+
+TEST(AuditTrail, RowsCannotBeChangedOrDeleted) {
+    testing::TestDatabase t;
+    AuditLog::Record(t.db(), kAt, AuditLog::kRestore, "x", "", "");
+    EXPECT_THROW(t.db().execute("update czrz set dz='x'"), DbError);
+    EXPECT_THROW(t.db().execute("delete from czrz"), DbError);
+    EXPECT_EQ(t.db().query("select * from czrz").size(), 1u);
+}
+
+TEST(AuditTrail, AChangeThatFailsLeavesNoRow) {
+    testing::TestDatabase t;
+    YesPrompter prompter;
+    // A refund above the balance is refused: no movement, no audit row.
+    PrepaidDeposits deposits(t.db(), prompter, "张三");
+    deposits.load();
+    EXPECT_EQ(deposits.book(PrepaidDeposits::Refund, "10", "店员", "", kAt), -1);
+    AuditFilter all;
+    all.dateRange = false;
+    EXPECT_TRUE(AuditLog::Find(t.db(), all).empty());
+}
+
+TEST(AuditTrail, ARestoreKeepsTheLogAndRecordsItself) {
+    testing::TestDatabase t;
+    t.db().setActor({"管理员", "前台1"});
+    const auto backup = DatabaseBackup::BackUp(t.file(), t.folder().path() / "bak", kAt);
+    ASSERT_TRUE(backup.has_value());
+    AuditLog::Record(t.db(), kAt, AuditLog::kOrderDeleted, "after the backup", "", "");
+    ASSERT_EQ(DatabaseBackup::Restore(
+                  *backup, t.file(), [&] { t.close(); }, {"管理员", "前台1"}, kAt),
+              DatabaseBackup::RestoreResult::Restored);
+    auto db = Database::open(t.file());
+    AuditFilter all;
+    all.dateRange = false;
+    const auto entries = AuditLog::Find(*db, all);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].object, "after the backup");
+    EXPECT_EQ(entries[1].action, AuditLog::kRestore);
+    EXPECT_EQ(entries[1].operatorName, "管理员");
+}
+
+}  // namespace
+}  // namespace fotodesk

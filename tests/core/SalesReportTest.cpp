@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "HistoryFixture.h"
+#include "TestDatabase.h"
+#include "common/Money.h"
+#include "report/ReportWorkbook.h"
+#include "report/SalesReport.h"
+
+namespace fotodesk {
+namespace {
+
+using testing::AddLine;
+using testing::ServiceLine;
+using testing::StoredLine;
+
+// A small week of orders by two operators, paid in cash, from the deposit and on credit,
+// with catalogue lines, an area line and a service the template does not know, and one
+// order outside the period.
+class SalesReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        order("A1", "张三", "2026-12-07 09:00:00", "30.00", "", "30", "甲", "现金结算", "30.00");
+        AddLine(t.db(), "A1", ServiceLine("数码冲印", "5寸", "1.00", "10", "10.00"));
+        AddLine(t.db(), "A1", ServiceLine("证件照", "一寸证件照", "20.00", "1", "20.00"));
+        order("A2", "李四", "2026-12-07 15:30:00", "160.00", "10", "0", "乙", "欠款待销", "0.00");
+        AddLine(t.db(), "A2", area("相纸", "2", "160.00"));
+        order("A3", "张三", "2026-12-09 11:00:00", "50.00", "5", "45", "甲", "预存款结算", "45.00");
+        AddLine(t.db(), "A3", ServiceLine("数码冲印", "6寸", "1.50", "20", "30.00"));
+        AddLine(t.db(), "A3", ServiceLine("杂项", "装裱", "20.00", "1", "20.00"));
+        order("A4", "guest", "2026-12-14 10:00:00", "12.50", "", "20", "甲", "现金结算", "12.50");
+        AddLine(t.db(), "A4", ServiceLine("数码冲印", "8寸", "2.50", "5", "12.50"));
+        // An order of an older version: no operator, payment or takings recorded.
+        t.db().insert("lsdj", {{"dh", std::string("A5")},
+                               {"khmc", std::string("李四")},
+                               {"sj", std::string("2026-12-10 08:00:00")},
+                               {"je", std::string("25")},
+                               {"yh", std::string("")},
+                               {"xs", std::string("20")}});
+        AddLine(t.db(), "A5", ServiceLine("证件照", "二寸证件照", "25.00", "1", "25.00"));
+        // Outside the period.
+        order("B1", "张三", "2026-11-30 23:59:59", "999.00", "", "999", "甲", "现金结算", "999.00");
+        AddLine(t.db(), "B1", ServiceLine("数码冲印", "5寸", "1.00", "999", "999.00"));
+
+        request.from = {2026, 12, 1, 0, 0, 0};
+        request.to = {2026, 12, 14, 0, 0, 0};
+    }
+
+    void order(const char* dh, const char* customer, const char* at, const char* je, const char* yh,
+               const char* xs, const char* by, const char* method, const char* taken) {
+        t.db().insert("lsdj", {{"dh", std::string(dh)},
+                               {"khmc", std::string(customer)},
+                               {"sj", std::string(at)},
+                               {"je", std::string(je)},
+                               {"yh", std::string(yh)},
+                               {"xs", std::string(xs)},
+                               {"czy", std::string(by)},
+                               {"zffs", std::string(method)},
+                               {"ssje", std::string(taken)}});
+    }
+
+    static StoredLine area(const char* type, const char* quantity, const char* subtotal) {
+        return {type,     "",       "", "平方米", "100",    "100",       "80",
+                quantity, "2.0000", "", "",       subtotal, std::nullopt};
+    }
+
+    // Independent sums per key: the test reads every row and adds in cents itself.
+    std::map<std::string, Money> sums(const std::string& sql) {
+        std::map<std::string, Money> out;
+        for (auto row : t.db().query(
+                 sql, {std::string("2026-12-01 00:00:00"), std::string("2026-12-14 23:59:59")})) {
+            out[row.at(0).value_or("")] += Money::Read(row.at(1).value_or(""));
+        }
+        return out;
+    }
+
+    static std::map<std::string, Money> shown(const ReportSection& s) {
+        std::map<std::string, Money> out;
+        for (size_t i = 0; i < s.labels.size(); ++i) {
+            out[s.labels[i]] = s.values[i];
+        }
+        return out;
+    }
+
+    testing::TestDatabase t;
+    ReportRequest request;
+};
+
+TEST_F(SalesReportTest, SalesPerDayWeekAndMonthAddUpToTheOrders) {
+    const auto perDay = sums(
+        "select substr(sj,1,10), je - coalesce(nullif(yh,''),0) from lsdj"
+        " where sj >= ? and sj <= ?");
+    ReportSection day = SalesReport::Sales(t.db(), request);
+    EXPECT_EQ(shown(day), perDay);
+    EXPECT_EQ(day.rows.back(), (std::vector<std::string>{"合计", "5", "277.50", "262.50"}));
+
+    request.grouping = ReportGrouping::Week;
+    ReportSection week = SalesReport::Sales(t.db(), request);
+    EXPECT_EQ(week.labels, (std::vector<std::string>{"2026-12-07起", "2026-12-14起"}));
+    EXPECT_EQ(week.values[0].text(), "250.00");
+    request.grouping = ReportGrouping::Month;
+    EXPECT_EQ(SalesReport::Sales(t.db(), request).labels, std::vector<std::string>{"2026-12"});
+}
+
+TEST_F(SalesReportTest, SharesByBusinessTypeAndCategoryFollowTheLines) {
+    const auto categories = sums(
+        "select case when coalesce(m.ywlx,'')<>'' then m.ywlx else m.ywlb end, m.xj"
+        " from djmx m, lsdj o where o.dh = m.dh and o.sj >= ? and o.sj <= ?");
+    EXPECT_EQ(shown(SalesReport::Categories(t.db(), request)), categories);
+
+    const std::map<std::string, Money> types = {
+        {"数码", Money::FromCents(5250)},
+        {"照相", Money::FromCents(4500)},
+        {SalesReport::kAreaBusiness, Money::FromCents(16000)},
+        {SalesReport::kOtherBusiness, Money::FromCents(2000)},
+    };
+    const ReportSection section = SalesReport::BusinessTypes(t.db(), request);
+    EXPECT_EQ(shown(section), types);
+    EXPECT_EQ(section.rows.front(), (std::vector<std::string>{"平米输出", "160.00", "57.7%"}));
+    EXPECT_EQ(section.rows.back(), (std::vector<std::string>{"合计", "277.50", "100.0%"}));
+}
+
+TEST_F(SalesReportTest, TopServicesAndCustomersAreRankedByAmount) {
+    request.top = 2;
+    const ReportSection services = SalesReport::TopServices(t.db(), request);
+    EXPECT_EQ(services.labels, (std::vector<std::string>{"相纸", "数码冲印-6寸"}));
+    EXPECT_EQ(services.rows[1], (std::vector<std::string>{"数码冲印-6寸", "1", "20", "30.00"}));
+
+    request.top = 10;
+    const auto customers =
+        sums("select khmc, je - coalesce(nullif(yh,''),0) from lsdj where sj >= ? and sj <= ?");
+    EXPECT_EQ(shown(SalesReport::TopCustomers(t.db(), request)), customers);
+}
+
+TEST_F(SalesReportTest, PaymentWaysSplitWhatTheOrdersTook) {
+    // Cash: A1 30.00, A4 12.50, the older A5 its 20 received; deposit A3 45.00; credit A2
+    // 150.00 and what A5 still owes, 5.00.
+    const ReportSection payments = SalesReport::Payments(t.db(), request);
+    EXPECT_EQ(payments.labels, (std::vector<std::string>{"现金", "预存款", "欠款"}));
+    EXPECT_EQ(payments.values[0].text(), "62.50");
+    EXPECT_EQ(payments.values[1].text(), "45.00");
+    EXPECT_EQ(payments.values[2].text(), "155.00");
+}
+
+TEST_F(SalesReportTest, DiscountsArePerOperator) {
+    const auto discounts = sums(
+        "select coalesce(nullif(czy,''),'(未记录)'), coalesce(nullif(yh,''),0) from lsdj"
+        " where sj >= ? and sj <= ?");
+    std::map<std::string, Money> given;
+    for (const auto& [who, amount] : discounts) {
+        given[who] = amount;
+    }
+    EXPECT_EQ(shown(SalesReport::Discounts(t.db(), request)), given);
+    EXPECT_EQ(SalesReport::Discounts(t.db(), request).rows.back(),
+              (std::vector<std::string>{"合计", "2", "15.00"}));
+}
+
+TEST_F(SalesReportTest, TheWorkbookHoldsEveryTableUnderItsTitle) {
+    const auto sections = SalesReport::Run(t.db(), request);
+    const auto rows = ReportSheetRows(request, sections);
+    EXPECT_EQ(rows.front(), (std::vector<std::string>{"统计报表", "2026-12-01 到 2026-12-14"}));
+    size_t titles = 0;
+    for (const auto& row : rows) {
+        if (row.size() == 1) {
+            ++titles;
+        }
+    }
+    EXPECT_EQ(titles, sections.size());
+    EXPECT_EQ(
+        rows.size(), 1 + [&] {
+            size_t n = 0;
+            for (const auto& s : sections) {
+                n += 3 + s.rows.size();
+            }
+            return n;
+        }());
+}
+
+TEST(SalesReportBuckets, WeeksStartOnMonday) {
+    EXPECT_EQ(SalesReport::BucketOf("2026-12-13", ReportGrouping::Week), "2026-12-07起");
+    EXPECT_EQ(SalesReport::BucketOf("2026-12-14", ReportGrouping::Week), "2026-12-14起");
+    EXPECT_EQ(SalesReport::BucketOf("2027-01-01", ReportGrouping::Week), "2026-12-28起");
+    EXPECT_EQ(SalesReport::BucketOf("2024-02-29", ReportGrouping::Month), "2024-02");
+}
+
+}  // namespace
+}  // namespace fotodesk
