@@ -166,9 +166,9 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("closing-slip.pdf"));
         QCOMPARE(PrintClosingSlipToPdf(t.dataFolder(), printed[0], pdf), PrintOutcome::Printed);
         testing::SavePageImage(pdf, QStringLiteral("closing-slip"));
-        const QString text = testing::Folded(testing::RunTool("pdftotext", {pdf, "-"}));
+        const QString text = testing::PdfText(pdf);
         for (const char* expectedText : {"交班结账单", "实点现金", "325.00", "2.50"}) {
-            QVERIFY2(text.contains(testing::Folded(QString::fromUtf8(expectedText))), expectedText);
+            QVERIFY2(text.contains(QString::fromUtf8(expectedText)), qPrintable(text));
         }
 
         // A correction after the close shows in the next shift: the first order is deleted
@@ -237,7 +237,10 @@ private slots:
         FixedClock clock({2026, 12, 13, 18, 0, 0});
         std::vector<std::filesystem::path> opened;
         CReportDlg dialog(t.db(), t.dataFolder(), prompter, clock,
-                          [&](const std::filesystem::path& f) { opened.push_back(f); });
+                          [&](const std::filesystem::path& f) {
+                              opened.push_back(f);
+                              return true;
+                          });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* tabs = testing::Control<QTabWidget>(&dialog, CReportDlg::kSections);
@@ -272,7 +275,10 @@ private slots:
         FixedClock clock({2026, 12, 13, 18, 0, 0});
         std::vector<std::filesystem::path> opened;
         CAuditLogDlg dialog(t.db(), t.dataFolder(), prompter, clock,
-                            [&](const std::filesystem::path& f) { opened.push_back(f); });
+                            [&](const std::filesystem::path& f) {
+                              opened.push_back(f);
+                              return true;
+                          });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* entries = testing::Control<QTableView>(&dialog, CAuditLogDlg::kEntries);

@@ -213,7 +213,7 @@ void MainWindowCommands::openShiftClose() {
     auto printSlip = [this](const ShiftCloseRecord& close) {
         if (PrintClosingSlip(PrintOwner(&window_), window_.dataFolder(), close) ==
             PrintOutcome::Failed) {
-            tellPrinterRefused();
+            tellPrintFailed(kPrinterRefusedReason);
         }
     };
     CShiftCloseDlg dialog(*window_.database(), window_.prompter(), window_.clock(),
