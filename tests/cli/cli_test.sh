@@ -57,6 +57,27 @@ check "scan of a missing folder fails with a message" '! "$fotodesk" scan "$dir/
 check "scan refuses a price that is not a number" '! "$fotodesk" scan "$dir/photos" --price abc --data-dir "$dir/shop" >/dev/null 2>"$dir/s2.err" && grep -q "price needs a number" "$dir/s2.err"'
 check "scan refuses an unknown processing type" '! "$fotodesk" scan "$dir/photos" --type 没有这种 --data-dir "$dir/shop" >/dev/null 2>"$dir/s3.err" && grep -q "no processing type 没有这种" "$dir/s3.err"'
 
+# The server commands need [Database] Server in fotodesk.ini; with a test server they set it up
+# and copy a folder to it (in a schema of its own), and refuse a second time.
+check "init --server without a server says what to set" '! "$fotodesk" init --server --data-dir "$dir/shop" 2>"$dir/i.err" && grep -q "names no server" "$dir/i.err"'
+check "copy-to-server without a server says what to set" '! "$fotodesk" copy-to-server --data-dir "$dir/shop" 2>"$dir/c.err" && grep -q "names no server" "$dir/c.err"'
+if [ -n "${FOTODESK_TEST_PG:-}" ]; then
+    schema="fotodesk_cli_$$"
+    psql -q "$FOTODESK_TEST_PG" -c "drop schema if exists $schema cascade; create schema $schema" >/dev/null
+    server="$FOTODESK_TEST_PG options='-c search_path=$schema'"
+    mkdir -p "$dir/counter"
+    printf '[Database]\r\nServer=%s\r\n' "$server" > "$dir/counter/fotodesk.ini"
+    cp "$dir/counter/fotodesk.ini" "$dir/shop/fotodesk.ini.server"
+    check "init --server creates the tables" '"$fotodesk" init --server --data-dir "$dir/counter" >/dev/null && [ "$(psql -Atq "$server" -c "select count(*) from ywkd")" = 26 ]'
+    check "init --server refuses a second time" '! "$fotodesk" init --server --data-dir "$dir/counter" 2>/dev/null'
+    psql -q "$FOTODESK_TEST_PG" -c "drop schema $schema cascade; create schema $schema" >/dev/null
+    cat "$dir/shop/fotodesk.ini.server" >> "$dir/shop/fotodesk.ini"
+    check "copy-to-server copies and reports" '"$fotodesk" copy-to-server --data-dir "$dir/shop" > "$dir/copy.out" && grep -q "^lsdj	2$" "$dir/copy.out" && grep -q "total debt before = after: -40.00" "$dir/copy.out"'
+    check "the copy is on the server" '[ "$(psql -Atq "$server" -c "select khmc from lsdj where dh='"'"'20261212093000'"'"'")" = "O'"'"'Brien" ]'
+    check "a second copy stores nothing" '! "$fotodesk" copy-to-server --data-dir "$dir/shop" >/dev/null 2>&1 && [ "$(psql -Atq "$server" -c "select count(*) from lsdj")" = 2 ]'
+    psql -q "$FOTODESK_TEST_PG" -c "drop schema $schema cascade" >/dev/null
+fi
+
 # import-legacy: the Access file of an older installation. The fixtures hold no shop's tables,
 # so these cases check the report, the refusals and that nothing is written; the import of a
 # shop's tables is tested in the core tests.
@@ -96,27 +117,6 @@ if [ -f "$fixtures/nwind.mdb" ]; then
     check "the reader starts without Qt" '! ldd "$(dirname "$fotodesk")/fotodesk-mdb-reader" | grep -q libQt6'
 else
     echo "skipped: import-legacy (no fixtures at $fixtures)"
-fi
-
-# The server commands need [Database] Server in fotodesk.ini; with a test server they set it up
-# and copy a folder to it (in a schema of its own), and refuse a second time.
-check "init --server without a server says what to set" '! "$fotodesk" init --server --data-dir "$dir/shop" 2>"$dir/i.err" && grep -q "names no server" "$dir/i.err"'
-check "copy-to-server without a server says what to set" '! "$fotodesk" copy-to-server --data-dir "$dir/shop" 2>"$dir/c.err" && grep -q "names no server" "$dir/c.err"'
-if [ -n "${FOTODESK_TEST_PG:-}" ]; then
-    schema="fotodesk_cli_$$"
-    psql -q "$FOTODESK_TEST_PG" -c "drop schema if exists $schema cascade; create schema $schema" >/dev/null
-    server="$FOTODESK_TEST_PG options='-c search_path=$schema'"
-    mkdir -p "$dir/counter"
-    printf '[Database]\r\nServer=%s\r\n' "$server" > "$dir/counter/fotodesk.ini"
-    cp "$dir/counter/fotodesk.ini" "$dir/shop/fotodesk.ini.server"
-    check "init --server creates the tables" '"$fotodesk" init --server --data-dir "$dir/counter" >/dev/null && [ "$(psql -Atq "$server" -c "select count(*) from ywkd")" = 26 ]'
-    check "init --server refuses a second time" '! "$fotodesk" init --server --data-dir "$dir/counter" 2>/dev/null'
-    psql -q "$FOTODESK_TEST_PG" -c "drop schema $schema cascade; create schema $schema" >/dev/null
-    cat "$dir/shop/fotodesk.ini.server" >> "$dir/shop/fotodesk.ini"
-    check "copy-to-server copies and reports" '"$fotodesk" copy-to-server --data-dir "$dir/shop" > "$dir/copy.out" && grep -q "^lsdj	1$" "$dir/copy.out" && grep -q "total debt before = after: -40.00" "$dir/copy.out"'
-    check "the copy is on the server" '[ "$(psql -Atq "$server" -c "select khmc from lsdj")" = "O'"'"'Brien" ]'
-    check "a second copy stores nothing" '! "$fotodesk" copy-to-server --data-dir "$dir/shop" >/dev/null 2>&1 && [ "$(psql -Atq "$server" -c "select count(*) from lsdj")" = 1 ]'
-    psql -q "$FOTODESK_TEST_PG" -c "drop schema $schema cascade" >/dev/null
 fi
 
 passed=$((total - failures))

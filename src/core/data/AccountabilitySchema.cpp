@@ -42,18 +42,35 @@ void AddMissing(Database& db, const TableColumns& spec) {
 // Refuses every change and deletion of an audit row at the engine, so that not even a
 // statement outside the program's windows can rewrite the log.
 void ProtectAuditLog(Database& db) {
-    static const char* const kTriggers[] = {
+    static const char* const kSqliteTriggers[] = {
         "CREATE TRIGGER IF NOT EXISTS czrz_no_update BEFORE UPDATE ON czrz "
         "BEGIN SELECT RAISE(ABORT, 'audit log rows cannot be changed'); END",
         "CREATE TRIGGER IF NOT EXISTS czrz_no_delete BEFORE DELETE ON czrz "
         "BEGIN SELECT RAISE(ABORT, 'audit log rows cannot be deleted'); END",
     };
-    for (const char* sql : kTriggers) {
-        try {
-            db.execute(sql);
-        } catch (const DbError& e) {
-            std::cerr << "fotodesk: audit log guard not created: " << e.description() << "\n";
+    static const char* const kServerTriggers[] = {
+        "CREATE OR REPLACE FUNCTION czrz_append_only() RETURNS trigger LANGUAGE plpgsql AS "
+        "'BEGIN RAISE EXCEPTION ''audit log rows cannot be changed or deleted''; END'",
+        "DROP TRIGGER IF EXISTS czrz_append_only ON czrz",
+        "CREATE TRIGGER czrz_append_only BEFORE UPDATE OR DELETE ON czrz "
+        "FOR EACH ROW EXECUTE FUNCTION czrz_append_only()",
+    };
+    const bool server = db.kind() == Database::Kind::Postgres;
+    // In a unit of its own, so a guard the engine refuses leaves the upgrade's work intact.
+    try {
+        Database::Transaction unit(db);
+        if (server) {
+            for (const char* sql : kServerTriggers) {
+                db.executeScript(sql);
+            }
+        } else {
+            for (const char* sql : kSqliteTriggers) {
+                db.execute(sql);
+            }
         }
+        unit.commit();
+    } catch (const DbError& e) {
+        std::cerr << "fotodesk: audit log guard not created: " << e.description() << "\n";
     }
 }
 
