@@ -6,8 +6,8 @@
 //
 // Usage: till_bench [WORK_FOLDER]   (default: a new folder under /tmp)
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -80,13 +80,14 @@ void FillTill(Database& db) {
     unit.commit();
 }
 
+// The best of several runs of the sqlite3 tool on the statements.
 Timing Cli(const std::filesystem::path& db, const std::string& sql, int runs) {
-    std::string command = "sqlite3 -batch '" + db.string() + "' \"" + sql + "\" > /dev/null";
-    return Best(runs, [&] {
-        if (std::system(command.c_str()) != 0) {
-            std::cerr << "sqlite3 failed: " << command << "\n";
-        }
-    });
+    Timing best{1e18, 1e18};
+    for (int i = 0; i < runs; ++i) {
+        const Timing t = RunSqliteCli(db, sql);
+        best = {std::min(best.wall, t.wall), std::min(best.cpu, t.cpu)};
+    }
+    return best;
 }
 
 std::string Cents(const std::string& c) {

@@ -3,6 +3,7 @@
 // The command line of fotodesk, shared by the command program and the desktop program it
 // starts.
 
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -61,9 +62,8 @@ inline CommandLine Parse(int argc, char** argv) {
             line.dataDir = argv[++i];
         } else if (arg.rfind("--data-dir=", 0) == 0) {
             line.dataDir = arg.substr(std::string("--data-dir=").size());
-        } else if (line.command.empty() &&
-                   (arg == "init" || arg == "reprint" || arg == "copy-to-server" ||
-                    arg == "import-legacy")) {
+        } else if (line.command.empty() && (arg == "init" || arg == "reprint" ||
+                                            arg == "copy-to-server" || arg == "import-legacy")) {
             line.command = arg;
         } else if (line.command == "init" && arg == "--server") {
             line.server = true;
@@ -92,6 +92,20 @@ inline CommandLine Parse(int argc, char** argv) {
         }
     }
     return line;
+}
+
+// A command line that is wrong gets the usage on the error stream and exit code 2; a request
+// for help gets the usage and 0. Any other line gets nothing: the program goes on.
+inline std::optional<int> AnswerErrorOrHelp(const CommandLine& line) {
+    if (!line.error.empty()) {
+        std::cerr << "fotodesk: " << line.error << "\n\n" << kUsage;
+        return 2;
+    }
+    if (line.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    return std::nullopt;
 }
 
 }  // namespace fotodesk::cli

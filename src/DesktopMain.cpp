@@ -147,13 +147,8 @@ int RunDesktop(int argc, char** argv, const DataFolder& data) {
 
 int main(int argc, char** argv) {
     fotodesk::cli::CommandLine line = fotodesk::cli::Parse(argc, argv);
-    if (!line.error.empty()) {
-        std::cerr << "fotodesk: " << line.error << "\n\n" << kUsage;
-        return 2;
-    }
-    if (line.help) {
-        std::cout << kUsage;
-        return 0;
+    if (auto exitCode = fotodesk::cli::AnswerErrorOrHelp(line)) {
+        return *exitCode;
     }
     DataFolder data(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder()));
     if (line.command == "reprint") {

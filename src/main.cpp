@@ -196,13 +196,8 @@ int main(int argc, char** argv) {
                                                  : fotodesk::RunScanCommand(args, std::cout);
     }
     fotodesk::cli::CommandLine line = fotodesk::cli::Parse(argc, argv);
-    if (!line.error.empty()) {
-        std::cerr << "fotodesk: " << line.error << "\n\n" << kUsage;
-        return 2;
-    }
-    if (line.help) {
-        std::cout << kUsage;
-        return 0;
+    if (auto exitCode = fotodesk::cli::AnswerErrorOrHelp(line)) {
+        return *exitCode;
     }
     if (line.version) {
         std::cout << "fotodesk " << FOTODESK_VERSION << "\n";

@@ -26,21 +26,9 @@ constexpr LetterRange kRanges[] = {
     {4557, 't'}, {4683, 'w'}, {4924, 'x'}, {5248, 'y'}, {5589, 'z'},
 };
 
-}  // namespace
-
-char MnemonicLetter(int code) {
-    if (code < kFirstCode) {
-        return '\0';
-    }
-    for (const LetterRange& range : kRanges) {
-        if (code <= range.last) {
-            return range.letter;
-        }
-    }
-    return '\0';
-}
-
-char TransliteratedInitial(char32_t character) {
+// The lower-case initial of one Chinese character's pinyin by ICU's Han-Latin transliteration,
+// or '\0' when it has none.
+char TransliteratedInitial(UChar32 character) {
     // Building the transliterator reads ICU's rule data once; a transliterator is not safe to
     // share between threads, so uses take turns.
     static std::mutex mutex;
@@ -53,7 +41,7 @@ char TransliteratedInitial(char32_t character) {
     if (!hanLatin) {
         return '\0';
     }
-    icu::UnicodeString text(static_cast<UChar32>(character));
+    icu::UnicodeString text(character);
     {
         std::lock_guard lock(mutex);
         hanLatin->transliterate(text);
@@ -63,6 +51,20 @@ char TransliteratedInitial(char32_t character) {
     }
     const UChar first = text.charAt(0);
     return first >= u'a' && first <= u'z' ? static_cast<char>(first) : '\0';
+}
+
+}  // namespace
+
+char MnemonicLetter(int code) {
+    if (code < kFirstCode) {
+        return '\0';
+    }
+    for (const LetterRange& range : kRanges) {
+        if (code <= range.last) {
+            return range.letter;
+        }
+    }
+    return '\0';
 }
 
 std::string MakeMnemonicCode(std::string_view utf8Name) {
@@ -90,7 +92,7 @@ std::string MakeMnemonicCode(std::string_view utf8Name) {
         }
         UErrorCode status = U_ZERO_ERROR;
         if (uscript_getScript(character, &status) == USCRIPT_HAN && U_SUCCESS(status)) {
-            if (char letter = TransliteratedInitial(static_cast<char32_t>(character))) {
+            if (char letter = TransliteratedInitial(character)) {
                 code += letter;
             }
         }

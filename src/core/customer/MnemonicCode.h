@@ -15,8 +15,4 @@ char MnemonicLetter(int code);
 // transliteration. Other characters add nothing.
 std::string MakeMnemonicCode(std::string_view utf8Name);
 
-// The lower-case initial of one Chinese character's pinyin by ICU's Han-Latin
-// transliteration, or '\0' when it has none.
-char TransliteratedInitial(char32_t character);
-
 }  // namespace fotodesk

@@ -1,7 +1,6 @@
 #include "SchemaUpgrade.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -11,6 +10,7 @@
 #include "AccountabilitySchema.h"
 #include "Database.h"
 #include "common/EventLog.h"
+#include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "users/PasswordHash.h"
 #include "users/RightsSet.h"
@@ -144,10 +144,10 @@ bool SchemaUpgrade::run(Database& db, Prompter& prompter, const std::string& adm
             // is granted it in 权限设置.
             Database::Transaction unit(db);
             db.execute(std::string("alter table czqx add ") + drawerRight + " varchar(1)");
-            // Read in the program, as the right columns are read everywhere, so a text that is
-            // not a number counts as "no" on every engine.
+            // Read as every right column is read, so a text that is not a number counts as
+            // "no" on every engine.
             for (auto row : db.query("select bh, gly from czqx")) {
-                if (std::atoi(row.text("gly").c_str()) != 0) {
+                if (ReadInt(row.text("gly")) != 0) {
                     db.execute(std::string("update czqx set ") + drawerRight + "=? where bh=?",
                                {std::string("1"), row.text("bh")});
                 }

@@ -32,4 +32,36 @@ PreparedPrintPage PreparePrintPage(QPrinter& printer, const std::filesystem::pat
     return page;
 }
 
+namespace {
+
+// The page's settings are loaded when the printer is known and used when the page is drawn.
+PrintOutcome RunWith(QWidget* owner, QPrinter* printer, const std::filesystem::path& printIni,
+                     const PrintIniLayout& layout) {
+    PrintSettings settings;
+    const PreparePrintHook prepare = [&](QPrinter& chosen) {
+        PreparedPrintPage page = PreparePrintPage(chosen, printIni);
+        settings = page.settings;
+        return page.rect;
+    };
+    const DrawPrintHook draw = [&](Canvas& canvas, const DrawRect& rect) {
+        layout(canvas, rect, settings);
+    };
+    return printer ? RunPrintJob(*printer, prepare, draw) : RunPrintJob(owner, prepare, draw);
+}
+
+}  // namespace
+
+PrintOutcome RunPrintIniJob(QWidget* owner, const std::filesystem::path& printIni,
+                            const PrintIniLayout& layout) {
+    return RunWith(owner, nullptr, printIni, layout);
+}
+
+PrintOutcome RunPrintIniJobToPdf(const std::filesystem::path& printIni, const QString& pdfPath,
+                                 const PrintIniLayout& layout) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    return RunWith(nullptr, &printer, printIni, layout);
+}
+
 }  // namespace fotodesk::ui

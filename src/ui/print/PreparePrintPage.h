@@ -2,7 +2,9 @@
 
 #include <QPrinter>
 #include <filesystem>
+#include <functional>
 
+#include "RunPrintJob.h"
 #include "print/ComputeDrawingRect.h"
 #include "print/PrintSettings.h"
 
@@ -25,5 +27,17 @@ void SetPrinterPaper(QPrinter& printer, int widthTenthsMm, int heightTenthsMm, b
 
 // The printer's sheet and printable area in device pixels.
 PrinterPage PrinterPageOf(const QPrinter& printer);
+
+// Lays one page out with the print.ini settings loaded at the printer's resolution.
+using PrintIniLayout =
+    std::function<void(Canvas& canvas, const DrawRect& rect, const PrintSettings& settings)>;
+
+// Prints one page laid out by print.ini after the printer dialog; never throws.
+PrintOutcome RunPrintIniJob(QWidget* owner, const std::filesystem::path& printIni,
+                            const PrintIniLayout& layout);
+
+// Prints one page laid out by print.ini into a PDF file without asking; never throws.
+PrintOutcome RunPrintIniJobToPdf(const std::filesystem::path& printIni, const QString& pdfPath,
+                                 const PrintIniLayout& layout);
 
 }  // namespace fotodesk::ui

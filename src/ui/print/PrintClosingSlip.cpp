@@ -1,47 +1,29 @@
 #include "PrintClosingSlip.h"
 
+#include <functional>
+
 #include "print/PreparePrintPage.h"
 #include "till/ClosingSlip.h"
 
 namespace fotodesk::ui {
 namespace {
 
-// The slip's hooks share the settings that preparing the page loaded.
-struct ClosingSlipJob {
-    const DataFolder& data;
-    const ShiftCloseRecord& close;
-    PrintSettings settings;
-
-    PreparePrintHook prepare() {
-        return [this](QPrinter& printer) {
-            PreparedPrintPage page = PreparePrintPage(printer, data.printSettings());
-            settings = page.settings;
-            return page.rect;
-        };
-    }
-
-    DrawPrintHook draw() {
-        return [this](Canvas& canvas, const DrawRect& rect) {
-            ClosingSlip::Draw(canvas, rect, settings, close);
-        };
-    }
-};
+void LayOut(const ShiftCloseRecord& close, Canvas& canvas, const DrawRect& rect,
+            const PrintSettings& settings) {
+    ClosingSlip::Draw(canvas, rect, settings, close);
+}
 
 }  // namespace
 
 PrintOutcome PrintClosingSlip(QWidget* owner, const DataFolder& data,
                               const ShiftCloseRecord& close) {
-    ClosingSlipJob job{data, close, {}};
-    return RunPrintJob(owner, job.prepare(), job.draw());
+    return RunPrintIniJob(owner, data.printSettings(), std::bind_front(LayOut, std::cref(close)));
 }
 
 PrintOutcome PrintClosingSlipToPdf(const DataFolder& data, const ShiftCloseRecord& close,
                                    const QString& pdfPath) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfPath);
-    ClosingSlipJob job{data, close, {}};
-    return RunPrintJob(printer, job.prepare(), job.draw());
+    return RunPrintIniJobToPdf(data.printSettings(), pdfPath,
+                               std::bind_front(LayOut, std::cref(close)));
 }
 
 }  // namespace fotodesk::ui

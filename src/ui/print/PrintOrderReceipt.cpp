@@ -1,5 +1,7 @@
 #include "PrintOrderReceipt.h"
 
+#include <functional>
+
 #include "common/EventLog.h"
 #include "print/DrawOrderReceipt.h"
 #include "print/EscPosPrinter.h"
@@ -9,30 +11,10 @@
 namespace fotodesk::ui {
 namespace {
 
-// The order receipt's hooks share the settings that preparing the page loaded.
-struct OrderReceiptJob {
-    const DataFolder& data;
-    const ReceiptData& receipt;
-    PrintSettings settings;
-
-    PreparePrintHook prepare() {
-        return [this](QPrinter& printer) {
-            PreparedPrintPage page = PreparePrintPage(printer, data.printSettings());
-            settings = page.settings;
-            return page.rect;
-        };
-    }
-
-    DrawPrintHook draw() {
-        return [this](Canvas& canvas, const DrawRect& rect) {
-            DrawOrderReceipt(canvas, rect, settings, receipt);
-        };
-    }
-};
-
-}  // namespace
-
-namespace {
+void LayOut(const ReceiptData& receipt, Canvas& canvas, const DrawRect& rect,
+            const PrintSettings& settings) {
+    DrawOrderReceipt(canvas, rect, settings, receipt);
+}
 
 PrintResult PrintThroughSettings(QWidget* owner, const DataFolder& data,
                                  const ReceiptData& receipt) {
@@ -44,8 +26,8 @@ PrintResult PrintThroughSettings(QWidget* owner, const DataFolder& data,
             return {PrintOutcome::Failed, e.what()};
         }
     }
-    OrderReceiptJob job{data, receipt, {}};
-    const PrintOutcome outcome = RunPrintJob(owner, job.prepare(), job.draw());
+    const PrintOutcome outcome =
+        RunPrintIniJob(owner, data.printSettings(), std::bind_front(LayOut, std::cref(receipt)));
     return {outcome, outcome == PrintOutcome::Failed ? kPrinterRefusedReason : ""};
 }
 
@@ -61,11 +43,8 @@ PrintResult PrintOrderReceipt(QWidget* owner, const DataFolder& data, const Rece
 
 PrintOutcome PrintOrderReceiptToPdf(const DataFolder& data, const ReceiptData& receipt,
                                     const QString& pdfPath) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfPath);
-    OrderReceiptJob job{data, receipt, {}};
-    return RunPrintJob(printer, job.prepare(), job.draw());
+    return RunPrintIniJobToPdf(data.printSettings(), pdfPath,
+                               std::bind_front(LayOut, std::cref(receipt)));
 }
 
 }  // namespace fotodesk::ui
