@@ -8,6 +8,7 @@
 #include "backup/DatabaseBackup.h"
 #include "common/Clock.h"
 #include "data/Database.h"
+#include "data/ShopDatabase.h"
 #include "legacy/LegacyMove.h"
 #include "legacy/LegacyStartOffer.h"
 #include "order/COrderDlg.h"
@@ -77,6 +78,22 @@ private slots:
         QCOMPARE(testing::ReadBytes(f.data / "mydb.mdb"), f.original);
         QVERIFY(!std::filesystem::exists(f.data / "mydb.jet.mdb"));
         QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+    }
+
+    // A counter set up for a server opens the server: the folder's old file is not its
+    // database, so it is neither offered nor touched, and the server's failure is what shows.
+    void aCounterOnAServerOffersNothing() {
+        Fixture f;
+        testing::WriteBytes(f.data / "fotodesk.ini",
+                            "[Database]\r\nServer=host=/nonexistent-fotodesk dbname=shop "
+                            "connect_timeout=2\r\n");
+        COrderDlg window(DataFolder(f.data.path()), f.prompter, f.clock);
+        window.initialise();
+        QVERIFY(window.database() == nullptr);
+        QCOMPARE(f.prompter.shown().size(), size_t(1));
+        QVERIFY(f.prompter.shown()[0].starts_with(ShopDatabase::kServerConnectFailedMessage));
+        QCOMPARE(testing::ReadBytes(f.data / "mydb.mdb"), f.original);
+        QVERIFY(!std::filesystem::exists(f.data / "mydb.jet.mdb"));
     }
 
     void aDamagedFileIsReportedAndLeftAsItIs() {

@@ -270,8 +270,11 @@ bool COrderDlg::initialise() {
 
 bool COrderDlg::connectDatabase() {
     // The Access file of an older installation is no connection failure: it is offered for
-    // import, and the program starts on the imported data.
-    switch (LegacyStartOffer::Run(dataFolder_, prompter_, legacyReader_, clock_)) {
+    // import, and the program starts on the imported data. A counter that works on a server
+    // does not use the folder's file, so nothing is offered there.
+    const bool onServer = !ShopDatabase::ServerOf(dataFolder_).empty();
+    switch (onServer ? LegacyStartOffer::Result::NotAccess
+                     : LegacyStartOffer::Run(dataFolder_, prompter_, legacyReader_, clock_)) {
         case LegacyStartOffer::Result::NotAccess:
         case LegacyStartOffer::Result::Imported:
             break;
