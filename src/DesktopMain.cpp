@@ -78,7 +78,14 @@ int RunReprint(int argc, char** argv, const DataFolder& data, const std::string&
         fotodesk::SchemaUpgrade::run(
             *db, prompter, fotodesk::AppSettings(data.appSettings()).adminInitialPassword());
     }
-    std::optional<fotodesk::StoredOrderCells> order = fotodesk::LoadReprintInput(*db, orderNumber);
+    std::optional<fotodesk::StoredOrderCells> order;
+    try {
+        order = fotodesk::LoadReprintInput(*db, orderNumber);
+    } catch (const fotodesk::DbError& e) {
+        std::cerr << "fotodesk reprint: cannot read order " << orderNumber << ": "
+                  << e.description() << "\n";
+        return 1;
+    }
     if (!order) {
         std::cerr << "fotodesk reprint: there is no order " << orderNumber << "\n";
         return 1;

@@ -36,6 +36,10 @@ sqlite3 "$dir/shop/mydb.mdb" "insert into lsdj(dh,khmc,sj,je,yh,xs) values('2026
   insert into djmx(dh,ywlb,ywmc,dj,sl,xj) values('20261212093100','证件照冲印','一寸(8张)','8.00','1','8.00');"
 check "the PDF searches as printed" '"$fotodesk" reprint 20261212093100 --pdf "$dir/s.pdf" --data-dir "$dir/shop" && pdftotext "$dir/s.pdf" - > "$dir/s.txt" && grep -q "客户名称:户工金面欠寸小方一" "$dir/s.txt" && grep -q "金额:8.00" "$dir/s.txt" && grep -q "一寸(8张)" "$dir/s.txt"'
 check "an unknown order is refused" '! "$fotodesk" reprint 999 --pdf "$dir/x.pdf" --data-dir "$dir/shop" 2>/dev/null && [ ! -e "$dir/x.pdf" ]'
+cp -r "$dir/shop" "$dir/broken" && sqlite3 "$dir/broken/mydb.mdb" "alter table djmx rename to djmx_gone"
+"$fotodesk" reprint 20261212093000 --pdf "$dir/b.pdf" --data-dir "$dir/broken" >/dev/null 2>"$dir/b.err"
+rc=$?
+check "a database that cannot be read is reported, not a crash" '[ $rc -eq 1 ] && grep -q "cannot read order 20261212093000" "$dir/b.err" && [ ! -e "$dir/b.pdf" ]'
 
 # The lock of a running program lives in the data folder: held runs a command while it is taken.
 held() { flock -n "$1/RunOnlyOnefotodesk.lock" "${@:2}"; }
