@@ -66,4 +66,14 @@ void CreateBenchDatabase(const std::filesystem::path& file);
 // folder of that name under the temporary folder. The folder is created when missing.
 std::filesystem::path BenchDatabaseFile(int argc, char** argv, const std::string& name);
 
+// The shop the order-taking benchmarks fill, the same on every engine they compare.
+namespace counter_shop {
+inline constexpr int kCustomers = 10000;
+inline constexpr int kOwnPriceCustomers = 100;
+inline constexpr int kOrders = 200000;
+inline constexpr int kLinesPerOrder = 5;
+inline constexpr int kServices = 2000;
+inline constexpr int kDepositsPerCustomer = 5;
+}  // namespace counter_shop
+
 }  // namespace fotodesk::bench

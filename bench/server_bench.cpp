@@ -30,14 +30,10 @@
 using namespace fotodesk;
 using namespace fotodesk::bench;
 
+using namespace fotodesk::bench::counter_shop;
+
 namespace {
 
-constexpr int kCustomers = 10000;
-constexpr int kOwnPriceCustomers = 100;
-constexpr int kOrders = 200000;
-constexpr int kLinesPerOrder = 5;
-constexpr int kServices = 2000;
-constexpr int kDepositsPerCustomer = 5;
 constexpr int kRuns = 15;
 constexpr const char* kSchema = "fotodesk_bench";
 
