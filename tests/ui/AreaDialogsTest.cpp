@@ -162,13 +162,16 @@ private slots:
         auto* grid = FindControl<QTableView>(dialog.get(), CScanAreaDlg::kGrid);
         auto* progress = FindControl<QProgressBar>(dialog.get(), CScanAreaDlg::kProgress);
 
+        // The event loop keeps turning during the scan (the ticker runs), and the bar shows
+        // counts before the end. The bar is watched through its own signal: a poll may miss
+        // every count when the scan is quicker than the poll.
         int ticks = 0;
         int progressSeenBeforeEnd = 0;
         QTimer ticker;
-        connect(&ticker, &QTimer::timeout, [&] {
-            ++ticks;
-            if (dialog->isScanning() && progress->value() > 0) {
-                progressSeenBeforeEnd = progress->value();
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        connect(progress, &QProgressBar::valueChanged, [&](int value) {
+            if (dialog && dialog->isScanning() && value > 0 && value < 10000) {
+                progressSeenBeforeEnd = value;
             }
         });
         ticker.start(5);
