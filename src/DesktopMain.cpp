@@ -12,12 +12,12 @@
 #include <system_error>
 #include <vector>
 
-#include "CommandLine.h"
 #include "app/MainWindowCommands.h"
 #include "backup/BackupRestore.h"
 #include "backup/DatabaseBackup.h"
 #include "common/AppSettings.h"
 #include "common/Clock.h"
+#include "common/CommandLine.h"
 #include "common/DataFolder.h"
 #include "common/EventLog.h"
 #include "common/QtPrompter.h"
@@ -36,7 +36,6 @@
 namespace {
 
 using fotodesk::DataFolder;
-using fotodesk::cli::kUsage;
 
 // Messages of the command-line commands go to the error stream; questions are answered No.
 class ConsolePrompter final : public fotodesk::Prompter {
@@ -50,17 +49,33 @@ public:
     }
 };
 
-int RunReprint(int argc, char** argv, const DataFolder& data, const std::string& orderNumber,
-               const std::string& pdfFile) {
-    if (orderNumber.empty() || pdfFile.empty()) {
-        std::cerr << "fotodesk reprint: give an order number and --pdf FILE\n\n" << kUsage;
-        return 2;
+// The arguments QApplication gets: the program's name and Qt's own options, none of ours.
+class QtArguments {
+public:
+    QtArguments(const char* program, const std::vector<std::string>& options) : texts_(options) {
+        texts_.insert(texts_.begin(), program);
+        for (std::string& text : texts_) {
+            pointers_.push_back(text.data());
+        }
+        pointers_.push_back(nullptr);
+        argc_ = int(texts_.size());
     }
+    int& argc() { return argc_; }
+    char** argv() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> texts_;
+    std::vector<char*> pointers_;
+    int argc_ = 0;
+};
+
+int RunReprint(QtArguments& arguments, const DataFolder& data, const std::string& orderNumber,
+               const std::string& pdfFile) {
     // The receipt is drawn for a PDF only: no window, so no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication app(argc, argv);
+    QApplication app(arguments.argc(), arguments.argv());
     std::setlocale(LC_NUMERIC, "C");
     std::unique_ptr<fotodesk::Database> db;
     try {
@@ -99,8 +114,8 @@ int RunReprint(int argc, char** argv, const DataFolder& data, const std::string&
     return 0;
 }
 
-int RunDesktop(int argc, char** argv, const DataFolder& data) {
-    QApplication app(argc, argv);
+int RunDesktop(QtArguments& arguments, const DataFolder& data) {
+    QApplication app(arguments.argc(), arguments.argv());
     QApplication::setApplicationName(QStringLiteral("fotodesk"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/fotodesk.png")));
     // Qt's own dialogs (printer, page, font, files) and standard buttons speak the program's
@@ -153,13 +168,24 @@ int RunDesktop(int argc, char** argv, const DataFolder& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fotodesk::cli::CommandLine line = fotodesk::cli::Parse(argc, argv);
+    // The same parser as the command program's, so a line it refuses never opens a window.
+    const fotodesk::cli::CommandLine line = fotodesk::cli::Parse(argc, argv);
     if (auto exitCode = fotodesk::cli::AnswerErrorOrHelp(line)) {
         return *exitCode;
     }
-    DataFolder data(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder()));
-    if (line.command == "reprint") {
-        return RunReprint(argc, argv, data, line.orderNumber, line.pdfFile);
+    if (line.version) {
+        std::cout << "fotodesk " << FOTODESK_VERSION << "\n";
+        return 0;
     }
-    return RunDesktop(argc, argv, data);
+    if (!line.command.empty() && line.command != "reprint") {
+        std::cerr << "fotodesk-desktop: 这里只启动桌面程序和 reprint；命令 " << line.command
+                  << " 请用 fotodesk " << line.command << "\n";
+        return 2;
+    }
+    DataFolder data(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder()));
+    QtArguments arguments(argc > 0 ? argv[0] : "fotodesk-desktop", line.qtArguments);
+    if (line.command == "reprint") {
+        return RunReprint(arguments, data, line.operand(), line.pdfFile);
+    }
+    return RunDesktop(arguments, data);
 }

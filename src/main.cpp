@@ -13,12 +13,11 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <vector>
 
-#include "CommandLine.h"
 #include "area/AreaCommands.h"
 #include "common/AppSettings.h"
 #include "common/Clock.h"
+#include "common/CommandLine.h"
 #include "common/DataFolder.h"
 #include "common/SingleInstance.h"
 #include "data/Database.h"
@@ -31,7 +30,6 @@
 namespace {
 
 using fotodesk::DataFolder;
-using fotodesk::cli::kUsage;
 
 constexpr const char* kDesktopProgram = "fotodesk-desktop";
 
@@ -129,11 +127,6 @@ int RunCopyToServer(const DataFolder& data) {
 }
 
 int RunImportLegacy(const DataFolder& data, const fotodesk::cli::CommandLine& line) {
-    if (line.legacyFile.empty()) {
-        std::cerr << "fotodesk import-legacy: give the Access database file to import\n\n"
-                  << kUsage;
-        return 2;
-    }
     // The import writes the folder's database: not while a program works on it. A dry run
     // writes nothing there.
     std::unique_ptr<fotodesk::SingleInstance> instance;
@@ -154,7 +147,7 @@ int RunImportLegacy(const DataFolder& data, const fotodesk::cli::CommandLine& li
     fotodesk::SystemClock clock;
     const fotodesk::LegacyMove move(data, fotodesk::LegacyReaderProcess::BesideExecutable(), clock);
     const fotodesk::LegacyMove::Outcome outcome =
-        move.run(line.legacyFile, {.dryRun = line.dryRun, .replace = line.replace});
+        move.run(line.operand(), {.dryRun = line.dryRun, .replace = line.replace});
     if (outcome.report) {
         std::cout << outcome.report->text();
     }
@@ -189,19 +182,20 @@ int StartDesktop(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The area commands parse their own arguments.
-    if (argc >= 2 && (std::string(argv[1]) == "measure" || std::string(argv[1]) == "scan")) {
-        std::vector<std::string> args(argv + 2, argv + argc);
-        return std::string(argv[1]) == "measure" ? fotodesk::RunMeasureCommand(args, std::cout)
-                                                 : fotodesk::RunScanCommand(args, std::cout);
-    }
-    fotodesk::cli::CommandLine line = fotodesk::cli::Parse(argc, argv);
+    // A line that is wrong ends here, before any command runs or the window starts.
+    const fotodesk::cli::CommandLine line = fotodesk::cli::Parse(argc, argv);
     if (auto exitCode = fotodesk::cli::AnswerErrorOrHelp(line)) {
         return *exitCode;
     }
     if (line.version) {
         std::cout << "fotodesk " << FOTODESK_VERSION << "\n";
         return 0;
+    }
+    if (line.command == "measure") {
+        return fotodesk::RunMeasureCommand(line, std::cout);
+    }
+    if (line.command == "scan") {
+        return fotodesk::RunScanCommand(line, std::cout);
     }
     if (line.command == "init" && line.server) {
         return RunInitServer(

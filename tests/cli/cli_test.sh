@@ -61,6 +61,57 @@ check "scan of a missing folder fails with a message" '! "$fotodesk" scan "$dir/
 check "scan refuses a price that is not a number" '! "$fotodesk" scan "$dir/photos" --price abc --data-dir "$dir/shop" >/dev/null 2>"$dir/s2.err" && grep -q "price needs a number" "$dir/s2.err"'
 check "scan refuses an unknown processing type" '! "$fotodesk" scan "$dir/photos" --type 没有这种 --data-dir "$dir/shop" >/dev/null 2>"$dir/s3.err" && grep -q "no processing type 没有这种" "$dir/s3.err"'
 
+# One parser for the desktop start and every command: a wrong line is refused with one line
+# and the usage (exit 2) before any command runs or a window starts, by either program.
+desktop="$(dirname "$fotodesk")/fotodesk-desktop"
+mkdir -p "$dir/untouched" "$dir/home"
+refused() {
+    local program=$1 expected=$2
+    shift 2
+    HOME="$dir/home" XDG_DATA_HOME="" FOTODESK_DATA_DIR="$dir/untouched" QT_QPA_PLATFORM=offscreen \
+        timeout 10 "$program" "$@" </dev/null >"$dir/bad.out" 2>"$dir/bad.err"
+    local rc=$?
+    [ $rc -eq 2 ] && [ ! -s "$dir/bad.out" ] && [ "$(head -1 "$dir/bad.err")" = "fotodesk: $expected" ] &&
+        grep -q "^Usage: fotodesk" "$dir/bad.err" &&
+        [ -z "$(find "$dir/untouched" "$dir/home" -mindepth 1)" ] ||
+        { echo "  exit $rc: $(head -1 "$dir/bad.err"); left: $(find "$dir/untouched" "$dir/home" -mindepth 1)"; false; }
+}
+while IFS='|' read -r expected line; do
+    eval "arguments=($line)"
+    check "fotodesk $line is refused" 'refused "$fotodesk" "$expected" "${arguments[@]}"'
+    check "fotodesk-desktop $line is refused" 'refused "$desktop" "$expected" "${arguments[@]}"'
+done <<'LINES'
+未知的选项 --data-dri|--data-dri "$dir/shop"
+未知的选项 --data-dri|--data-dri="$dir/shop"
+未知的选项 --subfolder|scan "$dir/photos" --subfolder --data-dir "$dir/shop"
+未知的选项 --subfolder|--subfolder scan "$dir/photos"
+未知的选项 --bogus|init --bogus
+未知的选项 --pfd|reprint 1 --pfd x.pdf --data-dir "$dir/shop"
+选项 --data-dir 缺少值（文件夹）|--data-dir
+选项 --data-dir 缺少值（文件夹）|--data-dir --help
+选项 --data-dir 缺少值（文件夹）|init --data-dir
+选项 --pdf 缺少值（PDF文件）|--data-dir "$dir/shop" reprint 1 --pdf
+选项 -platform 缺少值|-platform
+未知的命令 scna|scna "$dir/photos"
+未知的命令 setup|setup --data-dir "$dir/shop"
+选项 -platform 只能用于启动桌面程序|measure "$dir/a.jpg" -platform offscreen
+命令 reprint 需要选项 --pdf PDF文件|reprint 20261212093000 --data-dir "$dir/shop"
+命令 measure 缺少要测量的图像文件|measure
+LINES
+check "the unknown option is named in the program's words" 'refused "$fotodesk" "未知的选项 --data-dri" --data-dri "$dir/shop" && grep -q -- "--data-dir DIR" "$dir/bad.err"'
+check "--help prints the usage and exits 0" '"$fotodesk" --help >"$dir/h.out" 2>"$dir/h.err" && grep -q "^Usage: fotodesk" "$dir/h.out" && [ ! -s "$dir/h.err" ]'
+check "-h after a command prints the usage" '"$fotodesk" scan -h | grep -q "^Usage: fotodesk"'
+check "fotodesk-desktop --help exits 0" '"$desktop" --help | grep -q "^Usage: fotodesk"'
+check "fotodesk-desktop leaves the other commands to fotodesk" '! "$desktop" init --data-dir "$dir/untouched" 2>/dev/null && [ -z "$(ls -A "$dir/untouched")" ]'
+check "options before and after scan read the same" '"$fotodesk" --data-dir "$dir/shop" --price 35 scan "$dir/photos" >"$dir/before.out" && "$fotodesk" scan "$dir/photos" --price=35 --data-dir="$dir/shop" >"$dir/after.out" && [ -s "$dir/before.out" ] && cmp -s "$dir/before.out" "$dir/after.out"'
+check "options before and after reprint read the same" '"$fotodesk" --data-dir "$dir/shop" --pdf "$dir/p1.pdf" reprint 20261212093000 && "$fotodesk" reprint 20261212093000 --data-dir "$dir/shop" --pdf "$dir/p2.pdf" && [ "$(pdftotext "$dir/p1.pdf" -)" = "$(pdftotext "$dir/p2.pdf" -)" ]'
+check "--data-dir before measure is taken and not measured" '"$fotodesk" --data-dir "$dir/shop" measure "$dir/a.jpg" | grep -q "	ok$"'
+check "a path after -- that starts with a dash is measured" 'cp "$dir/a.jpg" "$dir/-dash.jpg" && (cd "$dir" && "$fotodesk" measure -- -dash.jpg) | grep -q "^-dash.jpg	.*ok$"'
+"$fotodesk" init --data-dir "$dir/qt" >/dev/null
+HOME="$dir/home" XDG_DATA_HOME="" timeout 5 "$fotodesk" -platform offscreen --data-dir "$dir/qt" >/dev/null 2>&1
+rc=$?
+check "Qt's own -platform option reaches the desktop start" '[ $rc -eq 124 ] && grep -q "start, data folder $dir/qt" "$dir/qt/fotodesk.log"'
+
 # The server commands need [Database] Server in fotodesk.ini; with a test server they set it up
 # and copy a folder to it (in a schema of its own), and refuse a second time.
 check "init --server without a server says what to set" '! "$fotodesk" init --server --data-dir "$dir/shop" 2>"$dir/i.err" && grep -q "names no server" "$dir/i.err"'

@@ -17,6 +17,7 @@
 #include "MeasureImage.h"
 #include "ScanResults.h"
 #include "ScanRuleSet.h"
+#include "common/CommandLine.h"
 #include "common/DataFolder.h"
 #include "common/NumberText.h"
 #include "data/Database.h"
@@ -25,11 +26,6 @@
 
 namespace fotodesk {
 namespace {
-
-constexpr const char* kMeasureUsage = "Usage: fotodesk measure PATH...\n";
-constexpr const char* kScanUsage =
-    "Usage: fotodesk scan DIR [--subfolders] [--merge path|all] [--type TYPE] [--price PRICE]\n"
-    "                         [--data-dir DIR]\n";
 
 // Whether the whole text is a decimal number (a price given on the command line).
 bool ReadStrictDecimal(const std::string& text) {
@@ -48,56 +44,10 @@ std::string Decimal(double value) {
     return text;
 }
 
-struct ScanArguments {
-    std::string folder;
-    bool subfolders = false;
-    ScanMergeMode merge = ScanMergeMode::kNone;
-    std::optional<std::string> type;
-    std::optional<std::string> price;
-    std::optional<std::string> dataDir;
-};
-
-// Parses the scan arguments; an error text when they are wrong.
-std::string ParseScan(const std::vector<std::string>& args, ScanArguments& parsed) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::optional<std::string>& into) -> bool {
-            if (i + 1 >= args.size()) {
-                return false;
-            }
-            into = args[++i];
-            return true;
-        };
-        if (arg == "--subfolders") {
-            parsed.subfolders = true;
-        } else if (arg == "--merge") {
-            std::optional<std::string> mode;
-            if (!value(mode) || (*mode != "path" && *mode != "all")) {
-                return "--merge needs path or all";
-            }
-            parsed.merge = *mode == "path" ? ScanMergeMode::kSameFolder : ScanMergeMode::kAll;
-        } else if (arg == "--type") {
-            if (!value(parsed.type)) {
-                return "--type needs a processing type";
-            }
-        } else if (arg == "--price") {
-            if (!value(parsed.price)) {
-                return "--price needs a price per square metre";
-            }
-        } else if (arg == "--data-dir") {
-            if (!value(parsed.dataDir)) {
-                return "--data-dir needs a folder";
-            }
-        } else if (arg.rfind("--", 0) == 0 || !parsed.folder.empty()) {
-            return "unknown argument: " + arg;
-        } else {
-            parsed.folder = arg;
-        }
-    }
-    if (parsed.price && !ReadStrictDecimal(*parsed.price)) {
-        return "--price needs a number, not " + *parsed.price;
-    }
-    return parsed.folder.empty() ? "scan needs a folder" : "";
+// Parses the arguments of one command as the command line after its name.
+cli::CommandLine ParseCommand(const char* command, std::vector<std::string> args) {
+    args.insert(args.begin(), command);
+    return cli::Parse(args);
 }
 
 // Why a path cannot be measured, for the files that are not there or cannot be opened;
@@ -120,12 +70,19 @@ std::string Unreadable(const std::string& path) {
 }  // namespace
 
 int RunMeasureCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) {
-        err << kMeasureUsage;
-        return 2;
+    // Every argument is a path, even one that starts with a dash.
+    std::vector<std::string> paths = args;
+    paths.insert(paths.begin(), "--");
+    const cli::CommandLine line = ParseCommand("measure", std::move(paths));
+    if (auto exitCode = cli::AnswerErrorOrHelp(line, out, err)) {
+        return *exitCode;
     }
+    return RunMeasureCommand(line, out, err);
+}
+
+int RunMeasureCommand(const cli::CommandLine& line, std::ostream& out, std::ostream& err) {
     int status = 0;
-    for (const std::string& path : args) {
+    for (const std::string& path : line.operands) {
         Measurement m = MeasureImage(path);
         const ImageSize& s = m.size;
         out << path << '\t' << s.pixelWidth << '\t' << s.pixelHeight << '\t'
@@ -144,27 +101,37 @@ int RunMeasureCommand(const std::vector<std::string>& args, std::ostream& out, s
 }
 
 int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    ScanArguments parsed;
-    std::string error = ParseScan(args, parsed);
-    if (!error.empty()) {
-        err << "fotodesk scan: " << error << "\n" << kScanUsage;
+    const cli::CommandLine line = ParseCommand("scan", args);
+    if (auto exitCode = cli::AnswerErrorOrHelp(line, out, err)) {
+        return *exitCode;
+    }
+    return RunScanCommand(line, out, err);
+}
+
+int RunScanCommand(const cli::CommandLine& parsed, std::ostream& out, std::ostream& err) {
+    if (parsed.price && !ReadStrictDecimal(*parsed.price)) {
+        err << "fotodesk scan: --price needs a number, not " << *parsed.price << "\n\n"
+            << cli::kUsage;
         return 2;
     }
+    const std::string& folder = parsed.operand();
+    const ScanMergeMode merge = parsed.merge == "path"  ? ScanMergeMode::kSameFolder
+                                : parsed.merge == "all" ? ScanMergeMode::kAll
+                                                        : ScanMergeMode::kNone;
     DataFolder data(ResolveDataFolder(parsed.dataDir, ExecutableFolder()));
     std::error_code ec;
-    if (!std::filesystem::is_directory(parsed.folder, ec)) {
-        err << "fotodesk scan: there is no folder " << parsed.folder << "\n";
+    if (!std::filesystem::is_directory(folder, ec)) {
+        err << "fotodesk scan: there is no folder " << folder << "\n";
         return 1;
     }
-    std::filesystem::directory_iterator listing(parsed.folder, ec);
+    std::filesystem::directory_iterator listing(folder, ec);
     if (ec) {
-        err << "fotodesk scan: cannot read the folder " << parsed.folder << ": " << ec.message()
-            << "\n";
+        err << "fotodesk scan: cannot read the folder " << folder << ": " << ec.message() << "\n";
         return 1;
     }
 
     FolderScanJob job;
-    job.folder = parsed.folder;
+    job.folder = folder;
     job.includeSubfolders = parsed.subfolders;
     job.rules = ScanRuleSet::LoadForScan(data);
     try {
@@ -193,7 +160,7 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     ScanResults results;
     std::atomic<bool> stop{false};
     FolderScanner scanner(
-        job, {nullptr, [&](const ScannedFile& file) { results.add(file, parsed.merge); }, nullptr});
+        job, {nullptr, [&](const ScannedFile& file) { results.add(file, merge); }, nullptr});
     scanner.run(stop);
     results.finish();
 

@@ -7,11 +7,17 @@
 
 namespace fotodesk {
 
-// `fotodesk measure PATH...`: one tab-separated line per file: path, pixel width, pixel
-// height, x and y resolution, unit, length cm, width cm, area m², ok. Returns 0 when every
-// file measured, 1 when one did not (a file that is missing or unreadable is also named on
-// `err`), 2 for a usage error.
+namespace cli {
+struct CommandLine;
+}
+
+// `fotodesk measure PATH...` (every argument is a path): one tab-separated line per file: path,
+// pixel width, pixel height, x and y resolution, unit, length cm, width cm, area m², ok. Returns 0
+// when every file measured, 1 when one did not (a file that is missing or unreadable is also named
+// on `err`), 2 for a usage error.
 int RunMeasureCommand(const std::vector<std::string>& args, std::ostream& out,
+                      std::ostream& err = std::cerr);
+int RunMeasureCommand(const cli::CommandLine& line, std::ostream& out,
                       std::ostream& err = std::cerr);
 
 // `fotodesk scan DIR [--subfolders] [--merge path|all] [--type TYPE] [--price PRICE]
@@ -21,5 +27,8 @@ int RunMeasureCommand(const std::vector<std::string>& args, std::ostream& out,
 // price that is not a number, a processing type the price list does not have).
 int RunScanCommand(const std::vector<std::string>& args, std::ostream& out,
                    std::ostream& err = std::cerr);
+// The same for a command line the parser has read (`line.command` is scan; a line refused by
+// the parser never gets here).
+int RunScanCommand(const cli::CommandLine& line, std::ostream& out, std::ostream& err = std::cerr);
 
 }  // namespace fotodesk

@@ -1,0 +1,351 @@
+#include "CommandLine.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace fotodesk::cli {
+
+const char* const kUsage =
+    "Usage: fotodesk [--data-dir DIR] [Qt options]\n"
+    "                                            start the desktop program\n"
+    "       fotodesk init [--data-dir DIR]       create the database of a new installation\n"
+    "       fotodesk init --server [--data-dir DIR]\n"
+    "                                            create the shop's tables on the server that\n"
+    "                                            fotodesk.ini names ([Database] Server)\n"
+    "       fotodesk copy-to-server [--data-dir DIR]\n"
+    "                                            copy the folder's mydb.mdb to that server\n"
+    "       fotodesk reprint ORDER_NUMBER --pdf FILE [--data-dir DIR]\n"
+    "                                            write the receipt of a stored order to a PDF\n"
+    "       fotodesk import-legacy OLD.mdb [--data-dir DIR] [--dry-run] [--replace]\n"
+    "                                            import the Access database of an older\n"
+    "                                            installation; --dry-run only reports\n"
+    "       fotodesk measure PATH...             print the printed size of image files\n"
+    "       fotodesk scan DIR [--subfolders] [--merge path|all] [--type TYPE] [--price PRICE]\n"
+    "                         [--data-dir DIR]   bill a folder of photos as the scan dialog does\n"
+    "       fotodesk --version                   print the version\n"
+    "       fotodesk --help                      print this help\n"
+    "\n"
+    "Options may stand before or after the command; -- ends the options. A value follows its\n"
+    "option as the next argument or after '=' (--data-dir=DIR). The desktop program also\n"
+    "takes Qt's own options, such as -platform NAME and -style NAME.\n"
+    "\n"
+    "The data folder holds mydb.mdb, print.ini, Bak.ini, ScandRule.ini and fotodesk.ini.\n"
+    "It is --data-dir DIR, else the environment variable FOTODESK_DATA_DIR, else the\n"
+    "executable's folder when it holds mydb.mdb, else ~/.local/share/fotodesk.\n";
+
+namespace {
+
+// The commands, as bits of the set of commands an option belongs to.
+enum Command : unsigned {
+    kDesktop = 1u << 0,
+    kInit = 1u << 1,
+    kCopyToServer = 1u << 2,
+    kReprint = 1u << 3,
+    kImportLegacy = 1u << 4,
+    kMeasure = 1u << 5,
+    kScan = 1u << 6,
+    kEvery = (1u << 7) - 1,
+};
+
+struct CommandSpec {
+    std::string_view name;  // empty: the desktop program
+    Command bit;
+    size_t minOperands;
+    size_t maxOperands;
+    const char* operandName;     // what a missing operand is called
+    const char* requiredOption;  // an option the command cannot do without, or null
+};
+
+constexpr size_t kMany = size_t(-1);
+
+constexpr std::array<CommandSpec, 7> kCommands = {{
+    {"", kDesktop, 0, 0, "", nullptr},
+    {"init", kInit, 0, 0, "", nullptr},
+    {"copy-to-server", kCopyToServer, 0, 0, "", nullptr},
+    {"reprint", kReprint, 1, 1, "订单号", "--pdf"},
+    {"import-legacy", kImportLegacy, 1, 1, "要导入的Access数据库文件", nullptr},
+    {"measure", kMeasure, 1, kMany, "要测量的图像文件", nullptr},
+    {"scan", kScan, 1, 1, "要扫描的文件夹", nullptr},
+}};
+
+enum class Option {
+    kHelp,
+    kVersion,
+    kDataDir,
+    kServer,
+    kPdf,
+    kDryRun,
+    kReplace,
+    kSubfolders,
+    kMerge,
+    kType,
+    kPrice,
+    kQt,  // one of Qt's own options of the desktop start
+};
+
+struct OptionSpec {
+    std::string_view name;
+    Option option;
+    // What the value is, for the message when it is missing; null for an option without a
+    // value, empty for Qt's options.
+    const char* valueName;
+    unsigned commands;
+};
+
+constexpr std::array<OptionSpec, 12> kOptions = {{
+    {"--help", Option::kHelp, nullptr, kEvery},
+    {"-h", Option::kHelp, nullptr, kEvery},
+    {"--version", Option::kVersion, nullptr, kEvery},
+    {"--data-dir", Option::kDataDir, "文件夹", kEvery},
+    {"--server", Option::kServer, nullptr, kInit},
+    {"--pdf", Option::kPdf, "PDF文件", kReprint},
+    {"--dry-run", Option::kDryRun, nullptr, kImportLegacy},
+    {"--replace", Option::kReplace, nullptr, kImportLegacy},
+    {"--subfolders", Option::kSubfolders, nullptr, kScan},
+    {"--merge", Option::kMerge, "path 或 all", kScan},
+    {"--type", Option::kType, "加工类型", kScan},
+    {"--price", Option::kPrice, "每平方米单价", kScan},
+}};
+
+// The options QApplication takes from the command line (its own, the platform plugins' and
+// those of the X11 platform), written with one dash as Qt documents them; Qt takes them with
+// two dashes as well.
+constexpr std::array<std::string_view, 17> kQtOptionsWithValue = {"-platform",
+                                                                  "-platformpluginpath",
+                                                                  "-platformtheme",
+                                                                  "-plugin",
+                                                                  "-qwindowgeometry",
+                                                                  "-qwindowicon",
+                                                                  "-qwindowtitle",
+                                                                  "-style",
+                                                                  "-stylesheet",
+                                                                  "-session",
+                                                                  "-display",
+                                                                  "-geometry",
+                                                                  "-title",
+                                                                  "-icon",
+                                                                  "-name",
+                                                                  "-visual",
+                                                                  "-ncols"};
+constexpr std::array<std::string_view, 7> kQtFlags = {
+    "-reverse", "-widgetcount", "-nograb", "-dograb", "-sync", "-cmap", "-testability"};
+
+const CommandSpec* FindCommand(std::string_view name) {
+    for (const CommandSpec& spec : kCommands) {
+        if (!spec.name.empty() && spec.name == name) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+// The option a name stands for: ours, or Qt's (with its name in the one-dash form and
+// whether it takes a value), or none.
+struct FoundOption {
+    OptionSpec spec;
+    std::string qtName;
+};
+
+std::optional<FoundOption> FindOption(std::string_view name) {
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.name == name) {
+            return FoundOption{spec, {}};
+        }
+    }
+    const std::string_view oneDash = name.substr(0, 2) == "--" ? name.substr(1) : name;
+    for (std::string_view qt : kQtOptionsWithValue) {
+        if (qt == oneDash) {
+            return FoundOption{{name, Option::kQt, "", kDesktop}, std::string(qt)};
+        }
+    }
+    for (std::string_view qt : kQtFlags) {
+        if (qt == oneDash) {
+            return FoundOption{{name, Option::kQt, nullptr, kDesktop}, std::string(qt)};
+        }
+    }
+    return std::nullopt;
+}
+
+// Where an option may be used, for the message of an option given to another command.
+std::string CommandsOf(unsigned commands) {
+    std::string names;
+    for (const CommandSpec& spec : kCommands) {
+        if ((commands & spec.bit) == 0) {
+            continue;
+        }
+        if (!names.empty()) {
+            names += "、";
+        }
+        names += spec.name.empty() ? std::string("启动桌面程序") : "命令 " + std::string(spec.name);
+    }
+    return names;
+}
+
+struct GivenOption {
+    FoundOption found;
+    std::optional<std::string> value;
+};
+
+void Apply(const GivenOption& given, CommandLine& line) {
+    const std::string value = given.value.value_or("");
+    switch (given.found.spec.option) {
+        case Option::kHelp:
+            line.help = true;
+            break;
+        case Option::kVersion:
+            line.version = true;
+            break;
+        case Option::kDataDir:
+            line.dataDir = value;
+            break;
+        case Option::kServer:
+            line.server = true;
+            break;
+        case Option::kPdf:
+            line.pdfFile = value;
+            break;
+        case Option::kDryRun:
+            line.dryRun = true;
+            break;
+        case Option::kReplace:
+            line.replace = true;
+            break;
+        case Option::kSubfolders:
+            line.subfolders = true;
+            break;
+        case Option::kMerge:
+            line.merge = value;
+            break;
+        case Option::kType:
+            line.type = value;
+            break;
+        case Option::kPrice:
+            line.price = value;
+            break;
+        case Option::kQt:
+            line.qtArguments.push_back(given.found.qtName);
+            if (given.value) {
+                line.qtArguments.push_back(*given.value);
+            }
+            break;
+    }
+}
+
+CommandLine Refuse(std::string error) {
+    CommandLine line;
+    line.error = std::move(error);
+    return line;
+}
+
+}  // namespace
+
+const std::string& CommandLine::operand() const {
+    static const std::string kNone;
+    return operands.empty() ? kNone : operands.front();
+}
+
+CommandLine Parse(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    const CommandSpec* command = &kCommands[0];
+    bool commandSeen = false;
+    bool optionsEnded = false;
+    std::vector<GivenOption> given;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            if (!commandSeen) {
+                command = FindCommand(arg);
+                if (command == nullptr) {
+                    return Refuse("未知的命令 " + arg);
+                }
+                commandSeen = true;
+                line.command = arg;
+            } else {
+                line.operands.push_back(arg);
+            }
+            continue;
+        }
+        // --name=value, or -name=value for Qt's options.
+        const size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        std::optional<FoundOption> found = FindOption(name);
+        if (!found) {
+            return Refuse("未知的选项 " + name);
+        }
+        GivenOption option{*found, std::nullopt};
+        if (equals != std::string::npos) {
+            if (found->spec.valueName == nullptr) {
+                return Refuse("选项 " + name + " 不带值");
+            }
+            option.value = arg.substr(equals + 1);
+        } else if (found->spec.valueName != nullptr) {
+            // The next argument is the value, unless it is an option itself: then the value
+            // was forgotten (a value that starts with "--" is written --name=VALUE).
+            if (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0) {
+                const std::string what = found->spec.valueName;
+                return Refuse("选项 " + name + " 缺少值" +
+                              (what.empty() ? "" : "（" + what + "）"));
+            }
+            option.value = arguments[++i];
+        }
+        given.push_back(std::move(option));
+    }
+
+    for (const GivenOption& option : given) {
+        if ((option.found.spec.commands & command->bit) == 0) {
+            return Refuse("选项 " + std::string(option.found.spec.name) + " 只能用于" +
+                          CommandsOf(option.found.spec.commands));
+        }
+        Apply(option, line);
+    }
+    if (line.help || line.version) {
+        return line;
+    }
+    const std::string what =
+        command->name.empty() ? std::string("启动桌面程序") : "命令 " + std::string(command->name);
+    if (line.operands.size() < command->minOperands) {
+        return Refuse(what + " 缺少" + command->operandName);
+    }
+    if (line.operands.size() > command->maxOperands) {
+        return Refuse(what + " 不需要参数 " + line.operands[command->maxOperands]);
+    }
+    if (command->requiredOption != nullptr) {
+        bool present = false;
+        for (const GivenOption& option : given) {
+            present = present || option.found.spec.name == command->requiredOption;
+        }
+        if (!present) {
+            const std::optional<FoundOption> required = FindOption(command->requiredOption);
+            return Refuse(what + " 需要选项 " + command->requiredOption + " " +
+                          required->spec.valueName);
+        }
+    }
+    if (line.merge && *line.merge != "path" && *line.merge != "all") {
+        return Refuse("选项 --merge 的值只能是 path 或 all，不能是 " + *line.merge);
+    }
+    return line;
+}
+
+CommandLine Parse(int argc, char** argv) {
+    return Parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+}
+
+std::optional<int> AnswerErrorOrHelp(const CommandLine& line, std::ostream& out,
+                                     std::ostream& err) {
+    if (!line.error.empty()) {
+        err << "fotodesk: " << line.error << "\n\n" << kUsage;
+        return 2;
+    }
+    if (line.help) {
+        out << kUsage;
+        return 0;
+    }
+    return std::nullopt;
+}
+
+}  // namespace fotodesk::cli

@@ -1,0 +1,141 @@
+#include "common/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fotodesk::cli::AnswerErrorOrHelp;
+using fotodesk::cli::CommandLine;
+using fotodesk::cli::Parse;
+
+struct BadLine {
+    std::vector<std::string> arguments;
+    std::string message;  // the one line the program says, after "fotodesk: "
+};
+
+class RefusedCommandLine : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(RefusedCommandLine, GetsOneLineAndTheUsageWithExitCodeTwo) {
+    const CommandLine line = Parse(GetParam().arguments);
+    EXPECT_EQ(line.error, GetParam().message);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(AnswerErrorOrHelp(line, out, err), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "fotodesk: " + GetParam().message + "\n\n" + fotodesk::cli::kUsage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedCommandLine,
+    ::testing::Values(
+        BadLine{{"--data-dri", "/srv/shop"}, "未知的选项 --data-dri"},
+        BadLine{{"--data-dri=/srv/shop"}, "未知的选项 --data-dri"},
+        BadLine{{"scan", "photos", "--subfolder"}, "未知的选项 --subfolder"},
+        BadLine{{"--subfolder", "scan", "photos"}, "未知的选项 --subfolder"},
+        BadLine{{"init", "--bogus"}, "未知的选项 --bogus"}, BadLine{{"-x"}, "未知的选项 -x"},
+        BadLine{{"--data-dir"}, "选项 --data-dir 缺少值（文件夹）"},
+        BadLine{{"init", "--data-dir"}, "选项 --data-dir 缺少值（文件夹）"},
+        BadLine{{"--data-dir", "--help"}, "选项 --data-dir 缺少值（文件夹）"},
+        BadLine{{"reprint", "1", "--pdf"}, "选项 --pdf 缺少值（PDF文件）"},
+        BadLine{{"scan", "photos", "--price"}, "选项 --price 缺少值（每平方米单价）"},
+        BadLine{{"-platform"}, "选项 -platform 缺少值"},
+        BadLine{{"--server=yes", "init"}, "选项 --server 不带值"},
+        BadLine{{"scna", "photos"}, "未知的命令 scna"},
+        BadLine{{"photo.jpg"}, "未知的命令 photo.jpg"},
+        BadLine{{"--pdf", "a.pdf"}, "选项 --pdf 只能用于命令 reprint"},
+        BadLine{{"init", "--dry-run"}, "选项 --dry-run 只能用于命令 import-legacy"},
+        BadLine{{"scan", "photos", "-platform", "offscreen"},
+                "选项 -platform 只能用于启动桌面程序"},
+        BadLine{{"reprint", "--pdf", "a.pdf"}, "命令 reprint 缺少订单号"},
+        BadLine{{"reprint", "1"}, "命令 reprint 需要选项 --pdf PDF文件"},
+        BadLine{{"import-legacy", "--dry-run"}, "命令 import-legacy 缺少要导入的Access数据库文件"},
+        BadLine{{"import-legacy", "a.mdb", "b.mdb"}, "命令 import-legacy 不需要参数 b.mdb"},
+        BadLine{{"init", "now"}, "命令 init 不需要参数 now"},
+        BadLine{{"measure"}, "命令 measure 缺少要测量的图像文件"},
+        BadLine{{"scan"}, "命令 scan 缺少要扫描的文件夹"},
+        BadLine{{"scan", "photos", "--merge", "some"},
+                "选项 --merge 的值只能是 path 或 all，不能是 some"}));
+
+TEST(CommandLine, OptionsBeforeAndAfterTheCommandReadTheSame) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"--data-dir", "/srv/shop", "scan", "photos", "--subfolders", "--merge", "all"},
+        {"scan", "photos", "--subfolders", "--merge", "all", "--data-dir", "/srv/shop"},
+        {"--merge=all", "--subfolders", "scan", "--data-dir=/srv/shop", "photos"},
+    };
+    for (const auto& arguments : lines) {
+        const CommandLine line = Parse(arguments);
+        EXPECT_EQ(line.error, "");
+        EXPECT_EQ(line.command, "scan");
+        EXPECT_EQ(line.operands, std::vector<std::string>{"photos"});
+        EXPECT_EQ(line.dataDir, "/srv/shop");
+        EXPECT_TRUE(line.subfolders);
+        EXPECT_EQ(line.merge, "all");
+    }
+}
+
+TEST(CommandLine, ReadsEveryCommandsOwnOptions) {
+    CommandLine reprint = Parse({"reprint", "20261212093000", "--pdf", "r.pdf"});
+    EXPECT_EQ(reprint.error, "");
+    EXPECT_EQ(reprint.operand(), "20261212093000");
+    EXPECT_EQ(reprint.pdfFile, "r.pdf");
+    EXPECT_FALSE(reprint.dataDir.has_value());
+
+    CommandLine import = Parse({"import-legacy", "--replace", "old.mdb", "--dry-run"});
+    EXPECT_EQ(import.error, "");
+    EXPECT_EQ(import.operand(), "old.mdb");
+    EXPECT_TRUE(import.dryRun);
+    EXPECT_TRUE(import.replace);
+
+    CommandLine init = Parse({"--server", "init"});
+    EXPECT_EQ(init.error, "");
+    EXPECT_TRUE(init.server);
+
+    // A price is taken as written; the scan checks that it is a number.
+    CommandLine scan = Parse({"scan", "photos", "--type", "喷绘布", "--price", "-5"});
+    EXPECT_EQ(scan.error, "");
+    EXPECT_EQ(scan.type, "喷绘布");
+    EXPECT_EQ(scan.price, "-5");
+
+    // After "--" a path that starts with a dash is a path; "-" alone is one too.
+    CommandLine measure = Parse({"measure", "a.jpg", "--", "-b.jpg", "--data-dir"});
+    EXPECT_EQ(measure.error, "");
+    EXPECT_EQ(measure.operands, (std::vector<std::string>{"a.jpg", "-b.jpg", "--data-dir"}));
+    EXPECT_EQ(Parse({"measure", "-"}).operands, std::vector<std::string>{"-"});
+
+    // The last of a repeated option counts.
+    EXPECT_EQ(Parse({"--data-dir", "a", "init", "--data-dir", "b"}).dataDir, "b");
+}
+
+TEST(CommandLine, TheDesktopStartHandsQtItsOwnOptions) {
+    const CommandLine line = Parse({"-platform", "offscreen", "--data-dir", "/srv/shop",
+                                    "-style=fusion", "-reverse", "--qwindowtitle", "收银台"});
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.command, "");
+    EXPECT_EQ(line.dataDir, "/srv/shop");
+    EXPECT_EQ(line.qtArguments,
+              (std::vector<std::string>{"-platform", "offscreen", "-style", "fusion", "-reverse",
+                                        "-qwindowtitle", "收银台"}));
+    EXPECT_TRUE(Parse({}).qtArguments.empty());
+    EXPECT_EQ(Parse({}).error, "");
+}
+
+TEST(CommandLine, HelpAndVersionAnswerBeforeTheCommandIsComplete) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"reprint", "--help"}, {"scan", "-h"}, {"--help", "measure"}}) {
+        const CommandLine line = Parse(arguments);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(AnswerErrorOrHelp(line, out, err), 0) << arguments.front();
+        EXPECT_EQ(out.str(), fotodesk::cli::kUsage);
+        EXPECT_EQ(err.str(), "");
+    }
+    EXPECT_TRUE(Parse({"init", "--version"}).version);
+    EXPECT_EQ(AnswerErrorOrHelp(Parse({"--version"})), std::nullopt);
+    EXPECT_EQ(AnswerErrorOrHelp(Parse({"init", "--data-dir", "x"})), std::nullopt);
+}
+
+}  // namespace
