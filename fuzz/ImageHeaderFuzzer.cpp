@@ -99,11 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fotodesk::JpegHeaderInfo info;
         if (fotodesk::WalkJpegHeader(file, info, wantThumbnail)) {
             Check(info.width > 0 && info.height > 0);
+            // The thumbnail of a header that was read is handed on to be decoded: it must lie
+            // inside the file. (A walk that fails is not used, whatever it filled in.)
+            Check(info.thumbnailLength == 0 ||
+                  (info.thumbnailOffset <= size &&
+                   size - info.thumbnailOffset >= info.thumbnailLength));
+            Check(info.orientation >= 1 && info.orientation <= 8);
         }
-        // A thumbnail is handed on to be decoded: it must lie inside the file.
-        Check(info.thumbnailLength == 0 || (info.thumbnailOffset <= size &&
-                                            size - info.thumbnailOffset >= info.thumbnailLength));
-        Check(info.orientation >= 1 && info.orientation <= 8);
         Check(file.bytesRead() <= uint64_t(file.readCount()) * size);
     }
     {
