@@ -119,9 +119,7 @@ void DeleteAreaPrice(Database& db, Prompter& p, FixedClock&) {
 
 void RenameCustomer(Database& db, Prompter& p, FixedClock&) {
     CustomerRecords records(db, p, RightsSet::all());
-    CustomerFields boxes;
-    boxes.name = "张三";
-    boxes.tel = "138";
+    CustomerFields boxes{"张三", "138", "", "", "", ""};
     const int row = records.add(boxes);
     ASSERT_GE(row, 0);
     boxes.name = "张三丰";
@@ -130,12 +128,8 @@ void RenameCustomer(Database& db, Prompter& p, FixedClock&) {
 
 void DeleteCustomer(Database& db, Prompter& p, FixedClock&) {
     CustomerRecords records(db, p, RightsSet::all());
-    CustomerFields boxes;
-    boxes.name = "张三";
-    boxes.address = "东街1号";
-    const int row = records.add(boxes);
-    ASSERT_GE(row, 0);
-    ASSERT_TRUE(records.remove(row));
+    CustomerFields boxes{"张三", "", "", "东街1号", "", ""};
+    ASSERT_TRUE(records.remove(records.add(boxes)));
 }
 
 void TopUp(Database& db, Prompter& p, FixedClock& clock) {
