@@ -206,6 +206,10 @@ int main(int argc, char** argv) {
             report(std::string("report ") + p.name + ": " + parts[i].first, ours,
                    Cli(file, sql[i], 3), 1000);
         }
+        // What the report view runs: the three parts over lines from one pass.
+        Timing ours = Best(3, [&] { SalesReport::LinesOfPeriod(*db, p.request); });
+        report(std::string("report ") + p.name + ": the 3 line parts", ours,
+               Cli(file, sql[1] + sql[2] + sql[3], 3), 1000);
     }
     std::printf("(the sqlite3 times include starting the tool, a few ms)\n");
     return 0;

@@ -2,10 +2,12 @@
 
 #include <functional>
 
+#include "EngineTest.h"
 #include "HistoryFixture.h"
 #include "TestDatabase.h"
 #include "audit/AuditLog.h"
 #include "backup/DatabaseBackup.h"
+#include "backup/ServerBackup.h"
 #include "common/Clock.h"
 #include "customer/CustomerPrices.h"
 #include "customer/CustomerRecords.h"
@@ -80,6 +82,56 @@ void ChangeCustomerPrice(Database& db, Prompter& p, FixedClock&) {
     ASSERT_TRUE(prices.save());
 }
 
+void AddServicePrice(Database& db, Prompter& p, FixedClock&) {
+    ServicePriceList list(db, p);
+    list.loadType("数码");
+    ASSERT_TRUE(list.add({"数码冲印", "36寸海报", "张", "6.00"}));
+}
+
+// The row of a service in the template's list of its type.
+size_t ServiceRow(const ServicePriceList& list, const std::string& name) {
+    size_t row = 0;
+    while (row < list.rows().size() && list.rows()[row].entry.name != name) {
+        ++row;
+    }
+    return row;
+}
+
+void DeleteServicePrice(Database& db, Prompter& p, FixedClock&) {
+    ServicePriceList list(db, p);
+    list.loadType("数码");
+    const size_t row = ServiceRow(list, "5寸");
+    ASSERT_LT(row, list.rows().size());
+    ASSERT_TRUE(list.remove(row));
+}
+
+void AddAreaPrice(Database& db, Prompter& p, FixedClock&) {
+    AreaPriceList list(db, p);
+    list.load();
+    ASSERT_TRUE(list.add("灯箱片", "120"));
+}
+
+void DeleteAreaPrice(Database& db, Prompter& p, FixedClock&) {
+    AreaPriceList list(db, p);
+    list.load();
+    ASSERT_TRUE(list.remove(0));
+}
+
+void RenameCustomer(Database& db, Prompter& p, FixedClock&) {
+    CustomerRecords records(db, p, RightsSet::all());
+    CustomerFields boxes{"张三", "138", "", "", "", ""};
+    const int row = records.add(boxes);
+    ASSERT_GE(row, 0);
+    boxes.name = "张三丰";
+    ASSERT_TRUE(records.change(row, boxes));
+}
+
+void DeleteCustomer(Database& db, Prompter& p, FixedClock&) {
+    CustomerRecords records(db, p, RightsSet::all());
+    CustomerFields boxes{"张三", "", "", "东街1号", "", ""};
+    ASSERT_TRUE(records.remove(records.add(boxes)));
+}
+
 void TopUp(Database& db, Prompter& p, FixedClock& clock) {
     PrepaidDeposits deposits(db, p, "张三");
     deposits.load();
@@ -130,6 +182,16 @@ const AuditCase kCases[] = {
      "门市价=1.00", "门市价=1.20"},
     {"area price", ChangeAreaPrice, AuditLog::kPriceChanged, "系统默认/相纸", "平米价=80",
      "平米价=88"},
+    {"service price added", AddServicePrice, AuditLog::kPriceAdded,
+     "系统默认/数码/数码冲印/36寸海报", "", "门市价=6.00"},
+    {"service price deleted", DeleteServicePrice, AuditLog::kPriceDeleted,
+     "系统默认/数码/数码冲印/5寸", "门市价=1.00", ""},
+    {"area price added", AddAreaPrice, AuditLog::kPriceAdded, "系统默认/灯箱片", "", "平米价=120"},
+    {"area price deleted", DeleteAreaPrice, AuditLog::kPriceDeleted, "系统默认/相纸", "平米价=80",
+     ""},
+    {"customer renamed", RenameCustomer, AuditLog::kCustomerRenamed, "张三", "客户名称=张三\n",
+     "客户名称=张三丰"},
+    {"customer deleted", DeleteCustomer, AuditLog::kCustomerDeleted, "张三", "地址=东街1号", ""},
     {"customer price", ChangeCustomerPrice, AuditLog::kPriceChanged, "张三/5寸", "特殊价=1.00",
      "特殊价=0.80"},
     {"deposit top-up", TopUp, AuditLog::kDepositMovement, "张三", "余额=0.00", "金额=+100"},
@@ -142,11 +204,18 @@ const AuditCase kCases[] = {
     {"operator deleted", DeleteOperator, AuditLog::kOperatorDeleted, "小王", "用户名=小王", ""},
 };
 
-class AuditTrailTest : public ::testing::TestWithParam<AuditCase> {};
+class AuditTrailTest : public ::testing::TestWithParam<std::tuple<AuditCase, Database::Kind>> {
+protected:
+    void SetUp() override {
+        if (std::get<1>(GetParam()) == Database::Kind::Postgres && !testing::TestServer()) {
+            GTEST_SKIP() << testing::kNoServerMessage;
+        }
+    }
+};
 
 TEST_P(AuditTrailTest, TheChangeLeavesItsRowWithWhoAndWhere) {
-    const AuditCase& c = GetParam();
-    testing::TestDatabase t;
+    const AuditCase& c = std::get<0>(GetParam());
+    testing::TestDatabase t(std::get<1>(GetParam()));
     t.db().setActor({"管理员", "前台1"});
     YesPrompter prompter;
     FixedClock clock(kAt);
@@ -169,19 +238,25 @@ TEST_P(AuditTrailTest, TheChangeLeavesItsRowWithWhoAndWhere) {
     EXPECT_EQ(e.after.find("secret"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, AuditTrailTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name) {
-                                 if (ch == ' ' || ch == '-') {
-                                     ch = '_';
-                                 }
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Actions, AuditTrailTest,
+    ::testing::Combine(::testing::ValuesIn(kCases),
+                       ::testing::Values(Database::Kind::Sqlite, Database::Kind::Postgres)),
+    [](const auto& info) {
+        std::string name = std::get<0>(info.param).name;
+        for (char& ch : name) {
+            if (ch == ' ' || ch == '-') {
+                ch = '_';
+            }
+        }
+        return name + (std::get<1>(info.param) == Database::Kind::Sqlite ? "_Sqlite" : "_Postgres");
+    });
 
-TEST(AuditTrail, ADeletedOrderKeepsEveryLineInItsRow) {
-    testing::TestDatabase t;
+class AuditTrail : public testing::EngineTest {};
+FOTODESK_ON_BOTH_ENGINES(AuditTrail);
+
+TEST_P(AuditTrail, ADeletedOrderKeepsEveryLineInItsRow) {
+    testing::TestDatabase t(GetParam());
     YesPrompter prompter;
     FixedClock clock(kAt);
     DeleteOrder(t.db(), prompter, clock);
@@ -197,16 +272,16 @@ TEST(AuditTrail, ADeletedOrderKeepsEveryLineInItsRow) {
         << entries[0].before;
 }
 
-TEST(AuditTrail, RowsCannotBeChangedOrDeleted) {
-    testing::TestDatabase t;
+TEST_P(AuditTrail, RowsCannotBeChangedOrDeleted) {
+    testing::TestDatabase t(GetParam());
     AuditLog::Record(t.db(), kAt, AuditLog::kRestore, "x", "", "");
     EXPECT_THROW(t.db().execute("update czrz set dz='x'"), DbError);
     EXPECT_THROW(t.db().execute("delete from czrz"), DbError);
     EXPECT_EQ(t.db().query("select * from czrz").size(), 1u);
 }
 
-TEST(AuditTrail, AChangeThatFailsLeavesNoRow) {
-    testing::TestDatabase t;
+TEST_P(AuditTrail, AChangeThatFailsLeavesNoRow) {
+    testing::TestDatabase t(GetParam());
     YesPrompter prompter;
     // A refund above the balance is refused: no movement, no audit row.
     PrepaidDeposits deposits(t.db(), prompter, "张三");
@@ -217,23 +292,38 @@ TEST(AuditTrail, AChangeThatFailsLeavesNoRow) {
     EXPECT_TRUE(AuditLog::Find(t.db(), all).empty());
 }
 
-TEST(AuditTrail, ARestoreKeepsTheLogAndRecordsItself) {
-    testing::TestDatabase t;
+TEST_P(AuditTrail, ARestoreKeepsTheLogAndRecordsItself) {
+    testing::TestDatabase t(GetParam());
     t.db().setActor({"管理员", "前台1"});
-    const auto backup = DatabaseBackup::BackUp(t.file(), t.folder().path() / "bak", kAt);
+    AuditLog::Record(t.db(), kAt, AuditLog::kOrderDeleted, "before the backup", "", "");
+    const auto backup =
+        onServer() ? ServerBackup::BackUp(t.connectionString(), t.folder().path() / "bak", kAt)
+                   : DatabaseBackup::BackUp(t.file(), t.folder().path() / "bak", kAt);
     ASSERT_TRUE(backup.has_value());
     AuditLog::Record(t.db(), kAt, AuditLog::kOrderDeleted, "after the backup", "", "");
-    ASSERT_EQ(DatabaseBackup::Restore(
-                  *backup, t.file(), [&] { t.close(); }, {"管理员", "前台1"}, kAt),
-              DatabaseBackup::RestoreResult::Restored);
-    auto db = Database::open(t.file());
+    const Actor actor{"管理员", "前台1"};
+    const auto result = onServer()
+                            ? ServerBackup::Restore(
+                                  *backup, t.connectionString(), [&] { t.close(); }, actor, kAt)
+                            : DatabaseBackup::Restore(
+                                  *backup, t.file(), [&] { t.close(); }, actor, kAt);
+    ASSERT_EQ(result, DatabaseBackup::RestoreResult::Restored);
+    auto db = t.openAnother();
     AuditFilter all;
     all.dateRange = false;
     const auto entries = AuditLog::Find(*db, all);
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].object, "after the backup");
-    EXPECT_EQ(entries[1].action, AuditLog::kRestore);
-    EXPECT_EQ(entries[1].operatorName, "管理员");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].object, "before the backup");
+    EXPECT_EQ(entries[1].object, "after the backup");
+    EXPECT_EQ(entries[2].action, AuditLog::kRestore);
+    EXPECT_EQ(entries[2].operatorName, "管理员");
+    EXPECT_EQ(entries[2].counter, "前台1");
+    // The log still refuses changes, and new rows follow on.
+    EXPECT_THROW(db->execute("delete from czrz"), DbError);
+    AuditLog::Record(*db, kAt, AuditLog::kOrderDeleted, "after the restore", "", "");
+    const auto more = AuditLog::Find(*db, all);
+    ASSERT_EQ(more.size(), 4u);
+    EXPECT_GT(more[3].bh, more[2].bh);
 }
 
 }  // namespace

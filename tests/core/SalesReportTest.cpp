@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "EngineTest.h"
 #include "HistoryFixture.h"
 #include "TestDatabase.h"
 #include "common/Money.h"
@@ -18,7 +19,7 @@ using testing::StoredLine;
 // A small week of orders by two operators, paid in cash, from the deposit and on credit,
 // with catalogue lines, an area line and a service the template does not know, and one
 // order outside the period.
-class SalesReportTest : public ::testing::Test {
+class SalesReportTest : public testing::EngineTest {
 protected:
     void SetUp() override {
         order("A1", "张三", "2026-12-07 09:00:00", "30.00", "", "30", "甲", "现金结算", "30.00");
@@ -65,12 +66,18 @@ protected:
                 quantity, "2.0000", "", "",       subtotal, std::nullopt};
     }
 
-    // Independent sums per key: the test reads every row and adds in cents itself.
+    // Independent sums per key: the test reads every row (key, amount[, amount taken off]) and
+    // adds in cents itself.
     std::map<std::string, Money> sums(const std::string& sql) {
         std::map<std::string, Money> out;
-        for (auto row : t.db().query(
-                 sql, {std::string("2026-12-01 00:00:00"), std::string("2026-12-14 23:59:59")})) {
-            out[row.at(0).value_or("")] += Money::Read(row.at(1).value_or(""));
+        const Rows rows = t.db().query(
+            sql, {std::string("2026-12-01 00:00:00"), std::string("2026-12-14 23:59:59")});
+        for (auto row : rows) {
+            Money amount = Money::Read(row.at(1).value_or(""));
+            if (rows.columns().size() > 2) {
+                amount -= Money::Read(row.at(2).value_or(""));
+            }
+            out[row.at(0).value_or("")] += amount;
         }
         return out;
     }
@@ -83,13 +90,13 @@ protected:
         return out;
     }
 
-    testing::TestDatabase t;
+    testing::TestDatabase t{GetParam()};
     ReportRequest request;
 };
 
-TEST_F(SalesReportTest, SalesPerDayWeekAndMonthAddUpToTheOrders) {
+TEST_P(SalesReportTest, SalesPerDayWeekAndMonthAddUpToTheOrders) {
     const auto perDay = sums(
-        "select substr(sj,1,10), je - coalesce(nullif(yh,''),0) from lsdj"
+        "select substr(sj,1,10), je, yh from lsdj"
         " where sj >= ? and sj <= ?");
     ReportSection day = SalesReport::Sales(t.db(), request);
     EXPECT_EQ(shown(day), perDay);
@@ -103,7 +110,7 @@ TEST_F(SalesReportTest, SalesPerDayWeekAndMonthAddUpToTheOrders) {
     EXPECT_EQ(SalesReport::Sales(t.db(), request).labels, std::vector<std::string>{"2026-12"});
 }
 
-TEST_F(SalesReportTest, SharesByBusinessTypeAndCategoryFollowTheLines) {
+TEST_P(SalesReportTest, SharesByBusinessTypeAndCategoryFollowTheLines) {
     const auto categories = sums(
         "select case when coalesce(m.ywlx,'')<>'' then m.ywlx else m.ywlb end, m.xj"
         " from djmx m, lsdj o where o.dh = m.dh and o.sj >= ? and o.sj <= ?");
@@ -121,19 +128,18 @@ TEST_F(SalesReportTest, SharesByBusinessTypeAndCategoryFollowTheLines) {
     EXPECT_EQ(section.rows.back(), (std::vector<std::string>{"合计", "277.50", "100.0%"}));
 }
 
-TEST_F(SalesReportTest, TopServicesAndCustomersAreRankedByAmount) {
+TEST_P(SalesReportTest, TopServicesAndCustomersAreRankedByAmount) {
     request.top = 2;
     const ReportSection services = SalesReport::TopServices(t.db(), request);
     EXPECT_EQ(services.labels, (std::vector<std::string>{"相纸", "数码冲印-6寸"}));
     EXPECT_EQ(services.rows[1], (std::vector<std::string>{"数码冲印-6寸", "1", "20", "30.00"}));
 
     request.top = 10;
-    const auto customers =
-        sums("select khmc, je - coalesce(nullif(yh,''),0) from lsdj where sj >= ? and sj <= ?");
+    const auto customers = sums("select khmc, je, yh from lsdj where sj >= ? and sj <= ?");
     EXPECT_EQ(shown(SalesReport::TopCustomers(t.db(), request)), customers);
 }
 
-TEST_F(SalesReportTest, PaymentWaysSplitWhatTheOrdersTook) {
+TEST_P(SalesReportTest, PaymentWaysSplitWhatTheOrdersTook) {
     // Cash: A1 30.00, A4 12.50, the older A5 its 20 received; deposit A3 45.00; credit A2
     // 150.00 and what A5 still owes, 5.00.
     const ReportSection payments = SalesReport::Payments(t.db(), request);
@@ -143,9 +149,9 @@ TEST_F(SalesReportTest, PaymentWaysSplitWhatTheOrdersTook) {
     EXPECT_EQ(payments.values[2].text(), "155.00");
 }
 
-TEST_F(SalesReportTest, DiscountsArePerOperator) {
+TEST_P(SalesReportTest, DiscountsArePerOperator) {
     const auto discounts = sums(
-        "select coalesce(nullif(czy,''),'(未记录)'), coalesce(nullif(yh,''),0) from lsdj"
+        "select coalesce(nullif(czy,''),'(未记录)'), yh from lsdj"
         " where sj >= ? and sj <= ?");
     std::map<std::string, Money> given;
     for (const auto& [who, amount] : discounts) {
@@ -156,7 +162,7 @@ TEST_F(SalesReportTest, DiscountsArePerOperator) {
               (std::vector<std::string>{"合计", "2", "15.00"}));
 }
 
-TEST_F(SalesReportTest, TheWorkbookHoldsEveryTableUnderItsTitle) {
+TEST_P(SalesReportTest, TheWorkbookHoldsEveryTableUnderItsTitle) {
     const auto sections = SalesReport::Run(t.db(), request);
     const auto rows = ReportSheetRows(request, sections);
     EXPECT_EQ(rows.front(), (std::vector<std::string>{"统计报表", "2026-12-01 到 2026-12-14"}));
@@ -176,6 +182,8 @@ TEST_F(SalesReportTest, TheWorkbookHoldsEveryTableUnderItsTitle) {
             return n;
         }());
 }
+
+FOTODESK_ON_BOTH_ENGINES(SalesReportTest);
 
 TEST(SalesReportBuckets, WeeksStartOnMonday) {
     EXPECT_EQ(SalesReport::BucketOf("2026-12-13", ReportGrouping::Week), "2026-12-07起");

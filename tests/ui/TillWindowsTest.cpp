@@ -77,13 +77,31 @@ std::string ClosingQuestion(const char* expected, const char* counted, const cha
            difference + "\n\n确定交班结账吗？结账后本班数字不能再修改。";
 }
 
+// The rows of a test that runs on both engines: the file and, when a test server is given,
+// PostgreSQL.
+void AddEngineRows() {
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("postgres") << true;
+}
+
 }  // namespace
+
+// The engine of the current row; the server row skips without a test server.
+#define TILL_ENGINE_OF_ROW(kind)                        \
+    QFETCH(bool, onServer);                             \
+    if (onServer && !fotodesk::testing::TestServer()) { \
+        QSKIP(fotodesk::testing::kNoServerMessage);     \
+    }                                                   \
+    const Database::Kind kind = onServer ? Database::Kind::Postgres : Database::Kind::Sqlite
 
 class TillWindowsTest : public QObject {
     Q_OBJECT
 private slots:
+    void closesAShiftOverThenTheNextShort_data() { AddEngineRows(); }
     void closesAShiftOverThenTheNextShort() {
-        testing::TestDatabase t;
+        TILL_ENGINE_OF_ROW(engine);
+        testing::TestDatabase t(engine);
         t.db().setActor({kClerk, "前台1"});
         // The clerk's day: a cash order with change, a deposit order, one on credit, a
         // partly paid one, a top-up and a refund in cash; another operator's order does not
@@ -211,8 +229,10 @@ private slots:
         QCOMPARE(Figure(&next, QStringLiteral("订单数")), QStringLiteral("4"));
     }
 
+    void anOperatorWithTheRightSeesOthersShifts_data() { AddEngineRows(); }
     void anOperatorWithTheRightSeesOthersShifts() {
-        testing::TestDatabase t;
+        TILL_ENGINE_OF_ROW(engine);
+        testing::TestDatabase t(engine);
         testing::ScriptedPrompter prompter;
         FixedClock clock({2026, 12, 13, 18, 0, 0});
         Order(t.db(), "1", "2026-12-13 09:10:00", "30.00", "30", "现金结算", "30.00");
@@ -225,8 +245,10 @@ private slots:
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
 
+    void showsTheReportWithChartsAndTables_data() { AddEngineRows(); }
     void showsTheReportWithChartsAndTables() {
-        testing::TestDatabase t;
+        TILL_ENGINE_OF_ROW(engine);
+        testing::TestDatabase t(engine);
         Order(t.db(), "1", "2026-12-01 09:10:00", "30.00", "30", "现金结算", "30.00");
         Order(t.db(), "2", "2026-12-03 10:00:00", "45.00", "45", "预存款结算", "45.00", "店长");
         Order(t.db(), "3", "2026-12-08 11:00:00", "80.00", "0", "欠款待销", "0.00");
@@ -263,8 +285,10 @@ private slots:
         QVERIFY(std::filesystem::file_size(opened[0]) > 0);
     }
 
+    void theAuditLogIsFoundAndExported_data() { AddEngineRows(); }
     void theAuditLogIsFoundAndExported() {
-        testing::TestDatabase t;
+        TILL_ENGINE_OF_ROW(engine);
+        testing::TestDatabase t(engine);
         t.db().setActor({"管理员", "前台1"});
         AuditLog::Record(t.db(), {2026, 12, 13, 9, 0, 0}, AuditLog::kPriceChanged, "系统默认/相纸",
                          "平米价=80", "平米价=88");
@@ -276,9 +300,9 @@ private slots:
         std::vector<std::filesystem::path> opened;
         CAuditLogDlg dialog(t.db(), t.dataFolder(), prompter, clock,
                             [&](const std::filesystem::path& f) {
-                              opened.push_back(f);
-                              return true;
-                          });
+                                opened.push_back(f);
+                                return true;
+                            });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* entries = testing::Control<QTableView>(&dialog, CAuditLogDlg::kEntries);

@@ -7,8 +7,9 @@ namespace fotodesk {
 
 const std::vector<std::string>& AuditLog::Actions() {
     static const std::vector<std::string> actions = {
-        kOrderDeleted,  kPriceChanged,    kDepositMovement, kWriteOff,      kRestore,
-        kOperatorAdded, kOperatorChanged, kOperatorDeleted, kRightsChanged,
+        kOrderDeleted,    kPriceChanged,    kPriceAdded,    kPriceDeleted, kCustomerRenamed,
+        kCustomerDeleted, kDepositMovement, kWriteOff,      kRestore,      kOperatorAdded,
+        kOperatorChanged, kOperatorDeleted, kRightsChanged,
     };
     return actions;
 }

@@ -33,14 +33,19 @@ struct AuditFilter {
     std::string text;  // found anywhere in the object, before or after
 };
 
-// The append-only audit log (table czrz): every deletion of an order, change of a price,
-// deposit movement, write-off, restore, operator change and rights change adds a row in the
-// transaction of the change, with the operator and counter of the connection. Nothing here
-// changes or deletes a row.
+// The append-only audit log (table czrz): every deletion of an order, change, addition or
+// deletion of a price-list row, rename or deletion of a customer, deposit movement,
+// write-off, restore, operator change and rights change adds a row in the transaction of the
+// change, with the operator and counter of the connection. Nothing here changes or deletes a
+// row.
 class AuditLog {
 public:
     static constexpr const char* kOrderDeleted = "删除订单";
     static constexpr const char* kPriceChanged = "修改价格";
+    static constexpr const char* kPriceAdded = "新增价格";
+    static constexpr const char* kPriceDeleted = "删除价格";
+    static constexpr const char* kCustomerRenamed = "客户改名";
+    static constexpr const char* kCustomerDeleted = "删除客户";
     static constexpr const char* kDepositMovement = "预存款变动";
     static constexpr const char* kWriteOff = "欠款核销";
     static constexpr const char* kRestore = "数据还原";

@@ -44,9 +44,10 @@ BackupRestore::AfterRestore BackupRestore::restoreNow(
     }
     const std::string server = ShopDatabase::ServerOf(dataFolder_);
     const DatabaseBackup::RestoreResult result =
-        server.empty() ? DatabaseBackup::Restore(backupFile, dataFolder_.database(),
-                                                 closeConnection, actor_, clock_.now())
-                       : ServerBackup::Restore(backupFile, server, closeConnection);
+        server.empty()
+            ? DatabaseBackup::Restore(backupFile, dataFolder_.database(), closeConnection, actor_,
+                                      clock_.now())
+            : ServerBackup::Restore(backupFile, server, closeConnection, actor_, clock_.now());
     LogEvent("restore from " + backupFile +
              (result == DatabaseBackup::RestoreResult::Restored ? ": restored" : ": failed"));
     switch (result) {

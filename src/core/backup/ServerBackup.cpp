@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
+#include "audit/AuditLog.h"
 #include "data/Database.h"
 
 extern char** environ;
@@ -20,6 +22,51 @@ namespace {
 std::string CurrentSchema(const std::string& connectionString) {
     auto db = Database::connect(connectionString);
     return db->query("select current_schema()").front().at(0).value_or("public");
+}
+
+// Reads a whole file; empty when it cannot be read.
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// The table of contents of an archive, one entry a line ("215; 0 16390 TABLE DATA fotodesk
+// custominfo desk", comment lines start with ';'), or nothing when pg_restore cannot list it.
+std::optional<std::string> ArchiveList(const std::filesystem::path& archive) {
+    std::error_code ec;
+    const std::filesystem::path list = std::filesystem::temp_directory_path(ec) /
+                                       ("fotodesk-restore-list-" + std::to_string(::getpid()));
+    const bool listed = ServerBackup::Run({"pg_restore", "--list", archive.string()}, list);
+    std::string content = ReadAll(list);
+    std::filesystem::remove(list, ec);
+    if (!listed) {
+        return std::nullopt;
+    }
+    return content;
+}
+
+// Whether an entry of the table of contents belongs to the audit log: the table, its data,
+// sequence, key, indexes, and the guard trigger with its function all carry its name.
+bool IsAuditLogEntry(const std::string& line) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;  // "215;"
+    while (words >> word) {
+        if (word.find("czrz") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether an entry is the schema itself ("6; 2615 16384 SCHEMA - shop owner").
+bool IsSchemaEntry(const std::string& line) {
+    std::istringstream words(line);
+    std::string id, catalog, object, type;
+    words >> id >> catalog >> object >> type;
+    return type == "SCHEMA";
 }
 
 }  // namespace
@@ -90,20 +137,14 @@ bool ServerBackup::IsSystemBackup(const std::filesystem::path& file) {
     if (!std::filesystem::is_regular_file(file, ec)) {
         return false;
     }
-    const std::filesystem::path list = std::filesystem::temp_directory_path(ec) /
-                                       ("fotodesk-restore-list-" + std::to_string(::getpid()));
-    const bool listed = Run({"pg_restore", "--list", file.string()}, list);
-    std::ifstream in(list);
-    std::stringstream content;
-    content << in.rdbuf();
-    std::filesystem::remove(list, ec);
-    if (!listed) {
+    const auto content = ArchiveList(file);
+    if (!content) {
         return false;
     }
     // Lines such as "215; 0 16390 TABLE DATA fotodesk custominfo desk".
     for (const char* table : DatabaseBackup::kSystemTables) {
-        if (content.str().find(std::string(" TABLE DATA ")) == std::string::npos ||
-            content.str().find(" " + std::string(table) + " ") == std::string::npos) {
+        if (content->find(std::string(" TABLE DATA ")) == std::string::npos ||
+            content->find(" " + std::string(table) + " ") == std::string::npos) {
             return false;
         }
     }
@@ -112,16 +153,64 @@ bool ServerBackup::IsSystemBackup(const std::filesystem::path& file) {
 
 DatabaseBackup::RestoreResult ServerBackup::Restore(const std::filesystem::path& backup,
                                                     const std::string& connectionString,
-                                                    const std::function<void()>& closeConnection) {
+                                                    const std::function<void()>& closeConnection,
+                                                    const Actor& actor, const LocalDateTime& at) {
     if (!IsSystemBackup(backup)) {
         return DatabaseBackup::RestoreResult::Refused;
     }
+    // The audit log is append-only, so a restore must not take rows away: the database keeps
+    // its own log, which holds every row of an earlier backup and the rows written since, and
+    // the restore leaves it out. The schema stays too, as the log lives in it.
+    bool keepLog = false;
+    try {
+        keepLog = Database::connect(connectionString)->hasTable("czrz");
+    } catch (const DbError& e) {
+        std::cerr << "fotodesk: restore: " << e.description() << "\n";
+        return DatabaseBackup::RestoreResult::Failed;
+    }
+    const auto list = ArchiveList(backup);
+    if (!list) {
+        return DatabaseBackup::RestoreResult::Refused;
+    }
+    std::error_code ec;
+    const std::filesystem::path chosen = std::filesystem::temp_directory_path(ec) /
+                                         ("fotodesk-restore-use-" + std::to_string(::getpid()));
+    {
+        std::ofstream out(chosen, std::ios::trunc);
+        std::istringstream lines(*list);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const bool skip = !line.empty() && line.front() != ';' &&
+                              (IsSchemaEntry(line) || (keepLog && IsAuditLogEntry(line)));
+            out << (skip ? ";" : "") << line << "\n";
+        }
+        if (!out.flush()) {
+            std::filesystem::remove(chosen, ec);
+            return DatabaseBackup::RestoreResult::Failed;
+        }
+    }
     closeConnection();
-    const bool restored =
-        Run({"pg_restore", "--clean", "--if-exists", "--single-transaction", "--no-owner",
-             "--exit-on-error", "--dbname=" + connectionString, backup.string()});
-    return restored ? DatabaseBackup::RestoreResult::Restored
-                    : DatabaseBackup::RestoreResult::FailedAfterClosing;
+    const bool restored = Run({"pg_restore", "--clean", "--if-exists", "--single-transaction",
+                               "--no-owner", "--exit-on-error", "--use-list=" + chosen.string(),
+                               "--dbname=" + connectionString, backup.string()});
+    std::filesystem::remove(chosen, ec);
+    if (!restored) {
+        return DatabaseBackup::RestoreResult::FailedAfterClosing;
+    }
+    try {
+        auto db = Database::connect(connectionString);
+        db->setActor(actor);
+        Database::Transaction unit(*db);
+        AuditLog::Record(
+            *db, at, AuditLog::kRestore, backup.filename().string(),
+            AuditLog::Fields({{"数据库", ConnectionStringForDisplay(connectionString)}}),
+            AuditLog::Fields({{"备份文件", backup.string()}}));
+        unit.commit();
+    } catch (const DbError& e) {
+        // The data are back; only the row saying so is missing.
+        std::cerr << "fotodesk: restore not recorded in the audit log: " << e.description() << "\n";
+    }
+    return DatabaseBackup::RestoreResult::Restored;
 }
 
 }  // namespace fotodesk

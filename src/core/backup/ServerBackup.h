@@ -28,10 +28,14 @@ public:
 
     // Restores the backup into the server database in one transaction: either all of it or
     // nothing. closeConnection runs first, once the backup has been checked, so the
-    // program's own connection holds no lock on the tables being replaced.
+    // program's own connection holds no lock on the tables being replaced. The audit log is
+    // not replaced: it keeps every row and gets the row of the restore itself, by the actor
+    // at the time given.
     static DatabaseBackup::RestoreResult Restore(const std::filesystem::path& backup,
                                                  const std::string& connectionString,
-                                                 const std::function<void()>& closeConnection);
+                                                 const std::function<void()>& closeConnection,
+                                                 const Actor& actor = {},
+                                                 const LocalDateTime& at = {});
 
     // Runs a program found on PATH with the arguments; its standard output goes to the file
     // when one is given. True when it ended with status 0.

@@ -5,6 +5,8 @@
 #include "DepositLedger.h"
 #include "MnemonicCode.h"
 #include "OrderDebt.h"
+#include "audit/AuditLog.h"
+#include "common/Clock.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
 
@@ -27,6 +29,20 @@ constexpr std::pair<const char*, const char*> kCustomerKeys[] = {
 std::string CustomerRecords::ReservedNameMessage(const std::string& name) {
     return "[" + name + "]是系统保留的客户名，不能添加、删除或改名，其他客户也不能改用此名称。";
 }
+
+namespace {
+
+// A customer record as audit text.
+std::string AuditFields(const CustomerFields& fields) {
+    return AuditLog::Fields({{"客户名称", fields.name},
+                             {"电话", fields.tel},
+                             {"负责人", fields.person},
+                             {"地址", fields.address},
+                             {"QQ", fields.qq},
+                             {"助记码", fields.code}});
+}
+
+}  // namespace
 
 std::string CustomerRecords::NameHasDepositsMessage(const std::string& name) {
     return "客户名[" + name + "]下还存有以前的预存款记录，不能改用此名称，请重新输入！";
@@ -141,6 +157,8 @@ bool CustomerRecords::remove(int row) {
         db_.execute("delete from custominfo where kh=?", {name});
         db_.execute("delete from ywkd where kh=?", {name});
         db_.execute("delete from pmj where kh=?", {name});
+        AuditLog::Record(db_, SystemClock().now(), AuditLog::kCustomerDeleted, name,
+                         AuditFields(rows_[static_cast<size_t>(row)].fields), "");
         unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.description());
@@ -192,6 +210,8 @@ bool CustomerRecords::change(int row, const CustomerFields& boxes) {
                                 {boxes.name, oldName});
                 }
             }
+            AuditLog::Record(db_, SystemClock().now(), AuditLog::kCustomerRenamed, oldName,
+                             AuditFields(target.fields), AuditFields(boxes));
         }
         unit.commit();
     } catch (const DbError& e) {

@@ -72,6 +72,9 @@ bool AreaPriceList::add(const std::string& type, const std::string& typedPrice) 
                            {"tsj", price}});
         db_.execute("Insert into pmj(kh,jglx,jg,tsj) select kh,?,?,? from custominfo",
                     {type, price, price});
+        AuditLog::Record(db_, SystemClock().now(), AuditLog::kPriceAdded,
+                         std::string(kTemplateCustomer) + "/" + type, "",
+                         AuditLog::Fields({{"加工类型", type}, {"平米价", price}}));
         unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.description());
@@ -88,8 +91,17 @@ bool AreaPriceList::remove(size_t row) {
     if (!prompter_.ask(kTitleConfirm, kDeleteQuestion)) {
         return false;
     }
+    const AreaPriceRow& victim = rows_[row];
     try {
-        db_.execute("delete from pmj where jglx=?", {rows_[row].type});
+        Database::Transaction unit(db_);
+        const long long deleted = db_.execute("delete from pmj where jglx=?", {victim.type});
+        AuditLog::Record(db_, SystemClock().now(), AuditLog::kPriceDeleted,
+                         std::string(kTemplateCustomer) + "/" + victim.type,
+                         AuditLog::Fields({{"加工类型", victim.type},
+                                           {"平米价", victim.price},
+                                           {"价格行数", std::to_string(deleted)}}),
+                         "");
+        unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.description());
         return false;

@@ -68,6 +68,22 @@ std::optional<ServiceEntry> ServicePriceList::checkInput(const ServiceEntry& ent
     return checked;
 }
 
+namespace {
+
+// A template row in the audit log: "系统默认/type/category/name", and its fields.
+std::string AuditObject(const std::string& type, const ServiceEntry& entry) {
+    return std::string(kTemplateCustomer) + "/" + type + "/" + entry.category + "/" + entry.name;
+}
+
+std::string AuditFields(const ServiceEntry& entry) {
+    return AuditLog::Fields({{"业务类别", entry.category},
+                             {"业务名称", entry.name},
+                             {"单位", entry.unit},
+                             {"门市价", entry.price}});
+}
+
+}  // namespace
+
 bool ServicePriceList::templateHas(const std::string& category, const std::string& name) {
     return !db_.query("SELECT * FROM ywkd where ywlx=? and ywlb=? and yw=? and kh=?",
                       {type_, category, name, std::string(kTemplateCustomer)})
@@ -96,6 +112,8 @@ bool ServicePriceList::add(const ServiceEntry& typed) {
         db_.execute(
             "Insert into ywkd(kh,ywlx,ywlb,yw,dw,dj,tsj) select kh,?,?,?,?,?,? from custominfo",
             {type_, entry.category, entry.name, entry.unit, entry.price, entry.price});
+        AuditLog::Record(db_, SystemClock().now(), AuditLog::kPriceAdded, AuditObject(type_, entry),
+                         "", AuditFields(entry));
         unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.description());
@@ -114,8 +132,16 @@ bool ServicePriceList::remove(size_t row) {
     }
     const ServicePriceRow& victim = rows_[row];
     try {
-        db_.execute("delete from ywkd where ywlx=? and ywlb=? and yw=?",
-                    {victim.type, victim.entry.category, victim.entry.name});
+        Database::Transaction unit(db_);
+        const long long deleted =
+            db_.execute("delete from ywkd where ywlx=? and ywlb=? and yw=?",
+                        {victim.type, victim.entry.category, victim.entry.name});
+        AuditLog::Record(db_, SystemClock().now(), AuditLog::kPriceDeleted,
+                         AuditObject(victim.type, victim.entry),
+                         AuditFields(victim.entry) + "\n" +
+                             AuditLog::Fields({{"价格行数", std::to_string(deleted)}}),
+                         "");
+        unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.description());
         return false;
@@ -146,16 +172,8 @@ bool ServicePriceList::change(size_t row, const ServiceEntry& typed) {
                     {entry.category, entry.name, entry.unit, entry.price, entry.price, target.type,
                      target.entry.category, target.entry.name});
         AuditLog::Record(db_, SystemClock().now(), AuditLog::kPriceChanged,
-                         std::string(kTemplateCustomer) + "/" + target.type + "/" +
-                             target.entry.category + "/" + target.entry.name,
-                         AuditLog::Fields({{"业务类别", target.entry.category},
-                                           {"业务名称", target.entry.name},
-                                           {"单位", target.entry.unit},
-                                           {"门市价", target.entry.price}}),
-                         AuditLog::Fields({{"业务类别", entry.category},
-                                           {"业务名称", entry.name},
-                                           {"单位", entry.unit},
-                                           {"门市价", entry.price}}));
+                         AuditObject(target.type, target.entry), AuditFields(target.entry),
+                         AuditFields(entry));
         unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.description());

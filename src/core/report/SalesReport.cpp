@@ -1,7 +1,13 @@
 #include "SalesReport.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "common/ShopNames.h"
 #include "data/Database.h"
@@ -10,14 +16,40 @@
 namespace fotodesk {
 namespace {
 
-// A stored amount text as whole cents. Texts that are no number count 0, as everywhere.
-std::string CentsOf(const std::string& column) {
-    return "CAST(ROUND(COALESCE(CAST(" + column + " AS REAL), 0) * 100) AS INTEGER)";
+// A stored number text as a real number, read as SQLite reads a text: the longest leading
+// part that is a number, after spaces; 0 when there is none (an empty text, a NULL, a word).
+// The server refuses to cast such texts, so there the leading number is cut out first, and
+// read as a double, as SQLite's REAL is.
+std::string NumberOf(Database::Kind engine, const std::string& column) {
+    if (engine == Database::Kind::Sqlite) {
+        return "COALESCE(CAST(" + column + " AS REAL), 0)";
+    }
+    return "COALESCE(CAST(substring(" + column +
+           " from '^[[:space:]]*([-+]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][-+]?[0-9]+)?)')"
+           " AS DOUBLE PRECISION), 0)";
+}
+
+// A stored amount text as whole cents, rounded half away from zero (SQLite's ROUND; the
+// server's round of a double would round halves to even).
+std::string CentsOf(Database::Kind engine, const std::string& column) {
+    const std::string hundredfold = "(" + NumberOf(engine, column) + " * 100)";
+    if (engine == Database::Kind::Sqlite) {
+        return "CAST(ROUND" + hundredfold + " AS INTEGER)";
+    }
+    return "CAST(trunc(" + hundredfold + " + 0.5 * sign" + hundredfold + ") AS BIGINT)";
+}
+
+// A stored quantity text as a whole number, its fraction cut off.
+std::string WholeOf(Database::Kind engine, const std::string& column) {
+    if (engine == Database::Kind::Sqlite) {
+        return "CAST(" + NumberOf(engine, column) + " AS INTEGER)";
+    }
+    return "CAST(trunc(" + NumberOf(engine, column) + ") AS BIGINT)";
 }
 
 // What an order asked for after its discount, in cents.
-std::string DueCents(const std::string& order) {
-    return "(" + CentsOf(order + ".je") + " - " + CentsOf(order + ".yh") + ")";
+std::string DueCents(Database::Kind engine, const std::string& order) {
+    return "(" + CentsOf(engine, order + ".je") + " - " + CentsOf(engine, order + ".yh") + ")";
 }
 
 SqlParams Period(const ReportRequest& r) {
@@ -26,7 +58,9 @@ SqlParams Period(const ReportRequest& r) {
 }
 
 long long ToLong(std::string_view text) {
-    return text.empty() ? 0 : std::stoll(std::string(text));
+    long long value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 Money Cents(std::string_view text) {
@@ -89,17 +123,152 @@ ReportSection SharesSection(const char* title, const char* labelHeader,
     return s;
 }
 
-// The business of a line: area lines by their processing type, catalogue lines by the
-// template's business type of their category and service.
-std::string LineBusinessSql() {
-    return "CASE WHEN COALESCE(m.ywlx, '') <> '' THEN ? ELSE COALESCE(t.ywlx, ?) END";
+// Amount rows of a shares section, largest first, equal amounts by their label's bytes (as
+// the engines order texts).
+std::vector<std::pair<std::string, Money>> Ranked(const std::map<std::string, Money>& sums) {
+    std::vector<std::pair<std::string, Money>> parts(sums.begin(), sums.end());
+    std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+        return a.second.cents() > b.second.cents();
+    });
+    return parts;
 }
 
-std::string LinesFromSql() {
-    return " FROM lsdj o JOIN djmx m ON m.dh = o.dh"
-           " LEFT JOIN (SELECT ywlb, yw, MIN(ywlx) AS ywlx FROM ywkd WHERE kh = ?"
-           " GROUP BY ywlb, yw) t ON t.ywlb = m.ywlb AND t.yw = m.ywmc"
-           " WHERE o.sj BETWEEN ? AND ?";
+// The lines of a period with equal processing type, category and service, summed.
+struct LineGroup {
+    std::string area;      // the processing type of an area line; empty for catalogue lines
+    std::string category;  // empty for NULL
+    std::string service;   // empty for NULL
+    bool unnamed = false;  // category or service NULL: no template row names it
+    long long lines = 0;
+    long long quantity = 0;
+    long long cents = 0;
+};
+
+long long Add(long long a, long long b) {
+    long long sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        // Only damaged amounts come near: held at the limit rather than wrapped.
+        return b > 0 ? std::numeric_limits<long long>::max()
+                     : std::numeric_limits<long long>::min();
+    }
+    return sum;
+}
+
+// Every line of the period in one pass. SQLite reads the texts as numbers and the groups are
+// summed here in a hash table, as its GROUP BY would sort a year's million lines first; the
+// server sums them itself (by hashing) and sends only the groups.
+std::vector<LineGroup> LineGroups(Database& db, const ReportRequest& request) {
+    const Database::Kind engine = db.kind();
+    const bool server = engine != Database::Kind::Sqlite;
+    const std::string cents = CentsOf(engine, "m.xj");
+    const std::string quantity = WholeOf(engine, "m.sl");
+    const std::string sql =
+        "SELECT COALESCE(m.ywlx, ''), COALESCE(m.ywlb, ''), COALESCE(m.ywmc, ''),"
+        " CASE WHEN m.ywlb IS NULL OR m.ywmc IS NULL THEN 1 ELSE 0 END, " +
+        (server ? "SUM(" + cents + "), SUM(" + quantity + "), COUNT(*)"
+                : cents + ", " + quantity + ", 1") +
+        " FROM lsdj o JOIN djmx m ON m.dh = o.dh WHERE o.sj BETWEEN ? AND ?" +
+        (server ? " GROUP BY 1, 2, 3, 4" : "");
+    std::vector<LineGroup> groups;
+    std::unordered_map<std::string, size_t> index;
+    std::string key;
+    auto appendPart = [&key](std::string_view part) {
+        const uint32_t size = static_cast<uint32_t>(part.size());
+        key.append(reinterpret_cast<const char*>(&size), sizeof size);
+        key.append(part);
+    };
+    db.scan(sql, Period(request), [&](const RowCursor& row) {
+        key.clear();
+        appendPart(row.text(0));
+        appendPart(row.text(1));
+        appendPart(row.text(2));
+        key += row.text(3);
+        auto [at, added] = index.try_emplace(key, groups.size());
+        if (added) {
+            LineGroup group;
+            group.area = row.text(0);
+            group.category = row.text(1);
+            group.service = row.text(2);
+            group.unnamed = row.text(3) == "1";
+            groups.push_back(std::move(group));
+        }
+        LineGroup& group = groups[at->second];
+        group.lines += ToLong(row.text(6));
+        group.quantity = Add(group.quantity, ToLong(row.text(5)));
+        group.cents = Add(group.cents, ToLong(row.text(4)));
+    });
+    return groups;
+}
+
+// The business type of catalogue lines: that of the template's row of their category and
+// service (the first by name when several rows share them), or "other".
+std::map<std::pair<std::string, std::string>, std::string> TemplateBusinessTypes(Database& db) {
+    std::map<std::pair<std::string, std::string>, std::string> types;
+    db.scan(
+        "SELECT ywlb, yw, COALESCE(MIN(ywlx), ?) FROM ywkd WHERE kh = ?"
+        " AND ywlb IS NOT NULL AND yw IS NOT NULL GROUP BY ywlb, yw",
+        {std::string(SalesReport::kOtherBusiness), std::string(kTemplateCustomer)},
+        [&](const RowCursor& row) {
+            types[{std::string(row.text(0)), std::string(row.text(1))}] = row.text(2);
+        });
+    return types;
+}
+
+ReportSection TypesSection(Database& db, const std::vector<LineGroup>& groups) {
+    std::map<std::string, Money> sums;
+    std::map<std::pair<std::string, std::string>, std::string> types;
+    bool typesRead = false;
+    for (const LineGroup& g : groups) {
+        std::string label = SalesReport::kAreaBusiness;
+        if (g.area.empty()) {
+            if (!typesRead) {
+                types = TemplateBusinessTypes(db);
+                typesRead = true;
+            }
+            const auto found = g.unnamed ? types.end() : types.find({g.category, g.service});
+            label = found == types.end() ? SalesReport::kOtherBusiness : found->second;
+        }
+        sums[label] += Money::FromCents(g.cents);
+    }
+    return SharesSection(SalesReport::kTypesTitle, "业务类型", Ranked(sums));
+}
+
+ReportSection CategoriesSection(const std::vector<LineGroup>& groups) {
+    std::map<std::string, Money> sums;
+    for (const LineGroup& g : groups) {
+        sums[g.area.empty() ? g.category : g.area] += Money::FromCents(g.cents);
+    }
+    return SharesSection(SalesReport::kCategoriesTitle, "业务类别", Ranked(sums));
+}
+
+ReportSection ServicesSection(const std::vector<LineGroup>& groups, int top) {
+    struct Service {
+        long long lines = 0;
+        long long quantity = 0;
+        long long cents = 0;
+    };
+    std::map<std::string, Service> services;
+    for (const LineGroup& g : groups) {
+        Service& s = services[g.area.empty() ? g.category + "-" + g.service : g.area];
+        s.lines += g.lines;
+        s.quantity = Add(s.quantity, g.quantity);
+        s.cents = Add(s.cents, g.cents);
+    }
+    std::vector<std::pair<std::string, Service>> ranked(services.begin(), services.end());
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.second.cents > b.second.cents; });
+    ReportSection s;
+    s.title = SalesReport::kServicesTitle;
+    s.headers = {"业务", "明细数", "数量", "金额"};
+    for (size_t i = 0; i < ranked.size() && static_cast<long long>(i) < top; ++i) {
+        const auto& [label, service] = ranked[i];
+        const Money amount = Money::FromCents(service.cents);
+        s.labels.push_back(label);
+        s.values.push_back(amount);
+        s.rows.push_back({label, std::to_string(service.lines), std::to_string(service.quantity),
+                          amount.text()});
+    }
+    return s;
 }
 
 }  // namespace
@@ -134,8 +303,9 @@ ReportSection SalesReport::Sales(Database& db, const ReportRequest& request) {
         Money due;
     };
     std::map<std::string, Bucket> buckets;
-    db.scan("SELECT substr(sj, 1, 10) AS d, COUNT(*), SUM(" + CentsOf("je") + "), SUM(" +
-                DueCents("lsdj") + ") FROM lsdj WHERE sj BETWEEN ? AND ? GROUP BY d ORDER BY d",
+    db.scan("SELECT substr(sj, 1, 10) AS d, COUNT(*), SUM(" + CentsOf(db.kind(), "je") + "), SUM(" +
+                DueCents(db.kind(), "lsdj") +
+                ") FROM lsdj WHERE sj BETWEEN ? AND ? GROUP BY d ORDER BY d",
             Period(request), [&](const RowCursor& row) {
                 Bucket& b = buckets[BucketOf(std::string(row.text(0)), request.grouping)];
                 b.orders += ToLong(row.text(1));
@@ -158,59 +328,22 @@ ReportSection SalesReport::Sales(Database& db, const ReportRequest& request) {
     return s;
 }
 
+SalesReport::LineParts SalesReport::LinesOfPeriod(Database& db, const ReportRequest& request) {
+    const std::vector<LineGroup> groups = LineGroups(db, request);
+    return {TypesSection(db, groups), CategoriesSection(groups),
+            ServicesSection(groups, request.top)};
+}
+
 ReportSection SalesReport::BusinessTypes(Database& db, const ReportRequest& request) {
-    std::vector<std::pair<std::string, Money>> parts;
-    SqlParams params = {std::string(kAreaBusiness), std::string(kOtherBusiness),
-                        std::string(kTemplateCustomer)};
-    for (SqlValue& v : Period(request)) {
-        params.push_back(std::move(v));
-    }
-    db.scan("SELECT " + LineBusinessSql() + " AS b, SUM(" + CentsOf("m.xj") + ") AS amount" +
-                LinesFromSql() + " GROUP BY b ORDER BY amount DESC, b",
-            params, [&](const RowCursor& row) {
-                parts.emplace_back(std::string(row.text(0)), Cents(row.text(1)));
-            });
-    return SharesSection(kTypesTitle, "业务类型", parts);
+    return TypesSection(db, LineGroups(db, request));
 }
 
 ReportSection SalesReport::Categories(Database& db, const ReportRequest& request) {
-    std::vector<std::pair<std::string, Money>> parts;
-    SqlParams params = {std::string(kTemplateCustomer)};
-    for (SqlValue& v : Period(request)) {
-        params.push_back(std::move(v));
-    }
-    db.scan(
-        "SELECT CASE WHEN COALESCE(m.ywlx, '') <> '' THEN m.ywlx ELSE COALESCE(m.ywlb, '') END"
-        " AS c, SUM(" +
-            CentsOf("m.xj") + ") AS amount" + LinesFromSql() +
-            " GROUP BY c ORDER BY amount DESC, c",
-        params, [&](const RowCursor& row) {
-            parts.emplace_back(std::string(row.text(0)), Cents(row.text(1)));
-        });
-    return SharesSection(kCategoriesTitle, "业务类别", parts);
+    return CategoriesSection(LineGroups(db, request));
 }
 
 ReportSection SalesReport::TopServices(Database& db, const ReportRequest& request) {
-    SqlParams params = Period(request);
-    params.emplace_back(static_cast<long long>(request.top));
-    ReportSection s;
-    s.title = kServicesTitle;
-    s.headers = {"业务", "明细数", "数量", "金额"};
-    db.scan(
-        "SELECT CASE WHEN COALESCE(m.ywlx, '') <> '' THEN m.ywlx ELSE"
-        " COALESCE(m.ywlb, '') || '-' || COALESCE(m.ywmc, '') END AS service,"
-        " COUNT(*), SUM(CAST(COALESCE(CAST(m.sl AS REAL), 0) AS INTEGER)), SUM(" +
-            CentsOf("m.xj") +
-            ") AS amount FROM lsdj o JOIN djmx m ON m.dh = o.dh WHERE o.sj BETWEEN ? AND ?"
-            " GROUP BY service ORDER BY amount DESC, service LIMIT ?",
-        params, [&](const RowCursor& row) {
-            const Money amount = Cents(row.text(3));
-            s.labels.emplace_back(row.text(0));
-            s.values.push_back(amount);
-            s.rows.push_back({std::string(row.text(0)), std::string(row.text(1)),
-                              std::to_string(ToLong(row.text(2))), amount.text()});
-        });
-    return s;
+    return ServicesSection(LineGroups(db, request), request.top);
 }
 
 ReportSection SalesReport::TopCustomers(Database& db, const ReportRequest& request) {
@@ -220,7 +353,7 @@ ReportSection SalesReport::TopCustomers(Database& db, const ReportRequest& reque
     s.title = kCustomersTitle;
     s.headers = {"客户名称", "订单数", "折后金额"};
     db.scan(
-        "SELECT COALESCE(khmc, '') AS customer, COUNT(*), SUM(" + DueCents("lsdj") +
+        "SELECT COALESCE(khmc, '') AS customer, COUNT(*), SUM(" + DueCents(db.kind(), "lsdj") +
             ") AS amount FROM lsdj WHERE sj BETWEEN ? AND ?"
             " GROUP BY customer ORDER BY amount DESC, customer LIMIT ?",
         params, [&](const RowCursor& row) {
@@ -235,10 +368,10 @@ ReportSection SalesReport::TopCustomers(Database& db, const ReportRequest& reque
 ReportSection SalesReport::Payments(Database& db, const ReportRequest& request) {
     // What an order took is stored with it (zffs, ssje); an order of an older version counts
     // its amount received, up to what was due, as cash.
-    const std::string due = DueCents("lsdj");
-    const std::string taken = "CASE WHEN zffs IS NULL THEN (CASE WHEN " + CentsOf("xs") + " < " +
-                              due + " THEN " + CentsOf("xs") + " ELSE " + due + " END) ELSE " +
-                              CentsOf("ssje") + " END";
+    const std::string due = DueCents(db.kind(), "lsdj");
+    const std::string taken = "CASE WHEN zffs IS NULL THEN (CASE WHEN " + CentsOf(db.kind(), "xs") +
+                              " < " + due + " THEN " + CentsOf(db.kind(), "xs") + " ELSE " + due +
+                              " END) ELSE " + CentsOf(db.kind(), "ssje") + " END";
     SqlParams params = {std::string(kPaymentMethodNames[int(PaymentMethod::Deposit)])};
     for (SqlValue& v : Period(request)) {
         params.push_back(std::move(v));
@@ -268,7 +401,8 @@ ReportSection SalesReport::Discounts(Database& db, const ReportRequest& request)
     Money total;
     long long orders = 0;
     db.scan("SELECT CASE WHEN COALESCE(czy, '') = '' THEN ? ELSE czy END AS who, SUM(CASE WHEN " +
-                CentsOf("yh") + " <> 0 THEN 1 ELSE 0 END), SUM(" + CentsOf("yh") +
+                CentsOf(db.kind(), "yh") + " <> 0 THEN 1 ELSE 0 END), SUM(" +
+                CentsOf(db.kind(), "yh") +
                 ") AS amount FROM lsdj WHERE sj BETWEEN ? AND ? GROUP BY who"
                 " ORDER BY amount DESC, who",
             params, [&](const RowCursor& row) {
@@ -285,8 +419,10 @@ ReportSection SalesReport::Discounts(Database& db, const ReportRequest& request)
 }
 
 std::vector<ReportSection> SalesReport::Run(Database& db, const ReportRequest& request) {
-    return {Sales(db, request),       BusinessTypes(db, request), Categories(db, request),
-            TopServices(db, request), TopCustomers(db, request),  Payments(db, request),
+    // The three parts over order lines come from one pass over the lines.
+    LineParts lines = LinesOfPeriod(db, request);
+    return {Sales(db, request),        std::move(lines.types),    std::move(lines.categories),
+            std::move(lines.services), TopCustomers(db, request), Payments(db, request),
             Discounts(db, request)};
 }
 

@@ -54,6 +54,15 @@ public:
     // Runs every aggregate of the report. Throws DbError.
     static std::vector<ReportSection> Run(Database& db, const ReportRequest& request);
 
+    // The three parts over the period's order lines (business types, categories, top
+    // services), summed in one pass over the lines.
+    struct LineParts {
+        ReportSection types;
+        ReportSection categories;
+        ReportSection services;
+    };
+    static LineParts LinesOfPeriod(Database& db, const ReportRequest& request);
+
     // The parts one by one, for the tests and the benchmark.
     static ReportSection Sales(Database& db, const ReportRequest& request);
     static ReportSection BusinessTypes(Database& db, const ReportRequest& request);

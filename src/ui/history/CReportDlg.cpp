@@ -14,6 +14,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -216,7 +217,6 @@ QWidget* CReportDlg::sectionPage(const ReportSection& section, int index) {
     table->setHorizontalHeaderLabels(headers);
     SetUpReadOnlyList(table);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
     for (size_t r = 0; r < section.rows.size(); ++r) {
         for (size_t c = 0; c < section.rows[r].size(); ++c) {
             auto* item = new QTableWidgetItem(ToQt(section.rows[r][c]));
@@ -226,7 +226,22 @@ QWidget* CReportDlg::sectionPage(const ReportSection& section, int index) {
             table->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
+    // Every column as wide as its header and its widest cell with some air on both sides; the
+    // label column takes what the page has left, and the table never gets narrower than the
+    // columns need, so no amount is cut off.
     table->resizeColumnsToContents();
+    constexpr int kColumnPadding = 24;
+    QHeaderView* header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    int needed = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const int width =
+            std::max(table->columnWidth(c), header->sectionSizeHint(c)) + kColumnPadding;
+        table->setColumnWidth(c, width);
+        needed += width;
+        header->setSectionResizeMode(c, c == 0 ? QHeaderView::Stretch : QHeaderView::Fixed);
+    }
+    table->setMinimumWidth(needed);
 
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(chartView, 3);
