@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "audit/AuditLog.h"
+#include "common/EventLog.h"
 #include "data/Database.h"
 
 extern char** environ;
@@ -22,6 +23,20 @@ namespace {
 std::string CurrentSchema(const std::string& connectionString) {
     auto db = Database::connect(connectionString);
     return db->query("select current_schema()").front().at(0).value_or("public");
+}
+
+// A new empty file only this user can read, made under an unpredictable name in the
+// temporary folder, so no other account can plant a link where pg_restore's lists go.
+// Empty when it cannot be made.
+std::filesystem::path PrivateTempFile(const std::string& prefix) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / (prefix + "XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        return {};
+    }
+    ::close(fd);
+    return pattern;
 }
 
 // Reads a whole file; empty when it cannot be read.
@@ -35,9 +50,11 @@ std::string ReadAll(const std::filesystem::path& file) {
 // The table of contents of an archive, one entry a line ("215; 0 16390 TABLE DATA fotodesk
 // custominfo desk", comment lines start with ';'), or nothing when pg_restore cannot list it.
 std::optional<std::string> ArchiveList(const std::filesystem::path& archive) {
+    const std::filesystem::path list = PrivateTempFile("fotodesk-restore-list-");
+    if (list.empty()) {
+        return std::nullopt;
+    }
     std::error_code ec;
-    const std::filesystem::path list = std::filesystem::temp_directory_path(ec) /
-                                       ("fotodesk-restore-list-" + std::to_string(::getpid()));
     const bool listed = ServerBackup::Run({"pg_restore", "--list", archive.string()}, list);
     std::string content = ReadAll(list);
     std::filesystem::remove(list, ec);
@@ -172,9 +189,11 @@ DatabaseBackup::RestoreResult ServerBackup::Restore(const std::filesystem::path&
     if (!list) {
         return DatabaseBackup::RestoreResult::Refused;
     }
+    const std::filesystem::path chosen = PrivateTempFile("fotodesk-restore-use-");
+    if (chosen.empty()) {
+        return DatabaseBackup::RestoreResult::Failed;
+    }
     std::error_code ec;
-    const std::filesystem::path chosen = std::filesystem::temp_directory_path(ec) /
-                                         ("fotodesk-restore-use-" + std::to_string(::getpid()));
     {
         std::ofstream out(chosen, std::ios::trunc);
         std::istringstream lines(*list);
@@ -209,6 +228,7 @@ DatabaseBackup::RestoreResult ServerBackup::Restore(const std::filesystem::path&
     } catch (const DbError& e) {
         // The data are back; only the row saying so is missing.
         std::cerr << "fotodesk: restore not recorded in the audit log: " << e.description() << "\n";
+        LogEvent("restore not recorded in the audit log: " + e.description());
     }
     return DatabaseBackup::RestoreResult::Restored;
 }
