@@ -21,6 +21,7 @@
 #include "customer/CustomerSearch.h"
 #include "customer/MnemonicCode.h"
 #include "data/Database.h"
+#include "data/SchemaUpgrade.h"
 #include "data/ServerSetup.h"
 #include "history/HistoryQuery.h"
 #include "history/OrderHistory.h"
@@ -163,6 +164,8 @@ int main(int argc, char** argv) {
         }
     }
     auto serverDb = Database::connect(inSchema);
+    // A schema copied by an earlier build gains what a start's upgrade adds since.
+    SchemaUpgrade::run(*serverDb, prompter, "888");
     Figures sqlite = MeasureEngine(*fileDb, prompter);
     Figures pg = MeasureEngine(*serverDb, prompter);
     std::printf("%-38s %10s %10s %7s   %s\n", "operation (median wall ms)", "SQLite", "server", "x",

@@ -136,8 +136,9 @@ TEST_F(CatalogueTest, DatabaseErrorIsShownAndLeavesAnEmptyList) {
     EXPECT_FALSE(catalogue.customerHasOwnPrices());
     EXPECT_EQ(catalogue.categories(), std::vector<std::string>{"请选择..."});
     EXPECT_TRUE(catalogue.services().empty());
-    // Each failing statement shows its error's message text once, with no title of its own.
-    EXPECT_EQ(prompter.shown().size(), 3u);
+    // Each failing statement (the price choice, the catalogue) shows its error's message text
+    // once, with no title of its own.
+    EXPECT_EQ(prompter.shown().size(), 2u);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
+#include <thread>
 
 #include "EngineTest.h"
 #include "ScriptedPrompter.h"
@@ -222,8 +224,16 @@ TEST_P(EngineBasicsTest, AnotherConnectionsCommitChangesTheStamp) {
     EXPECT_EQ(db.changeStamp().own, before.own);
     auto other = t.openAnother();
     other->insert("custominfo", {{"kh", std::string("新客户")}});
+    // A server tells of another connection's commit by a notification, which arrives a moment
+    // after the commit; the file's version changes with it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (db.changeStamp() == before && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_FALSE(db.changeStamp() == before);
+    // Nothing changed since: the stamp stays.
     const Database::ChangeStamp later = db.changeStamp();
+    EXPECT_TRUE(db.changeStamp() == later);
     db.execute("update custominfo set tel=? where kh=?", {std::string("1"), std::string("新客户")});
     EXPECT_NE(db.changeStamp().own, later.own);
 }

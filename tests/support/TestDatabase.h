@@ -10,7 +10,9 @@
 #include "ScriptedPrompter.h"
 #include "TempFolder.h"
 #include "TestServer.h"
+#include "common/AppSettings.h"
 #include "common/DataFolder.h"
+#include "common/ProfileFile.h"
 #include "data/Database.h"
 #include "data/InitialDatabase.h"
 #include "data/SchemaUpgrade.h"
@@ -49,6 +51,11 @@ public:
             CreateInitialSchema(*db_);
             ScriptedPrompter quiet;
             SchemaUpgrade::run(*db_, quiet, kTestAdminPassword);
+            // The data folder names the schema, so windows that open the shop's database from
+            // the folder work on it, as a counter set up for a server does.
+            ProfileFile(dataFolder().appSettings())
+                .writeString(AppSettings::kDatabaseSection, AppSettings::kServerKey,
+                             schema_->connectionString());
         } else {
             std::filesystem::copy_file(UpgradedTemplate(), file());
             std::filesystem::permissions(
@@ -59,6 +66,7 @@ public:
     ~TestDatabase() {
         db_.reset();  // before its schema goes
     }
+    bool onServer() const { return schema_ != nullptr; }
     // A second connection to the same database, as another counter has it.
     std::unique_ptr<Database> openAnother() const {
         return schema_ ? Database::connect(schema_->connectionString()) : Database::open(file());

@@ -34,8 +34,10 @@ using testing::SetText;
 class CustomerDialogsTest : public QObject {
     Q_OBJECT
 private slots:
+    void customerRecordsAddFilterAndRights_data() { testing::AddEngineRows(); }
     void customerRecordsAddFilterAndRights() {
-        testing::TestDatabase t;
+        FOTODESK_FETCH_ENGINE(engine);
+        testing::TestDatabase t(engine);
         testing::ScriptedPrompter prompter;
         FixedClock clock(kNow);
         CCustomerDlg dialog(t.db(), prompter, clock, RightsSet::all(), "管理员", {});
@@ -182,8 +184,10 @@ private slots:
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
 
+    void prepayBooksAndPrintsTheCurrentRow_data() { testing::AddEngineRows(); }
     void prepayBooksAndPrintsTheCurrentRow() {
-        testing::TestDatabase t;
+        FOTODESK_FETCH_ENGINE(engine);
+        testing::TestDatabase t(engine);
         testing::ScriptedPrompter prompter;
         FixedClock clock(kNow);
         std::vector<DepositReceiptData> printed;
@@ -231,8 +235,10 @@ private slots:
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
 
+    void debtWriteOffInCash_data() { testing::AddEngineRows(); }
     void debtWriteOffInCash() {
-        testing::TestDatabase t;
+        FOTODESK_FETCH_ENGINE(engine);
+        testing::TestDatabase t(engine);
         testing::ScriptedPrompter prompter;
         FixedClock clock(kNow);
         auto order = [&](const char* dh, const char* sj, const char* je, const char* xs) {

@@ -98,7 +98,7 @@ class OrderWindowTest : public QObject {
     Q_OBJECT
 
     struct Fixture {
-        Fixture() {
+        explicit Fixture(Database::Kind kind = Database::Kind::Sqlite) : data(kind) {
             data.db().execute("insert into custominfo(kh,tel) values('张三','13800000000')");
             data.db().execute(
                 "insert into yck(kh,sj,lx,je,ye,jsr) values"
@@ -115,7 +115,8 @@ class OrderWindowTest : public QObject {
         testing::ScriptedPrompter prompter;
         FixedClock clock{LocalDateTime{2026, 12, 12, 9, 30, 0}};
         DataFolder folder() const { return data.dataFolder(); }
-        std::unique_ptr<Database> open() const { return Database::open(data.file()); }
+        // The shop's database as another connection sees it.
+        std::unique_ptr<Database> open() const { return data.openAnother(); }
     };
 
     // Starts the window, logs in and waits until it is active, so that focus moves as it
@@ -186,8 +187,10 @@ private slots:
         QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
     }
 
+    void takesAnOrderEditsInPlaceAndSavesItInCash_data() { testing::AddEngineRows(); }
     void takesAnOrderEditsInPlaceAndSavesItInCash() {
-        Fixture f;
+        FOTODESK_FETCH_ENGINE(kind);
+        Fixture f(kind);
         COrderDlg window(f.folder(), f.prompter, f.clock);
         std::vector<ReceiptData> printed;
         window.setReceiptPrintJob([&printed](const ReceiptData& r) { printed.push_back(r); });
@@ -291,8 +294,10 @@ private slots:
         QCOMPARE(Text(&window, CashierPanel::kCustomer), QStringLiteral("guest"));
     }
 
+    void depositPaymentNeedsAStoredCustomer_data() { testing::AddEngineRows(); }
     void depositPaymentNeedsAStoredCustomer() {
-        Fixture f;
+        FOTODESK_FETCH_ENGINE(kind);
+        Fixture f(kind);
         COrderDlg window(f.folder(), f.prompter, f.clock);
         Start(window);
         DoubleClickService(&window, QStringLiteral("10寸"));
@@ -321,8 +326,12 @@ private slots:
 
     // A busy counter: a discount, then edits in place and through the boxes, a payment from
     // the deposit, a cancelled edit, a typed name, and leaving with an order on screen.
+    void discountEditsAndDepositPaymentStayRightAsTheOperatorWorks_data() {
+        testing::AddEngineRows();
+    }
     void discountEditsAndDepositPaymentStayRightAsTheOperatorWorks() {
-        Fixture f;
+        FOTODESK_FETCH_ENGINE(kind);
+        Fixture f(kind);
         COrderDlg window(f.folder(), f.prompter, f.clock);
         std::vector<ReceiptData> printed;
         window.setReceiptPrintJob([&printed](const ReceiptData& r) { printed.push_back(r); });
@@ -422,8 +431,10 @@ private slots:
         QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
     }
 
+    void choosingACustomerClearsTheOrderAndShowsBalanceAndDebt_data() { testing::AddEngineRows(); }
     void choosingACustomerClearsTheOrderAndShowsBalanceAndDebt() {
-        Fixture f;
+        FOTODESK_FETCH_ENGINE(kind);
+        Fixture f(kind);
         COrderDlg window(f.folder(), f.prompter, f.clock);
         Start(window);
         QTest::mouseClick(FindControl<QRadioButton>(&window, CataloguePanel::kPhotography),
@@ -492,8 +503,10 @@ private slots:
         QVERIFY(orders->viewport()->rect().contains(last));
     }
 
+    void saveAndPrintNeedTheOrderRight_data() { testing::AddEngineRows(); }
     void saveAndPrintNeedTheOrderRight() {
-        Fixture f;
+        FOTODESK_FETCH_ENGINE(kind);
+        Fixture f(kind);
         {
             auto db = f.open();
             std::vector<std::pair<std::string, SqlValue>> row = {{"logo", std::string("学徒")},

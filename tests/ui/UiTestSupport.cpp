@@ -41,6 +41,12 @@ void SaveScreenshot(QWidget* widget, const QString& name) {
     KeepForReadme(name);
 }
 
+void AddEngineRows() {
+    QTest::addColumn<bool>("server");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("server") << true;
+}
+
 void Click(QWidget* root, int id) {
     Control<QAbstractButton>(root, id)->click();
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "TestServer.h"
 #include "common/ControlId.h"
 
 namespace fotodesk::testing {
@@ -20,6 +21,9 @@ T* Control(QWidget* root, int id) {
     }
     return control;
 }
+
+// The rows of a data-driven test that runs on both engines: a bool column "server".
+void AddEngineRows();
 
 // Clicks the button of that id.
 void Click(QWidget* root, int id);
@@ -67,3 +71,13 @@ void WhenModalOpens(std::function<void(T*)> action) {
 }
 
 }  // namespace fotodesk::testing
+
+// In a test with AddEngineRows as its data: declares kind, the engine of the row, and skips
+// the server row, saying why, when no test server is given.
+#define FOTODESK_FETCH_ENGINE(kind)                     \
+    QFETCH(bool, server);                               \
+    if (server && !::fotodesk::testing::TestServer()) { \
+        QSKIP(::fotodesk::testing::kNoServerMessage);   \
+    }                                                   \
+    const ::fotodesk::Database::Kind kind =             \
+        server ? ::fotodesk::Database::Kind::Postgres : ::fotodesk::Database::Kind::Sqlite

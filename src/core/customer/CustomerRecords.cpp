@@ -55,7 +55,7 @@ std::string CustomerRecords::DeleteRefusedMessage(const std::string& name, Money
 }
 
 CustomerRecords::CustomerRecords(Database& db, Prompter& prompter, const RightsSet& rights)
-    : db_(db), prompter_(prompter), rights_(rights) {}
+    : db_(db), prompter_(db, prompter), rights_(rights) {}
 
 bool CustomerRecords::allowed(Right right) const {
     return CheckRight(rights_, right, prompter_);

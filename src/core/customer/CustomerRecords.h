@@ -6,6 +6,7 @@
 #include "CustomerFields.h"
 #include "common/Money.h"
 #include "common/ShopNames.h"
+#include "data/UnitPrompter.h"
 #include "users/RightsSet.h"
 
 namespace fotodesk {
@@ -66,7 +67,7 @@ private:
     void fill(const std::string& sql, const std::vector<std::string>& values);
 
     Database& db_;
-    Prompter& prompter_;
+    mutable UnitPrompter prompter_;  // messages inside a unit wait for its end
     RightsSet rights_;
     std::vector<CustomerRow> rows_;
     std::vector<std::pair<std::string, std::string>> renames_;

@@ -32,7 +32,7 @@ const char* DebtWriteOff::PaymentName(Payment payment) {
 
 DebtWriteOff::DebtWriteOff(Database& db, Prompter& prompter, const Clock& clock,
                            std::string customer)
-    : db_(db), prompter_(prompter), clock_(clock), customer_(std::move(customer)) {}
+    : db_(db), prompter_(db, prompter), clock_(clock), customer_(std::move(customer)) {}
 
 void DebtWriteOff::open() {
     LoadDebtList();

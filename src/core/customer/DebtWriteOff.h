@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Money.h"
+#include "data/UnitPrompter.h"
 
 namespace fotodesk {
 
@@ -99,7 +100,7 @@ private:
     void loadHistory();
 
     Database& db_;
-    Prompter& prompter_;
+    mutable UnitPrompter prompter_;  // messages inside a unit wait for its end
     const Clock& clock_;
     std::string customer_;
     std::vector<DebtRow> debts_;

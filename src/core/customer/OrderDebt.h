@@ -13,7 +13,8 @@ class Database;
 // received): xs − (je − yh). Below zero the order is in debt; an unreadable text counts 0.
 Money OrderBalance(std::string_view je, std::string_view yh, std::string_view xs);
 
-// The sum of the debts of the customer's orders: zero or below. Throws DbError.
-Money CustomerDebt(Database& db, const std::string& customer);
+// The sum of the debts of the customer's orders: zero or below. Counts the customer's orders
+// into orders when given. Throws DbError.
+Money CustomerDebt(Database& db, const std::string& customer, long long* orders = nullptr);
 
 }  // namespace fotodesk

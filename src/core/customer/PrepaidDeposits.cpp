@@ -9,7 +9,7 @@
 namespace fotodesk {
 
 PrepaidDeposits::PrepaidDeposits(Database& db, Prompter& prompter, std::string customer)
-    : db_(db), prompter_(prompter), customer_(std::move(customer)) {}
+    : db_(db), prompter_(db, prompter), customer_(std::move(customer)) {}
 
 void PrepaidDeposits::load() {
     rows_.clear();

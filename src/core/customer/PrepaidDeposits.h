@@ -6,6 +6,7 @@
 
 #include "DepositLedger.h"
 #include "DepositReceipt.h"
+#include "data/UnitPrompter.h"
 
 namespace fotodesk {
 
@@ -54,7 +55,7 @@ public:
 
 private:
     Database& db_;
-    Prompter& prompter_;
+    mutable UnitPrompter prompter_;  // messages inside a unit wait for its end
     std::string customer_;
     std::vector<Row> rows_;
     std::string balance_ = "0";

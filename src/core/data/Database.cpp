@@ -138,6 +138,27 @@ bool Database::LikeMatches(const std::string& pattern, const std::string& text, 
     return sqlite3_strlike(pattern.c_str(), text.c_str(), static_cast<unsigned char>(escape)) == 0;
 }
 
+void Database::afterUnit(std::function<void()> action) {
+    if (!inUnit()) {
+        action();
+        return;
+    }
+    afterUnit_.push_back(std::move(action));
+}
+
+void Database::runAfterUnit() noexcept {
+    // An action may open a unit of its own, which then runs what it defers itself.
+    std::vector<std::function<void()>> actions;
+    actions.swap(afterUnit_);
+    for (auto& action : actions) {
+        try {
+            action();
+        } catch (...) {
+            // Called where the unit ends, also from a destructor: nothing may escape.
+        }
+    }
+}
+
 Database::Transaction::Transaction(Database& db) : db_(db), depth_(++db.savepointDepth_) {
     try {
         db_.engine_->begin(depth_);
@@ -151,6 +172,9 @@ void Database::Transaction::commit() {
     db_.engine_->commit(depth_);
     done_ = true;
     --db_.savepointDepth_;
+    if (depth_ == 1) {
+        db_.runAfterUnit();
+    }
 }
 
 Database::Transaction::~Transaction() {
@@ -159,6 +183,9 @@ Database::Transaction::~Transaction() {
     }
     db_.engine_->rollback(depth_);
     --db_.savepointDepth_;
+    if (depth_ == 1) {
+        db_.runAfterUnit();
+    }
 }
 
 }  // namespace fotodesk

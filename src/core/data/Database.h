@@ -114,6 +114,8 @@ public:
 
     // Changes when rows may have changed since an earlier call, written by this connection or
     // committed by another one: tells whether rows read earlier are still what a query gives.
+    // On a server, outside a unit, another connection's commit shows once its notification
+    // has arrived, a moment after the commit; asking costs no round trip then.
     struct ChangeStamp {
         long long own = 0;
         long long others = 0;
@@ -128,6 +130,14 @@ public:
     // of the built-in like, '%' any run of characters, '_' one character, ASCII letters without
     // case, both texts read up to their first NUL.
     static bool LikeMatches(const std::string& pattern, const std::string& text, char escape = 0);
+
+    // Whether a unit of work is open (it holds the write lock on a server or the file).
+    bool inUnit() const { return savepointDepth_ > 0; }
+
+    // Runs action once the outermost unit of work has ended, committed or rolled back; at once
+    // when none is open. For what must not keep the write lock, as a message box the operator
+    // reads. Actions run in the order given; one that throws does not stop the others.
+    void afterUnit(std::function<void()> action);
 
     // One unit of work: everything between construction and commit() is stored together or
     // not at all. Destroying an uncommitted transaction rolls it back. Transactions nest.
@@ -149,10 +159,13 @@ private:
     Database(std::unique_ptr<DatabaseEngine> engine, std::filesystem::path file,
              std::string location);
 
+    void runAfterUnit() noexcept;
+
     std::unique_ptr<DatabaseEngine> engine_;
     std::filesystem::path file_;
     std::string location_;
     int savepointDepth_ = 0;
+    std::vector<std::function<void()>> afterUnit_;
     Actor actor_;
 };
 

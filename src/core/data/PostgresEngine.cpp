@@ -148,10 +148,14 @@ void PostgresEngine::setUpSession() {
     // Messages about notices would go to stderr; the program reports errors itself.
     PQsetNoticeProcessor(
         conn_, [](void*, const char*) {}, nullptr);
-    runScript("SET statement_timeout = " + std::to_string(kStatementTimeoutMs) +
-              "; SET lock_timeout = " + std::to_string(kLockTimeoutMs) +
-              "; SET idle_in_transaction_session_timeout = 60000"
-              "; SET standard_conforming_strings = on");
+    Result schema = runScript("SET statement_timeout = " + std::to_string(kStatementTimeoutMs) +
+                              "; SET lock_timeout = " + std::to_string(kLockTimeoutMs) +
+                              "; SET idle_in_transaction_session_timeout = 60000"
+                              "; SET standard_conforming_strings = on; LISTEN " +
+                              kChangeChannel + "; SELECT current_schema()");
+    schema_ = PQntuples(schema.get()) > 0 ? PQgetvalue(schema.get(), 0, 0) : "";
+    // Whatever other counters committed while this connection was away went unnoticed.
+    ++othersChanges_;
 }
 
 void PostgresEngine::failConnection() {
@@ -357,12 +361,44 @@ bool PostgresEngine::hasTable(std::string_view table) {
                 .empty();
 }
 
+void PostgresEngine::takeNotifications() {
+    while (PGnotify* notify = PQnotifies(conn_)) {
+        if (schema_ == notify->extra) {
+            ++othersChanges_;
+        }
+        PQfreemem(notify);
+    }
+}
+
 Database::ChangeStamp PostgresEngine::changeStamp() {
-    // The snapshot names every transaction that was running and the next one to come: while
-    // it stays the same, no other connection has committed a change since.
-    Rows snapshot = query("select pg_current_snapshot()::text", {});
-    return {ownChanges_,
-            static_cast<long long>(std::hash<std::string>{}(snapshot.front().at(0).value_or("")))};
+    ensureConnected();
+    if (!tablesNotify_) {
+        // Every table of the schema has the trigger that notifies its changes (the schema
+        // upgrade makes them); until then, ask the server each time.
+        tablesNotify_ =
+            query(
+                "select count(*) from information_schema.tables t where t.table_schema = "
+                "current_schema() and t.table_type = 'BASE TABLE' and not exists (select 1 "
+                "from pg_trigger g where g.tgrelid = to_regclass(quote_ident(t.table_name)) "
+                "and g.tgname = ?)",
+                {std::string(kChangeChannel)})
+                .front()
+                .text("count") == "0";
+    }
+    if (!tablesNotify_ || inTransaction_) {
+        // The snapshot names every transaction that was running and the next one to come:
+        // while it stays the same, no other connection has committed a change since.
+        Rows snapshot = query("select pg_current_snapshot()::text", {});
+        return {ownChanges_, static_cast<long long>(
+                                 std::hash<std::string>{}(snapshot.front().at(0).value_or("")))};
+    }
+    // Between transactions the server passes on the notifications of other connections'
+    // commits as they come; reading what has arrived on the socket needs no round trip.
+    if (PQconsumeInput(conn_) == 0) {
+        ++othersChanges_;  // the connection broke; the next statement says so
+    }
+    takeNotifications();
+    return {ownChanges_, othersChanges_};
 }
 
 size_t PostgresEngine::likePatternLimit() const {

@@ -23,6 +23,9 @@ public:
     static constexpr int kConnectTimeoutSeconds = 5;
     static constexpr int kStatementTimeoutMs = 20000;
     static constexpr int kLockTimeoutMs = 15000;
+    // The channel on which the tables of a schema tell that a transaction changed them (the
+    // payload is the schema's name); the schema upgrade makes the triggers that send it.
+    static constexpr const char* kChangeChannel = "fotodesk_changed";
 
     static std::unique_ptr<PostgresEngine> connect(const std::string& connectionString);
     ~PostgresEngine() override;
@@ -54,10 +57,18 @@ private:
     void check(const Result& result);
     [[noreturn]] void failConnection();
     std::string identityColumn(std::string_view table);
+    void takeNotifications();
 
     pg_conn* conn_;
     bool inTransaction_ = false;
     long long ownChanges_ = 0;
+    // Changes committed by other connections, as their notifications arrive; a reconnection
+    // counts as one, since notifications sent meanwhile are lost.
+    long long othersChanges_ = 0;
+    // The schema whose changes concern this connection, and whether every table of it
+    // notifies its changes (then the stamp needs no statement).
+    std::string schema_;
+    bool tablesNotify_ = false;
     std::unordered_map<std::string, std::string> prepared_;    // statement -> prepared name
     std::unordered_map<std::string, std::string> identities_;  // table -> identity column
 };

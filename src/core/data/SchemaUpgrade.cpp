@@ -9,6 +9,7 @@
 
 #include "AccountabilitySchema.h"
 #include "Database.h"
+#include "PostgresEngine.h"
 #include "common/EventLog.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
@@ -70,13 +71,61 @@ void CreateLookupIndexes(Database& db) {
     if (db.sharedByCounters()) {
         indexes.push_back("CREATE UNIQUE INDEX IF NOT EXISTS ux_lsdj_dh ON lsdj(dh)");
     }
-    for (const char* sql : indexes) {
+    std::vector<std::string> statements(indexes.begin(), indexes.end());
+    if (db.sharedByCounters()) {
+        // SQLite keeps every table in rowid order; the server's rowid column needs an index
+        // of its own, or every list in the order rows were added sorts the whole table.
+        for (auto row : db.query("select table_name from information_schema.columns where "
+                                 "table_schema = current_schema() and column_name = 'rowid'")) {
+            const std::string table = row.text("table_name");
+            statements.push_back("CREATE UNIQUE INDEX IF NOT EXISTS " +
+                                 QuoteIdentifier("ux_" + table + "_rowid") + " ON " +
+                                 QuoteIdentifier(table) + "(rowid)");
+        }
+    }
+    for (const std::string& sql : statements) {
         try {
             db.execute(sql);
         } catch (const DbError& e) {
             std::cerr << "fotodesk: index not created: " << e.description() << "\n";
             LogEvent("schema upgrade: index not created: " + e.description());
         }
+    }
+}
+
+// On a server every table tells the other counters' connections, at the commit of a change,
+// that it changed (PostgresEngine::changeStamp), so a search can keep its hits without asking
+// the server at every keystroke.
+void CreateChangeNotifications(Database& db) {
+    if (!db.sharedByCounters()) {
+        return;
+    }
+    const std::string trigger = PostgresEngine::kChangeChannel;
+    try {
+        const Rows missing = db.query(
+            "select t.table_name from information_schema.tables t where t.table_schema = "
+            "current_schema() and t.table_type = 'BASE TABLE' and not exists (select 1 from "
+            "pg_trigger g where g.tgrelid = to_regclass(quote_ident(t.table_name)) and "
+            "g.tgname = ?)",
+            {trigger});
+        if (missing.empty()) {
+            return;
+        }
+        Database::Transaction unit(db);
+        db.executeScript("CREATE OR REPLACE FUNCTION " + trigger +
+                         "() RETURNS trigger LANGUAGE plpgsql AS $f$BEGIN PERFORM pg_notify('" +
+                         trigger + "', TG_TABLE_SCHEMA); RETURN NULL; END$f$");
+        for (auto row : missing) {
+            db.executeScript("CREATE TRIGGER " + trigger +
+                             " AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON " +
+                             QuoteIdentifier(row.text("table_name")) +
+                             " FOR EACH STATEMENT EXECUTE FUNCTION " + trigger + "()");
+        }
+        unit.commit();
+    } catch (const DbError& e) {
+        // Without them the search asks the server at every keystroke, as it did before.
+        std::cerr << "fotodesk: change notifications not created: " << e.description() << "\n";
+        LogEvent("schema upgrade: change notifications not created: " + e.description());
     }
 }
 
@@ -158,6 +207,7 @@ bool SchemaUpgrade::run(Database& db, Prompter& prompter, const std::string& adm
     }
     CreateLookupIndexes(db);
     accountability::Upgrade(db, [&](const std::function<void()>& action) { step(action); });
+    CreateChangeNotifications(db);
     return ok;
 }
 

@@ -21,6 +21,8 @@ struct HistoryFilter {
 
 // A statement with its bound values.
 struct HistoryStatement {
+    // dh, khmc, lxdh, sj, je, yh, xs, bz, czy
+    static constexpr size_t kColumns = 9;
     std::string sql;
     SqlParams params;
 };

@@ -11,15 +11,15 @@
 
 namespace fotodesk {
 
-HistoryOrder MakeHistoryOrder(const Rows& rows, size_t row, long long number) {
+namespace {
+
+// An order-grid row from cell(i), the text of result column i (empty for NULL), of a result
+// with the given number of columns.
+template <typename CellText>
+HistoryOrder BuildHistoryOrder(const CellText& cell, size_t columns, long long number) {
     HistoryOrder order;
     order[HistoryOrder::kNumber] = FormatInt(number);
-    Rows::Row r = rows[row];
-    auto take = [&](size_t column, HistoryOrder::Column target) {
-        if (const Cell& cell = r.at(column)) {
-            order[target] = *cell;
-        }
-    };
+    auto take = [&](size_t column, HistoryOrder::Column target) { order[target] = cell(column); };
     take(0, HistoryOrder::kOrder);
     take(1, HistoryOrder::kCustomer);
     take(2, HistoryOrder::kPhone);
@@ -28,7 +28,7 @@ HistoryOrder MakeHistoryOrder(const Rows& rows, size_t row, long long number) {
     take(5, HistoryOrder::kDiscount);
     take(6, HistoryOrder::kCash);
     take(7, HistoryOrder::kRemark);
-    if (rows.columns().size() > 8) {
+    if (columns > 8) {
         take(8, HistoryOrder::kOperator);
     }
     // An order owes money when the cash taken is below the amount after discount.
@@ -38,6 +38,23 @@ HistoryOrder MakeHistoryOrder(const Rows& rows, size_t row, long long number) {
         order[HistoryOrder::kDebt] = debt.text();
     }
     return order;
+}
+
+}  // namespace
+
+HistoryOrder MakeHistoryOrder(const Rows& rows, size_t row, long long number) {
+    const Rows::Row r = rows[row];
+    return BuildHistoryOrder(
+        [&](size_t column) -> std::string_view {
+            const Cell& cell = r.at(column);
+            return cell ? std::string_view(*cell) : std::string_view();
+        },
+        rows.columns().size(), number);
+}
+
+HistoryOrder MakeHistoryOrder(const RowCursor& row, size_t columns, long long number) {
+    return BuildHistoryOrder([&](size_t column) { return row.text(static_cast<int>(column)); },
+                             columns, number);
 }
 
 namespace {
@@ -107,12 +124,13 @@ void OrderHistory::query(const HistoryFilter& filter) {
     std::optional<DbError> failure;
     try {
         HistoryStatement statement = BuildHistoryQuery(filter);
-        Rows rows = db_.query(statement.sql, statement.params);
-        orders_.reserve(rows.size());
-        for (size_t r = 0; r < rows.size(); ++r) {
-            orders_.push_back(MakeHistoryOrder(rows, r, static_cast<long long>(r) + 1));
-        }
+        // Each row becomes a grid row as it is read: a long list is held once, not twice.
+        db_.scan(statement.sql, statement.params, [&](const RowCursor& row) {
+            orders_.push_back(MakeHistoryOrder(row, HistoryStatement::kColumns,
+                                               static_cast<long long>(orders_.size()) + 1));
+        });
     } catch (const DbError& e) {
+        orders_.clear();  // no part of a list that failed
         failure = e;
     }
     countText_ = FormatInt(static_cast<long long>(orders_.size())) + "个";

@@ -20,6 +20,8 @@ class Clock;
 
 // Builds an order-grid row from the result columns dh, khmc, lxdh, sj, je, yh, xs, bz.
 HistoryOrder MakeHistoryOrder(const Rows& rows, size_t row, long long number);
+// The same from a row of a result with the given number of columns, the ninth czy.
+HistoryOrder MakeHistoryOrder(const RowCursor& row, size_t columns, long long number);
 
 // The state of the order history window: the orders found with their totals, the selected
 // order with its lines and their totals, and the actions on them.

@@ -1,5 +1,9 @@
 #include "Catalogue.h"
 
+#include <algorithm>
+#include <charconv>
+#include <map>
+
 #include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
@@ -14,17 +18,19 @@ const std::string& Catalogue::priceOwner() const {
 CustomerPricing Catalogue::RefreshCustomerPricing() {
     CustomerPricing pricing;
     try {
-        customerHasOwnPrices_ =
-            !db_.query("select 1 from ywkd where kh=? limit 1", {currentCustomer_}).empty();
+        // One statement, one round trip to a server: whether the customer has price rows of
+        // its own, and its telephone.
+        Rows found = db_.query(
+            "select (select 1 from ywkd where kh=? limit 1),"
+            " (select tel from custominfo where kh=? limit 1)",
+            {currentCustomer_, currentCustomer_});
+        customerHasOwnPrices_ = !found.empty() && found.front().at(0).has_value();
         pricing.customerHasOwnPrices = customerHasOwnPrices_;
-        if (!customerHasOwnPrices_) {
-            return pricing;
-        }
-        Rows info = db_.query("select tel from custominfo where kh=? limit 1", {currentCustomer_});
-        if (!info.empty() && info.front().get("tel")) {
-            pricing.telephone = *info.front().get("tel");
+        if (customerHasOwnPrices_ && found.front().at(1)) {
+            pricing.telephone = *found.front().at(1);
         }
     } catch (const DbError& e) {
+        customerHasOwnPrices_ = false;
         prompter_.tell(kTitleApplication, e.messageText());
     }
     return pricing;
@@ -34,41 +40,57 @@ void Catalogue::LoadCatalogue(const std::string& type) {
     services_.clear();
     categories_.assign(1, kChooseCategory);
     try {
+        // The services and their categories come from one statement: each category is listed
+        // at the place its first row was added, the services by category and name.
         Rows rows = db_.query(
-            "select ywlb from ywkd where ywlx=? and kh=? group by ywlb order by min(rowid)",
+            "select ywlb,yw,dw,tsj,dj,rowid from ywkd where ywlx=? and kh=? order by ywlb,yw",
             {type, priceOwner()});
+        std::map<std::string, long long> firstRows;
         for (auto row : rows) {
             if (const Cell& category = row.at(0)) {
-                categories_.push_back(*category);
+                const std::string rowText = row.at(5).value_or("");
+                long long rowId = 0;
+                std::from_chars(rowText.data(), rowText.data() + rowText.size(), rowId);
+                auto [it, added] = firstRows.emplace(*category, rowId);
+                if (!added && rowId < it->second) {
+                    it->second = rowId;
+                }
             }
         }
+        std::vector<std::pair<long long, std::string>> ordered;
+        ordered.reserve(firstRows.size());
+        for (const auto& [category, rowId] : firstRows) {
+            ordered.emplace_back(rowId, category);
+        }
+        std::sort(ordered.begin(), ordered.end());
+        for (auto& [rowId, category] : ordered) {
+            categories_.push_back(std::move(category));
+        }
+        appendServices(rows);
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());
     }
-    appendServices("select ywlb,yw,dw,tsj,dj from ywkd where ywlx=? and kh=? order by ywlb,yw",
-                   type);
 }
 
 void Catalogue::FilterByCategory(const std::string& category) {
     services_.clear();
-    // The category name alone decides, so a name used under two types lists both.
-    appendServices("select ywlb,yw,dw,tsj,dj from ywkd where ywlb=? and kh=? order by rowid",
-                   category);
-}
-
-void Catalogue::appendServices(const char* sql, const std::string& key) {
     try {
-        Rows rows = db_.query(sql, {key, priceOwner()});
-        services_.reserve(rows.size());
-        for (auto row : rows) {
-            // 序号 counts the header row, so the first service is 1.
-            services_.push_back({FormatInt(static_cast<long long>(services_.size()) + 1),
-                                 row.at(0).value_or(""), row.at(1).value_or(""),
-                                 row.at(2).value_or(""), row.at(3).value_or(""),
-                                 row.at(4).value_or("")});
-        }
+        // The category name alone decides, so a name used under two types lists both.
+        appendServices(
+            db_.query("select ywlb,yw,dw,tsj,dj from ywkd where ywlb=? and kh=? order by rowid",
+                      {category, priceOwner()}));
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());
+    }
+}
+
+void Catalogue::appendServices(const Rows& rows) {
+    services_.reserve(rows.size());
+    for (auto row : rows) {
+        // 序号 counts the header row, so the first service is 1.
+        services_.push_back({FormatInt(static_cast<long long>(services_.size()) + 1),
+                             row.at(0).value_or(""), row.at(1).value_or(""), row.at(2).value_or(""),
+                             row.at(3).value_or(""), row.at(4).value_or("")});
     }
 }
 

@@ -11,6 +11,7 @@ namespace fotodesk {
 
 class Database;
 class Prompter;
+class Rows;
 
 // One row of the service list: 序号, 业务类别, 业务名称, 单位, 特殊价, 单价. NULL columns are
 // empty.
@@ -62,7 +63,7 @@ public:
 
 private:
     const std::string& priceOwner() const;
-    void appendServices(const char* sql, const std::string& key);
+    void appendServices(const Rows& rows);
 
     Database& db_;
     Prompter& prompter_;

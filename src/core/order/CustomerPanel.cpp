@@ -37,10 +37,9 @@ std::string CustomerPanel::ShowDepositBalance(const std::string& customer) {
 std::string CustomerPanel::ShowTotalDebt(const std::string& customer) {
     try {
         // A customer without orders shows "0"; one whose orders are all paid shows 0.00.
-        if (db_.query("select 1 from lsdj where khmc=? limit 1", {customer}).empty()) {
-            return "0";
-        }
-        return CustomerDebt(db_, customer).text();
+        long long orders = 0;
+        const Money debt = CustomerDebt(db_, customer, &orders);
+        return orders == 0 ? "0" : debt.text();
     } catch (const DbError&) {
         prompter_.tell(kTitleApplication, kDebtFailedMessage);
     }

@@ -1,5 +1,7 @@
 #include "Settlement.h"
 
+#include <algorithm>
+
 #include "OrderSheet.h"
 #include "OrderTakings.h"
 #include "common/AmountInput.h"
@@ -203,6 +205,42 @@ bool Settlement::isStoredCustomer(const std::string& name) {
     }
 }
 
+namespace {
+
+void InsertLines(Database& db, const std::vector<OrderLine>& lines, const std::string& number) {
+    // A few hundred lines go in one statement: on a server the whole order is one round trip,
+    // not one per line. The rows keep the order of the sheet.
+    constexpr size_t kLinesPerStatement = 500;
+    std::string columns = "dh";
+    std::string placeholders = "(?";
+    for (size_t c = OrderLine::kProcessingType; c < OrderLine::kColumnCount; ++c) {
+        columns += std::string(",") + kOrderLineColumns[c];
+        placeholders += ",?";
+    }
+    placeholders += ")";
+    for (size_t first = 0; first < lines.size(); first += kLinesPerStatement) {
+        const size_t end = std::min(lines.size(), first + kLinesPerStatement);
+        std::string sql = "insert into djmx(" + columns + ") values";
+        SqlParams params;
+        for (size_t i = first; i < end; ++i) {
+            sql += (i == first ? "" : ",") + placeholders;
+            params.emplace_back(number);
+            for (size_t c = OrderLine::kProcessingType; c < OrderLine::kColumnCount; ++c) {
+                const std::string& cell = lines[i].cells[c];
+                // An empty remark stays NULL.
+                if (c == OrderLine::kRemark && cell.empty()) {
+                    params.emplace_back(std::monostate{});
+                } else {
+                    params.emplace_back(cell);
+                }
+            }
+        }
+        db.execute(sql, params);
+    }
+}
+
+}  // namespace
+
 bool Settlement::WriteOrder(const LocalDateTime& orderTime, const Amounts& amounts) {
     const std::string& number = counter_.orderNumber;
     if (number.empty()) {
@@ -237,16 +275,7 @@ bool Settlement::WriteOrder(const LocalDateTime& orderTime, const Amounts& amoun
                             {"jqm", db_.actor().counter},
                             {"zffs", std::string(kPaymentMethodNames[int(counter_.paymentMethod)])},
                             {"ssje", takings.taken.text()}});
-        for (const OrderLine& l : sheet_.lines()) {
-            std::vector<std::pair<std::string, SqlValue>> row = {{"dh", number}};
-            for (size_t c = OrderLine::kProcessingType; c < OrderLine::kColumnCount; ++c) {
-                // An empty remark stays NULL.
-                if (c != OrderLine::kRemark || !l.cells[c].empty()) {
-                    row.emplace_back(kOrderLineColumns[c], l.cells[c]);
-                }
-            }
-            db_.insert("djmx", row);
-        }
+        InsertLines(db_, sheet_.lines(), number);
         unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());

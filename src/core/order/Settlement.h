@@ -5,6 +5,7 @@
 
 #include "CounterFields.h"
 #include "common/Clock.h"
+#include "data/UnitPrompter.h"
 
 namespace fotodesk {
 
@@ -35,7 +36,7 @@ public:
 
     Settlement(Database& db, Prompter& prompter, Clock& clock, OrderSheet& sheet,
                CounterFields& counter)
-        : db_(db), prompter_(prompter), clock_(clock), sheet_(sheet), counter_(counter) {}
+        : db_(db), prompter_(db, prompter), clock_(clock), sheet_(sheet), counter_(counter) {}
 
     // "%d%02d%02d%02d%02d%02d" of the clock's local time: 14 digits.
     static std::string MakeOrderNumber(const LocalDateTime& at);
@@ -80,7 +81,7 @@ private:
     bool isStoredCustomer(const std::string& name);
 
     Database& db_;
-    Prompter& prompter_;
+    mutable UnitPrompter prompter_;  // messages inside a unit wait for its end
     Clock& clock_;
     OrderSheet& sheet_;
     CounterFields& counter_;
