@@ -399,6 +399,15 @@ TEST_P(ServerOnlyTest, BackupAndRestoreGoThroughPgDump) {
     ASSERT_EQ(customers.size(), 1u);
     EXPECT_EQ(customers[0].text("kh"), "备份前");
     EXPECT_EQ(after->query("select * from ywkd").size(), 26u);
+    // Every table still tells the other counters of its changes, the kept audit log included.
+    EXPECT_EQ(after
+                  ->query("select t.table_name from information_schema.tables t where "
+                          "t.table_schema = current_schema() and t.table_type = 'BASE TABLE' "
+                          "and not exists (select 1 from pg_trigger g where g.tgrelid = "
+                          "to_regclass(quote_ident(t.table_name)) and g.tgname = "
+                          "'fotodesk_changed')")
+                  .size(),
+              0u);
 }
 
 // Several counters (processes) book orders paid from the deposit and on credit, top-ups and

@@ -14,6 +14,7 @@
 #include "audit/AuditLog.h"
 #include "common/EventLog.h"
 #include "data/Database.h"
+#include "data/PostgresEngine.h"
 
 extern char** environ;
 
@@ -76,6 +77,15 @@ bool IsAuditLogEntry(const std::string& line) {
         }
     }
     return false;
+}
+
+// Whether an entry is the function the change-notification triggers call
+// ("230; 1255 16402 FUNCTION shop fotodesk_changed() owner").
+bool IsChangeNotificationFunction(const std::string& line) {
+    std::istringstream words(line);
+    std::string id, catalog, object, type, schema, name;
+    words >> id >> catalog >> object >> type >> schema >> name;
+    return type == "FUNCTION" && name == std::string(PostgresEngine::kChangeChannel) + "()";
 }
 
 // Whether an entry is the schema itself ("6; 2615 16384 SCHEMA - shop owner").
@@ -178,9 +188,21 @@ DatabaseBackup::RestoreResult ServerBackup::Restore(const std::filesystem::path&
     // The audit log is append-only, so a restore must not take rows away: the database keeps
     // its own log, which holds every row of an earlier backup and the rows written since, and
     // the restore leaves it out. The schema stays too, as the log lives in it.
+    // The kept log's change-notification trigger needs the function that every table's
+    // trigger calls, so a database that has the function keeps it too (the archive's copy is
+    // the same function) instead of having the restore try to drop it.
     bool keepLog = false;
+    bool keepNotificationFunction = false;
     try {
-        keepLog = Database::connect(connectionString)->hasTable("czrz");
+        auto db = Database::connect(connectionString);
+        keepLog = db->hasTable("czrz");
+        keepNotificationFunction =
+            keepLog && !db->query(
+                              "select 1 from pg_proc p join pg_namespace n on n.oid = "
+                              "p.pronamespace where n.nspname = current_schema() and "
+                              "p.proname = ?",
+                              {std::string(PostgresEngine::kChangeChannel)})
+                            .empty();
     } catch (const DbError& e) {
         std::cerr << "fotodesk: restore: " << e.description() << "\n";
         return DatabaseBackup::RestoreResult::Failed;
@@ -200,7 +222,8 @@ DatabaseBackup::RestoreResult ServerBackup::Restore(const std::filesystem::path&
         std::string line;
         while (std::getline(lines, line)) {
             const bool skip = !line.empty() && line.front() != ';' &&
-                              (IsSchemaEntry(line) || (keepLog && IsAuditLogEntry(line)));
+                              (IsSchemaEntry(line) || (keepLog && IsAuditLogEntry(line)) ||
+                               (keepNotificationFunction && IsChangeNotificationFunction(line)));
             out << (skip ? ";" : "") << line << "\n";
         }
         if (!out.flush()) {
