@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "common/NumberText.h"
@@ -161,6 +162,12 @@ void CreateBenchDatabase(const std::filesystem::path& file) {
 }
 
 std::filesystem::path BenchDatabaseFile(int argc, char** argv, const std::string& name) {
+    if (argc > 1 && argv[1][0] == '-') {
+        // "--help" or any option: the only argument is a folder, and a folder named like an
+        // option would be made in the working directory.
+        std::cerr << "usage: " << argv[0] << " [folder for the benchmark's database]\n";
+        std::exit(2);
+    }
     std::filesystem::path folder =
         argc > 1 ? std::filesystem::path(argv[1])
                  : std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
