@@ -22,6 +22,20 @@ TEST(EventLog, KeepsOrderNumbersAndHidesAmounts) {
     }
 }
 
+// A message may repeat a typed amount as a whole number; only order numbers stay.
+TEST(EventLog, ShownMessagesKeepOnlyOrderNumbers) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"应收：11.00\n现收：20\n找零：9.00", "应收：# / 现收：# / 找零：#"},
+        {"确定删除单号20240102030405吗？", "确定删除单号20240102030405吗？"},
+        {"充值 500 元，余额 1500", "充值 # 元，余额 #"},
+        {"12345678901234.50", "#"},
+        {"123456789012345", "#"},
+    };
+    for (auto [text, logged] : cases) {
+        EXPECT_EQ(RedactedEvent(RedactedMessage(text)), logged) << text;
+    }
+}
+
 // A sequence of writes never lets the log pass its limit and keeps the newest lines in the
 // numbered files, the oldest dropped.
 TEST(EventLog, RotatesAtItsLimitAndKeepsThreeOlderFiles) {

@@ -61,6 +61,46 @@ std::string RedactedEvent(std::string_view event) {
     return out;
 }
 
+std::string RedactedMessage(std::string_view text) {
+    constexpr size_t kOrderNumberDigits = 14;
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!IsDigit(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && IsDigit(text[end])) {
+            ++end;
+        }
+        const bool orderNumber =
+            end - i == kOrderNumberDigits && (end == text.size() || text[end] != '.');
+        if (orderNumber) {
+            out.append(text.substr(i, end - i));
+        } else {
+            if (end + 1 < text.size() && text[end] == '.' && IsDigit(text[end + 1])) {
+                ++end;
+                while (end < text.size() && IsDigit(text[end])) {
+                    ++end;
+                }
+            }
+            out += '#';
+        }
+        i = end;
+    }
+    return out;
+}
+
+void LogShownMessage(std::string_view kind, std::string_view text, std::string_view suffix) {
+    std::string event(kind);
+    event += ": ";
+    event += RedactedMessage(text);
+    event += suffix;
+    LogEvent(event);
+}
+
 void LogEvent(std::string_view event) {
     if (EventLog* log = installedLog.load()) {
         log->write(RedactedEvent(event));

@@ -27,6 +27,14 @@ void LogEvent(std::string_view event);
 // The event as LogEvent writes it: amounts replaced, line breaks as " / ".
 std::string RedactedEvent(std::string_view event);
 
+// Notes a message shown to the operator (kind "message" or "question", answer appended by the
+// caller). A message may repeat what the operator typed, and a typed amount is often a whole
+// number ("现收：20"), so every number is written as "#" except an order number (14 digits).
+void LogShownMessage(std::string_view kind, std::string_view text, std::string_view suffix = {});
+
+// The text as LogShownMessage writes it.
+std::string RedactedMessage(std::string_view text);
+
 // A log file in the data folder that never grows past a size: when a line would take it over
 // the limit, it becomes "<name>.1" (the older ones move up to "<name>.<keep>") and a new file
 // starts. Each line: local time, process id, event. Writes that fail are dropped: the log

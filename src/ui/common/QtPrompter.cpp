@@ -17,7 +17,7 @@ QString BoxTitle(const std::string& title) {
 }  // namespace
 
 void QtPrompter::tell(const std::string& title, const std::string& text) {
-    LogEvent("message: " + text);
+    LogShownMessage("message", text);
     QMessageBox box(QMessageBox::Information, BoxTitle(title), ToQt(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
@@ -33,7 +33,7 @@ bool QtPrompter::ask(const std::string& title, const std::string& text) {
     box.setEscapeButton(no);
     box.exec();
     const bool answer = box.clickedButton() == yes;
-    LogEvent("question: " + text + (answer ? " -> yes" : " -> no"));
+    LogShownMessage("question", text, answer ? " -> yes" : " -> no");
     return answer;
 }
 
