@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 
 namespace fotodesk::testing {
 
@@ -24,8 +25,9 @@ namespace fotodesk::testing {
 // bridge through QT_LINUX_ACCESSIBILITY_ALWAYS_ON that a screen reader is enabled. Qt then
 // sends the events of every widget and hands out accessible interfaces, as with Orca
 // attached. Every event comes to the client, which takes the interface of the object the
-// event is about and reads its role and name, as a screen reader does for what it is told
-// changed. The reading functions ask the interfaces what a screen reader speaks.
+// event is about and reads its role and name, and the cells a table says changed or came (a
+// screen of them at most), as a screen reader does for what it is told changed. The reading
+// functions ask the interfaces what a screen reader speaks.
 //
 // Qt cannot be switched back: once attached, accessibility stays on for the rest of the
 // process, so a comparison without the client runs in a process of its own. One client per
@@ -151,8 +153,35 @@ private:
         (void)iface->role();
         (void)iface->text(QAccessible::Name);
         if (event->type() == QAccessible::TableModelChanged) {
-            if (QAccessibleTableInterface* table = iface->tableInterface()) {
-                (void)table->rowCount();
+            ReadChangedCells(iface, static_cast<QAccessibleTableModelChangeEvent*>(event));
+        }
+    }
+
+    // Told that cells of a table changed or came, a screen reader reads them, up to a screen
+    // of rows; each cell it reads gets its interface and id, which the table then keeps.
+    static void ReadChangedCells(QAccessibleInterface* iface,
+                                 QAccessibleTableModelChangeEvent* change) {
+        constexpr int kScreenRows = 30;
+        QAccessibleTableInterface* table = iface->tableInterface();
+        if (table == nullptr ||
+            change->modelChangeType() == QAccessibleTableModelChangeEvent::RowsRemoved ||
+            change->modelChangeType() == QAccessibleTableModelChangeEvent::ColumnsRemoved) {
+            return;
+        }
+        const int rows = table->rowCount();
+        const int columns = table->columnCount();
+        const int firstRow = std::max(0, change->firstRow());
+        const int lastRow = std::min({change->lastRow() < 0 ? rows - 1 : change->lastRow(),
+                                      rows - 1, firstRow + kScreenRows - 1});
+        const int firstColumn = std::max(0, change->firstColumn());
+        const int lastColumn =
+            std::min(change->lastColumn() < 0 ? columns - 1 : change->lastColumn(), columns - 1);
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                if (QAccessibleInterface* cell = table->cellAt(row, column)) {
+                    QAccessible::uniqueId(cell);
+                    (void)cell->text(QAccessible::Name);
+                }
             }
         }
     }
