@@ -130,15 +130,22 @@ private slots:
                  Q(many::OrderAmount(kRows - 1)));
         QCOMPARE(testing::CellText(orders, kRows - 1, 1), Q(many::OrderNumber(kRows - 1)));
 
+        // Every third order is on credit: its whole amount is owed.
         Money amount;
+        Money debt;
         for (int i = 0; i < kRows; ++i) {
             amount += Money::Read(many::OrderAmount(i));
+            if (i % 3 == 0) {
+                debt -= Money::Read(many::OrderAmount(i));
+            }
         }
         CheckValueLabel(Control<QLabel>(&dialog, CHistoryDlg::kCount),
                         QString::number(kRows) + QStringLiteral("个"),
                         QStringLiteral("共查到清单："));
         QCOMPARE(AccessibilityClient::Name(Control<QLabel>(&dialog, CHistoryDlg::kAmountTotal)),
                  Q(amount.text()));
+        QCOMPARE(AccessibilityClient::Name(Control<QLabel>(&dialog, CHistoryDlg::kDebtTotal)),
+                 Q(debt.text()));
         testing::SaveScreenshot(&dialog, QStringLiteral("accessible-history"));
     }
 
