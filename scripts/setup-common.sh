@@ -10,7 +10,7 @@ FOTODESK_PACKAGES=(
     libsqlite3-dev libsodium-dev libgtest-dev libicu-dev
     libvips-dev libjpeg62-turbo-dev libxlsxwriter-dev libcairo2-dev libpango1.0-dev
     mdbtools-dev mdbtools
-    qt6-translations-l10n fonts-noto-cjk xvfb xauth poppler-utils sqlite3
+    qt6-translations-l10n fonts-noto-cjk xvfb xauth dbus-daemon poppler-utils sqlite3
     appstream desktop-file-utils
     libpq-dev postgresql postgresql-client
 )

@@ -18,6 +18,7 @@
 #include "common/Gbk.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
+#include "common/TableWidgetBatch.h"
 #include "data/DbError.h"
 
 namespace fotodesk::ui {
@@ -129,19 +130,30 @@ CScanRuleDlg::CScanRuleDlg(Database& db, Prompter& prompter, const DataFolder& d
     prefix_->setText(ToQt(rules.quantityPrefix));
     quantitySwitch_->setChecked(rules.quantityPrefixEnabled);
     keywordSwitch_->setChecked(rules.keywordRulesEnabled);
-    for (size_t i = 0; i < rules.rules.size(); ++i) {
-        appendRow(QString::number(i + 1), ToQt(rules.rules[i].keyword),
-                  ToQt(rules.rules[i].processingType));
+    {
+        TableWidgetBatch batch(grid_, int(rules.rules.size()), TableWidgetBatch::Rows::kReplace);
+        for (size_t i = 0; i < rules.rules.size(); ++i) {
+            setRow(int(i), QString::number(i + 1), ToQt(rules.rules[i].keyword),
+                   ToQt(rules.rules[i].processingType));
+        }
+    }
+    if (grid_->rowCount() > 0) {
+        grid_->scrollToItem(grid_->item(grid_->rowCount() - 1, kNumberColumn));
     }
 }
 
 void CScanRuleDlg::appendRow(const QString& number, const QString& keyword, const QString& type) {
     int row = grid_->rowCount();
     grid_->insertRow(row);
+    setRow(row, number, keyword, type);
+    grid_->scrollToItem(grid_->item(row, kNumberColumn));
+}
+
+void CScanRuleDlg::setRow(int row, const QString& number, const QString& keyword,
+                          const QString& type) {
     grid_->setItem(row, kNumberColumn, new QTableWidgetItem(number));
     grid_->setItem(row, kKeywordColumn, new QTableWidgetItem(keyword));
     grid_->setItem(row, kTypeColumn, new QTableWidgetItem(type));
-    grid_->scrollToItem(grid_->item(row, kNumberColumn));
 }
 
 ScanRuleSet CScanRuleDlg::shownRules() const {

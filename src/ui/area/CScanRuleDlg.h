@@ -49,6 +49,7 @@ private:
     void addRule();
     void deleteRule();
     void appendRow(const QString& number, const QString& keyword, const QString& type);
+    void setRow(int row, const QString& number, const QString& keyword, const QString& type);
     ScanRuleSet shownRules() const;
 
     Prompter& prompter_;

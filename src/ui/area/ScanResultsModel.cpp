@@ -1,5 +1,7 @@
 #include "ScanResultsModel.h"
 
+#include <algorithm>
+
 #include "area/FolderScanner.h"
 #include "common/QtText.h"
 
@@ -8,33 +10,45 @@ namespace fotodesk::ui {
 ScanResultsModel::ScanResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ScanResultsModel::add(const std::vector<ScannedFile>& files, ScanMergeMode mode) {
+    // A merge changes the quantity of a row the view may already show; anything else
+    // appends a row, which stays hidden from the view until the batch is in.
+    int firstMerged = shownRows_;
+    int lastMerged = -1;
     for (const ScannedFile& file : files) {
-        // A merge changes an existing row; anything else appends one.
-        ScanResults::Change change = results_.add(
-            file, mode, [this](size_t row) { beginInsertRows({}, int(row), int(row)); });
-        if (change.appended) {
-            endInsertRows();
-        } else {
-            QModelIndex cell = index(int(change.row), ScanRow::kQuantity);
-            emit dataChanged(cell, cell);
+        ScanResults::Change change = results_.add(file, mode);
+        if (!change.appended && int(change.row) < shownRows_) {
+            firstMerged = std::min(firstMerged, int(change.row));
+            lastMerged = std::max(lastMerged, int(change.row));
         }
+    }
+    const int rows = int(results_.rows().size());
+    if (rows > shownRows_) {
+        beginInsertRows({}, shownRows_, rows - 1);
+        shownRows_ = rows;
+        endInsertRows();
+    }
+    if (lastMerged >= firstMerged) {
+        emit dataChanged(index(firstMerged, ScanRow::kQuantity),
+                         index(lastMerged, ScanRow::kQuantity));
     }
 }
 
 void ScanResultsModel::finish() {
     beginResetModel();
     results_.finish();
+    shownRows_ = int(results_.rows().size());
     endResetModel();
 }
 
 void ScanResultsModel::clear() {
     beginResetModel();
     results_.clear();
+    shownRows_ = 0;
     endResetModel();
 }
 
 int ScanResultsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(results_.rows().size());
+    return parent.isValid() ? 0 : shownRows_;
 }
 
 int ScanResultsModel::columnCount(const QModelIndex& parent) const {

@@ -15,6 +15,8 @@ public:
 
     const ScanResults& results() const { return results_; }
 
+    // Adds a batch of measured files; the view hears of the new rows and of the merged
+    // quantities once for the whole batch.
     void add(const std::vector<ScannedFile>& files, ScanMergeMode mode);
     void finish();
     void clear();
@@ -26,6 +28,8 @@ public:
 
 private:
     ScanResults results_;
+    // The rows the view knows of; the rows of a batch join them when the batch is added.
+    int shownRows_ = 0;
 };
 
 }  // namespace fotodesk::ui

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 
+#include "TableWidgetBatch.h"
+
 namespace fotodesk::ui {
 
 QColor FixedCellColour() {
@@ -43,6 +45,17 @@ void ListGrid::setRowTexts(int row, const QStringList& texts) {
     if (row >= rowCount()) {
         setRowCount(row + 1);
     }
+    fillRow(row, texts);
+}
+
+void ListGrid::setRows(const std::vector<QStringList>& rows) {
+    TableWidgetBatch batch(this, int(rows.size()), TableWidgetBatch::Rows::kReplace);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        fillRow(int(row), rows[row]);
+    }
+}
+
+void ListGrid::fillRow(int row, const QStringList& texts) {
     for (int column = 0; column < columnCount(); ++column) {
         auto* cell = new QTableWidgetItem(column < texts.size() ? texts[column] : QString());
         if (column == 0) {

@@ -30,6 +30,12 @@ public:
 
     // Appends a row and returns its index.
     int appendRow(const QStringList& texts);
+
+    // Replaces every row with these, in one change.
+    void setRows(const std::vector<QStringList>& rows);
+
+private:
+    void fillRow(int row, const QStringList& texts);
 };
 
 }  // namespace fotodesk::ui

@@ -18,6 +18,7 @@
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/QtText.h"
+#include "common/TableWidgetBatch.h"
 
 namespace fotodesk::ui {
 
@@ -163,9 +164,12 @@ void CCustomerPriceDlg::showRows() {
     }
     FillGrid(grid_, rows);
     const int special = int(prices_.specialPriceCell()) + 2;
-    for (int r = 0; r < grid_->rowCount(); ++r) {
-        grid_->item(r, special)
-            ->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+    {
+        TableWidgetBatch batch(grid_, grid_->rowCount());
+        for (int r = 0; r < grid_->rowCount(); ++r) {
+            grid_->item(r, special)
+                ->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        }
     }
     filling_ = false;
 }

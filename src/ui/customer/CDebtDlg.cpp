@@ -15,6 +15,7 @@
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/QtText.h"
+#include "common/TableWidgetBatch.h"
 
 namespace fotodesk::ui {
 
@@ -45,12 +46,12 @@ CDebtDlg::CDebtDlg(Database& db, Prompter& prompter, const Clock& clock,
     deposit_ = new QRadioButton(QStringLiteral("预存款结算"), this);
     SetControlId(deposit_, kDeposit, QStringLiteral("depositRadio"), deposit_->text());
     balance_ = new QLabel(QStringLiteral("0.00"), this);
-    SetControlId(balance_, kBalance, QStringLiteral("balanceLabel"),
-                 QStringLiteral("预存款余额："));
+    SetValueLabelId(balance_, kBalance, QStringLiteral("balanceLabel"),
+                    QStringLiteral("预存款余额："));
     handler_ = new QLineEdit(ToQt(loginName), this);
     SetControlId(handler_, kHandler, QStringLiteral("handlerEdit"), QStringLiteral("经手人"));
     total_ = new QLabel(QStringLiteral("0.00"), this);
-    SetControlId(total_, kTotal, QStringLiteral("totalLabel"), QStringLiteral("欠款金额："));
+    SetValueLabelId(total_, kTotal, QStringLiteral("totalLabel"), QStringLiteral("欠款金额："));
     StyleLabel(total_, 18, "blue");
     amount_ = new QLineEdit(this);
     SetControlId(amount_, kAmount, QStringLiteral("amountEdit"), QStringLiteral("核销金额"));
@@ -131,9 +132,12 @@ void CDebtDlg::showHistory() {
 }
 
 void CDebtDlg::showTicks() {
-    for (int r = 0; r < debtGrid_->rowCount(); ++r) {
-        debtGrid_->item(r, 1)->setText(
-            debts_.debts()[size_t(r)].ticked ? QString::fromUtf8(kTickMark) : QString());
+    {
+        TableWidgetBatch batch(debtGrid_, debtGrid_->rowCount());
+        for (int r = 0; r < debtGrid_->rowCount(); ++r) {
+            debtGrid_->item(r, 1)->setText(
+                debts_.debts()[size_t(r)].ticked ? QString::fromUtf8(kTickMark) : QString());
+        }
     }
     total_->setText(ToQt(debts_.totalText()));
 }
@@ -154,8 +158,11 @@ void CDebtDlg::writeOff() {
         return;
     }
     // Paid rows stay listed with their new amounts until the window is opened again.
-    for (int r = 0; r < debtGrid_->rowCount(); ++r) {
-        debtGrid_->item(r, 4)->setText(ToQt(debts_.debts()[size_t(r)].owed));
+    {
+        TableWidgetBatch batch(debtGrid_, debtGrid_->rowCount());
+        for (int r = 0; r < debtGrid_->rowCount(); ++r) {
+            debtGrid_->item(r, 4)->setText(ToQt(debts_.debts()[size_t(r)].owed));
+        }
     }
     total_->setText(ToQt(debts_.totalText()));
     balance_->setText(ToQt(debts_.balanceText()));

@@ -43,8 +43,8 @@ CPrepayDlg::CPrepayDlg(Database& db, Prompter& prompter, const Clock& clock,
     SetControlId(name, kCustomer, QStringLiteral("customerLabel"), name->text());
     StyleLabel(name, 18, "blue");
     balance_ = new QLabel(QStringLiteral("0"), this);
-    SetControlId(balance_, kBalance, QStringLiteral("balanceLabel"),
-                 QStringLiteral("预存款余额："));
+    SetValueLabelId(balance_, kBalance, QStringLiteral("balanceLabel"),
+                    QStringLiteral("预存款余额："));
     StyleLabel(balance_, 18, "blue");
     balance_->setMinimumWidth(160);
     date_ = new QDateTimeEdit(ToQDateTime(clock.now()), this);

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 
 #include "common/QtText.h"
+#include "common/TableWidgetBatch.h"
 
 namespace fotodesk::ui {
 
@@ -44,8 +45,7 @@ void SetRow(QTableWidget* grid, int row, const std::vector<std::string>& cells) 
 }  // namespace
 
 void FillGrid(QTableWidget* grid, const std::vector<std::vector<std::string>>& rows) {
-    grid->setRowCount(0);
-    grid->setRowCount(int(rows.size()));
+    TableWidgetBatch batch(grid, int(rows.size()), TableWidgetBatch::Rows::kReplace);
     for (size_t r = 0; r < rows.size(); ++r) {
         SetRow(grid, int(r), rows[r]);
     }

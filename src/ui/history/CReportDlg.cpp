@@ -28,6 +28,7 @@
 #include "common/OpenWithDesktop.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
+#include "common/TableWidgetBatch.h"
 #include "data/Database.h"
 #include "report/ReportWorkbook.h"
 
@@ -217,13 +218,16 @@ QWidget* CReportDlg::sectionPage(const ReportSection& section, int index) {
     table->setHorizontalHeaderLabels(headers);
     SetUpReadOnlyList(table);
     table->verticalHeader()->hide();
-    for (size_t r = 0; r < section.rows.size(); ++r) {
-        for (size_t c = 0; c < section.rows[r].size(); ++c) {
-            auto* item = new QTableWidgetItem(ToQt(section.rows[r][c]));
-            if (c > 0) {
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    {
+        TableWidgetBatch batch(table, table->rowCount());
+        for (size_t r = 0; r < section.rows.size(); ++r) {
+            for (size_t c = 0; c < section.rows[r].size(); ++c) {
+                auto* item = new QTableWidgetItem(ToQt(section.rows[r][c]));
+                if (c > 0) {
+                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                }
+                table->setItem(static_cast<int>(r), static_cast<int>(c), item);
             }
-            table->setItem(static_cast<int>(r), static_cast<int>(c), item);
         }
     }
     // Every column as wide as its header and its widest cell with some air on both sides; the

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "common/QtText.h"
+#include "common/TableWidgetBatch.h"
 
 namespace fotodesk::ui {
 
@@ -88,12 +89,10 @@ void DeskGrid::fitColumns() {
 }
 
 void DeskGrid::setRows(const std::vector<std::vector<std::string>>& rows) {
-    setUpdatesEnabled(false);
-    setRowCount(int(rows.size()));
+    TableWidgetBatch batch(this, int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         setRowTexts(r, rows[size_t(r)]);
     }
-    setUpdatesEnabled(true);
 }
 
 void DeskGrid::setRowTexts(int row, const std::vector<std::string>& texts) {

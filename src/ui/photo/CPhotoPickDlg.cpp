@@ -20,11 +20,12 @@
 #include "common/Clock.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
-#include "common/ListGrid.h"
 #include "common/DesktopOpen.h"
+#include "common/ListGrid.h"
 #include "common/OpenWithDesktop.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
+#include "common/TableWidgetBatch.h"
 #include "data/DbError.h"
 #include "photo/ProductionCopier.h"
 
@@ -168,11 +169,11 @@ QWidget* CPhotoPickDlg::buildDestinationPanel() {
     row->setContentsMargins(0, 0, 0, 0);
 
     totalQuantity_ = new QLabel(QStringLiteral("0"), panel);
-    SetControlId(totalQuantity_, kTotalQuantity, QStringLiteral("totalQuantityLabel"),
-                 QStringLiteral("数量："));
+    SetValueLabelId(totalQuantity_, kTotalQuantity, QStringLiteral("totalQuantityLabel"),
+                    QStringLiteral("数量："));
     totalAmount_ = new QLabel(QStringLiteral("0"), panel);
-    SetControlId(totalAmount_, kTotalAmount, QStringLiteral("totalAmountLabel"),
-                 QStringLiteral("金额："));
+    SetValueLabelId(totalAmount_, kTotalAmount, QStringLiteral("totalAmountLabel"),
+                    QStringLiteral("金额："));
     for (QLabel* total : {totalQuantity_, totalAmount_}) {
         total->setMinimumWidth(60);
         total->setStyleSheet(QStringLiteral("color: #0000c0; font-weight: bold;"));
@@ -357,20 +358,22 @@ void CPhotoPickDlg::clearClicked() {
 void CPhotoPickDlg::showSelection(int scrollTo) {
     const int keepRow = scrollTo >= 0 ? scrollTo : currentRow();
     const auto& rows = selection_.rows();
-    grid_->setRowCount(int(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const PhotoSelection::Row& r = rows[i];
-        const std::string* cells[] = {&r.number, &r.fileName, &r.category, &r.service, &r.unit,
-                                      &r.price,  &r.quantity, &r.subtotal, &r.folder};
-        for (int column = 0; column < 9; ++column) {
-            QTableWidgetItem* item = grid_->item(int(i), column);
-            if (item == nullptr) {
-                item = new QTableWidgetItem;
-                grid_->setItem(int(i), column, item);
+    {
+        TableWidgetBatch batch(grid_, int(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const PhotoSelection::Row& r = rows[i];
+            const std::string* cells[] = {&r.number, &r.fileName, &r.category, &r.service, &r.unit,
+                                          &r.price,  &r.quantity, &r.subtotal, &r.folder};
+            for (int column = 0; column < 9; ++column) {
+                QTableWidgetItem* item = grid_->item(int(i), column);
+                if (item == nullptr) {
+                    item = new QTableWidgetItem;
+                    grid_->setItem(int(i), column, item);
+                }
+                item->setText(ToQt(*cells[column]));
             }
-            item->setText(ToQt(*cells[column]));
+            grid_->item(int(i), 0)->setBackground(FixedCellColour());
         }
-        grid_->item(int(i), 0)->setBackground(FixedCellColour());
     }
     if (keepRow >= 0 && keepRow < grid_->rowCount()) {
         grid_->setCurrentCell(keepRow, 0);

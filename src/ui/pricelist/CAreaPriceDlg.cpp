@@ -76,9 +76,11 @@ CAreaPriceDlg::CAreaPriceDlg(Database& db, Prompter& prompter, QWidget* parent)
         type_->addItem(ToQt(type));
     }
     type_->setCurrentIndex(type_->count() > 0 ? 0 : -1);
+    std::vector<QStringList> rows;
     for (const AreaPriceRow& row : list_.rows()) {
-        grid_->appendRow(rowTexts(row));
+        rows.push_back(rowTexts(row));
     }
+    grid_->setRows(rows);
 }
 
 QStringList CAreaPriceDlg::rowTexts(const AreaPriceRow& row) const {

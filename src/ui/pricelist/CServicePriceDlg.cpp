@@ -145,10 +145,11 @@ QStringList CServicePriceDlg::rowTexts(const ServicePriceRow& row) const {
 }
 
 void CServicePriceDlg::showRows() {
-    grid_->setRowCount(0);
+    std::vector<QStringList> rows;
     for (const ServicePriceRow& row : list_.rows()) {
-        grid_->appendRow(rowTexts(row));
+        rows.push_back(rowTexts(row));
     }
+    grid_->setRows(rows);
 }
 
 void CServicePriceDlg::copyRowToFields(int row) {

@@ -179,10 +179,11 @@ QTreeWidgetItem* CUserRightsDlg::rightItem(Right right) const {
 
 void CUserRightsDlg::fillUserList() {
     users_.load();
-    grid_->setRowCount(0);
+    std::vector<QStringList> rows;
     for (const UserRow& user : users_.users()) {
-        grid_->appendRow(RowTexts(user));
+        rows.push_back(RowTexts(user));
     }
+    grid_->setRows(rows);
 }
 
 void CUserRightsDlg::chooseUser(int row) {
