@@ -12,8 +12,10 @@ namespace fotodesk {
 
 namespace {
 
+// The name's GBK bytes in lower case. A name that is not UTF-8 is taken in its reading (for
+// a name from an old Windows disk, its GBK bytes), so it sorts among the others by its text.
 std::string SortKey(const std::string& name) {
-    std::string lower = name;
+    std::string lower = ReadableName(name);
     for (char& c : lower) {
         c = char(std::tolower(static_cast<unsigned char>(c)));
     }

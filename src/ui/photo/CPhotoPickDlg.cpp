@@ -20,8 +20,8 @@
 #include "common/Clock.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
-#include "common/ListGrid.h"
 #include "common/DesktopOpen.h"
+#include "common/ListGrid.h"
 #include "common/OpenWithDesktop.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
@@ -286,7 +286,8 @@ void CPhotoPickDlg::photoChanged(const QString& name) {
     }
     currentPhoto_ = name;
     const bool showImage = showPreview_->isChecked() && !name.isEmpty();
-    preview_->showPhoto(name, showImage ? QDir(browser_->folder()).filePath(name) : QString());
+    preview_->showPhoto(
+        name, showImage ? browser_->photoFile(browser_->currentRow()) : std::filesystem::path());
 }
 
 void CPhotoPickDlg::previewSwitched(bool on) {
@@ -348,7 +349,7 @@ void CPhotoPickDlg::clearClicked() {
     selection_.clear();
     currentPhoto_.clear();
     browser_->thumbnailList()->clearSelection();
-    preview_->showPhoto(QString(), QString());
+    preview_->showPhoto(QString(), std::filesystem::path());
     showSelection();
     totalQuantity_->setText(QStringLiteral("0"));
     totalAmount_->setText(QStringLiteral("0"));

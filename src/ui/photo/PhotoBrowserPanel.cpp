@@ -11,6 +11,7 @@
 #include "ThumbnailListModel.h"
 #include "ThumbnailLoader.h"
 #include "common/ControlId.h"
+#include "common/Gbk.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
 #include "photo/PhotoFolder.h"
@@ -101,6 +102,18 @@ QStringList PhotoBrowserPanel::names() const {
     return model_->names();
 }
 
+std::filesystem::path PhotoBrowserPanel::photoFile(int row) const {
+    if (row < 0 || size_t(row) >= fileNames_.size()) {
+        return {};
+    }
+    return std::filesystem::path(FromQt(folder_)) / fileNames_[size_t(row)];
+}
+
+int PhotoBrowserPanel::currentRow() const {
+    const QModelIndex current = list_->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
 void PhotoBrowserPanel::stopThumbnails() {
     loader_->stopAndWait();
 }
@@ -121,12 +134,15 @@ void PhotoBrowserPanel::listFolder(const QString& folder) {
     // late results are dropped by their run number.
     loader_->stop();
     folder_ = folder;
-    const PhotoFolder::Listing listing = PhotoFolder::list(FromQt(folder));
+    PhotoFolder::Listing listing = PhotoFolder::list(FromQt(folder));
     QStringList names;
     names.reserve(qsizetype(listing.names.size()));
     for (const std::string& name : listing.names) {
-        names.push_back(ToQt(name));
+        // A name from an old Windows disk (GBK bytes) is shown in its reading; the file is
+        // still opened by its own bytes.
+        names.push_back(ToQt(ReadableName(name)));
     }
+    fileNames_ = std::move(listing.names);
     model_->setNames(names);
     emit currentPhotoChanged(QString());
     if (!listing.readable) {
@@ -134,8 +150,13 @@ void PhotoBrowserPanel::listFolder(const QString& folder) {
         prompter_.tell(kTitleHint, FromQt(message.replace(QStringLiteral("%1"), folder)));
         return;
     }
-    if (!names.isEmpty()) {
-        loader_->start(folder_, names);
+    if (!fileNames_.empty()) {
+        std::vector<std::filesystem::path> files;
+        files.reserve(fileNames_.size());
+        for (size_t row = 0; row < fileNames_.size(); ++row) {
+            files.push_back(photoFile(int(row)));
+        }
+        loader_->start(std::move(files));
     }
 }
 

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 class QFileSystemModel;
 class QListView;
@@ -34,7 +37,12 @@ public:
     void chooseFolder(const QString& folder);
 
     const QString& folder() const { return folder_; }
+    // The file names as the list shows them: readable text, also for names that are not UTF-8.
     QStringList names() const;
+    // The file of a row of the list, by its name's real bytes; empty for no row.
+    std::filesystem::path photoFile(int row) const;
+    // The row the operator is on, or -1.
+    int currentRow() const;
     QListView* thumbnailList() const { return list_; }
     const ThumbnailListModel& thumbnails() const { return *model_; }
 
@@ -57,6 +65,8 @@ private:
     QListView* list_;
     ThumbnailLoader* loader_;
     QString folder_;
+    // The listed files' names as they are on disk, row by row.
+    std::vector<std::string> fileNames_;
 };
 
 }  // namespace fotodesk::ui

@@ -18,15 +18,9 @@ ThumbnailLoader::~ThumbnailLoader() {
     threads_.stopAndJoin();
 }
 
-void ThumbnailLoader::start(const QString& folder, const QStringList& names) {
+void ThumbnailLoader::start(std::vector<std::filesystem::path> files) {
     stop();
     const int run = ++run_;
-    std::vector<std::filesystem::path> files;
-    files.reserve(size_t(names.size()));
-    const std::filesystem::path base(FromQt(folder));
-    for (const QString& name : names) {
-        files.push_back(base / FromQt(name));
-    }
     auto stopFlag = std::make_shared<std::atomic<bool>>(false);
     QThread* thread = QThread::create([this, run, stopFlag, files = std::move(files)]() mutable {
         // Decoded thumbnails are shared with the desktop's file manager through its cache.
