@@ -15,6 +15,7 @@
 
 #include "TestImages.h"
 #include "common/VipsStartup.h"
+#include "photo/PhotoDecoder.h"
 #include "photo/PhotoFolder.h"
 #include "photo/ThumbnailCache.h"
 #include "photo/ThumbnailWorker.h"
@@ -111,6 +112,21 @@ bool TimeThumbnails(const std::vector<fs::path>& files, const fs::path& out, Tim
     return true;
 }
 
+// Resident and peak resident memory of this process in MiB, from /proc/self/status.
+std::pair<double, double> ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    double resident = 0, peak = 0;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:")) {
+            resident = std::atof(line.c_str() + 6) / 1024;
+        } else if (line.starts_with("VmHWM:")) {
+            peak = std::atof(line.c_str() + 6) / 1024;
+        }
+    }
+    return {resident, peak};
+}
+
 // One opening of the folder with the thumbnail cache: the worker over every file.
 double TimeCachedOpening(const std::vector<fs::path>& files, const fs::path& cache, size_t& made) {
     made = 0;
@@ -197,12 +213,25 @@ int main(int argc, char** argv) {
         "vipsthumbnail %.2f s, ratio %.3f (target <= 0.05)\n",
         camera.size(), cameraTiming.ours, cameraTiming.made, cameraTiming.peer,
         cameraTiming.ours / cameraTiming.peer);
+    // Browsing: every photo shown in a preview window of 1920 x 1080, one after the other,
+    // each picture let go when the next comes, as the preview window does.
+    const auto beforeBrowsing = ResidentMiB();
+    size_t previews = 0;
+    for (const fs::path& file : files) {
+        previews += PhotoDecoder::decodeToFit(file, 1920, 1080) ? 1 : 0;
+    }
+    const auto afterBrowsing = ResidentMiB();
+
     std::printf(
         "folder of %d photos opened with the thumbnail cache: first %.2f s (%zu made), "
         "second %.3f s (%zu made), ratio %.3f (target <= 0.05); vipsthumbnail %.2f s, "
         "second opening / vipsthumbnail %.3f\n",
         count, firstOpening, firstMade, secondOpening, secondMade, secondOpening / firstOpening,
         plain.peer, secondOpening / plain.peer);
+    std::printf(
+        "resident memory: %.0f MiB before browsing %zu previews of 1920 x 1080, %.0f MiB after, "
+        "peak %.0f MiB\n",
+        beforeBrowsing.first, previews, afterBrowsing.first, afterBrowsing.second);
     std::printf("listing %zu names: %.1f ms (target <= 300 ms)\n", listing.names.size(),
                 listTime * 1000);
     return 0;
