@@ -100,6 +100,17 @@ TEST(PhotoFolderTest, NamesInGbkSortByTheirText) {
                                         "\xE5\xBC\xA0\xE4\xB8\x89.jpg"}));
 }
 
+TEST(PhotoFolderTest, SubfoldersForTheTreeKeepTheirBytes) {
+    TempFolder folder;
+    for (const char* name : {"\xBF\xCD\xBB\xA7", "b", ".hidden", "A"}) {
+        std::filesystem::create_directory(folder / name);
+    }
+    fotodesk::testing::WriteBytes(folder / "a.jpg", "x");
+    EXPECT_EQ(PhotoFolder::subfolders(folder.path()),
+              (std::vector<std::string>{"A", "b", "\xBF\xCD\xBB\xA7"}));
+    EXPECT_TRUE(PhotoFolder::subfolders(folder / "missing").empty());
+}
+
 TEST(PhotoFolderTest, UnreadableFolderIsReported) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "locked");

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include "ScriptedPrompter.h"
@@ -17,6 +18,7 @@
 #include "common/Clock.h"
 #include "photo/CImagePreviewWnd.h"
 #include "photo/CPhotoPickDlg.h"
+#include "photo/FolderTreeModel.h"
 #include "photo/PhotoBrowserPanel.h"
 #include "photo/ProductionCopier.h"
 #include "photo/ThumbnailListModel.h"
@@ -226,15 +228,26 @@ private slots:
         testing::TestDatabase t;
         testing::ScriptedPrompter prompter;
         FixedClock clock({2013, 5, 6, 14, 3, 22});
-        const auto shoot = t.folder() / "shoot";
+        // The folder 王五 and the photo 王五.jpg as a Windows disk names them (GBK), beside a
+        // UTF-8 name.
+        const auto shoot = t.folder() / "\xCD\xF5\xCE\xE5";
         std::filesystem::create_directories(shoot);
-        // 王五.jpg as a Windows disk writes it (GBK), beside a UTF-8 name.
         QVERIFY(testing::WriteTestImage(shoot / "\xCD\xF5\xCE\xE5.jpg", 640, 480, 200, 0, 0));
         QVERIFY(testing::WriteTestImage(shoot / "a.jpg", 480, 640, 0, 0, 200));
         CPhotoPickDlg dialog(t.db(), prompter, clock, t.dataFolder(), "guest", false);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.browser()->chooseFolder(QString::fromStdString(shoot.string()));
+        // Chosen in the tree, where it shows in its reading.
+        auto* tree = Control<QTreeView>(&dialog, PhotoBrowserPanel::kFolderTree);
+        auto* folders = qobject_cast<FolderTreeModel*>(tree->model());
+        QVERIFY(folders);
+        const QModelIndex item = folders->indexOf(shoot);
+        QVERIFY(item.isValid());
+        QCOMPARE(item.data().toString(), QStringLiteral("王五"));
+        QVERIFY(!folders->hasChildren(item) || folders->canFetchMore(item));
+        tree->setCurrentIndex(item);
+        QCOMPARE(dialog.browser()->folderPath(), shoot);
+        QVERIFY(dialog.browser()->folder().endsWith(QStringLiteral("/王五")));
         QCOMPARE(dialog.browser()->names(),
                  (QStringList{QStringLiteral("a.jpg"), QStringLiteral("王五.jpg")}));
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.browser()->makingThumbnails(), 20000);
