@@ -306,16 +306,19 @@ void CPhotoPickDlg::addClicked() {
     int scrollTo = -1;
     if (wholeFolder_->isChecked()) {
         std::vector<std::string> names;
+        std::vector<std::filesystem::path> sources;
         for (const QString& name : browser_->names()) {
+            sources.push_back(browser_->photoFile(int(names.size())));
             names.push_back(FromQt(name));
         }
-        selection_.addAll(names, folder, chosenService(), quantity);
+        selection_.addAll(names, folder, chosenService(), quantity, sources);
     } else {
         if (currentPhoto_.isEmpty()) {
             prompter_.tell(kTitleHint, kNoPhotoMessage);
             return;
         }
-        scrollTo = int(selection_.add(FromQt(currentPhoto_), folder, chosenService(), quantity));
+        scrollTo = int(selection_.add(FromQt(currentPhoto_), folder, chosenService(), quantity,
+                                      browser_->photoFile(browser_->currentRow())));
     }
     showSelection(scrollTo);
     browser_->thumbnailList()->setFocus();
