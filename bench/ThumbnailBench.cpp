@@ -1,5 +1,6 @@
 // Thumbnails of a folder of twelve-megapixel JPEGs against vipsthumbnail over the same files
-// in the same run, and the listing of a folder of 2,000 image names.
+// in the same run, the second opening of that folder through the desktop's thumbnail cache
+// against the first, and the listing of a folder of 2,000 image names.
 #include <vips/vips.h>
 
 #include <atomic>
@@ -14,7 +15,9 @@
 
 #include "TestImages.h"
 #include "common/VipsStartup.h"
+#include "photo/PhotoDecoder.h"
 #include "photo/PhotoFolder.h"
+#include "photo/ThumbnailCache.h"
 #include "photo/ThumbnailWorker.h"
 
 using namespace fotodesk;
@@ -109,6 +112,33 @@ bool TimeThumbnails(const std::vector<fs::path>& files, const fs::path& out, Tim
     return true;
 }
 
+// Resident and peak resident memory of this process in MiB, from /proc/self/status.
+std::pair<double, double> ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    double resident = 0, peak = 0;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:")) {
+            resident = std::atof(line.c_str() + 6) / 1024;
+        } else if (line.starts_with("VmHWM:")) {
+            peak = std::atof(line.c_str() + 6) / 1024;
+        }
+    }
+    return {resident, peak};
+}
+
+// One opening of the folder with the thumbnail cache: the worker over every file.
+double TimeCachedOpening(const std::vector<fs::path>& files, const fs::path& cache, size_t& made) {
+    made = 0;
+    const auto start = std::chrono::steady_clock::now();
+    ThumbnailWorker worker(
+        files, [&](size_t, std::optional<RgbImage> thumb) { made += thumb ? 1 : 0; }, 0,
+        ThumbnailCache(cache));
+    std::atomic<bool> stop{false};
+    worker.run(stop);
+    return Seconds(start);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +165,14 @@ int main(int argc, char** argv) {
     if (!TimeThumbnails(files, work / "vipsthumbnail-out", plain)) {
         return 1;
     }
+
+    // The same folder opened twice with an empty cache of its own: the first opening decodes
+    // and stores every thumbnail, the second finds them.
+    const fs::path cache = work / "thumbnail-cache" / "thumbnails";
+    fs::remove_all(cache.parent_path());
+    size_t firstMade = 0, secondMade = 0;
+    const double firstOpening = TimeCachedOpening(files, cache, firstMade);
+    const double secondOpening = TimeCachedOpening(files, cache, secondMade);
 
     // 100 camera photos: the same pictures with an EXIF block and thumbnail in the header.
     const fs::path cameraFolder = work / "camera";
@@ -175,6 +213,25 @@ int main(int argc, char** argv) {
         "vipsthumbnail %.2f s, ratio %.3f (target <= 0.05)\n",
         camera.size(), cameraTiming.ours, cameraTiming.made, cameraTiming.peer,
         cameraTiming.ours / cameraTiming.peer);
+    // Browsing: every photo shown in a preview window of 1920 x 1080, one after the other,
+    // each picture let go when the next comes, as the preview window does.
+    const auto beforeBrowsing = ResidentMiB();
+    size_t previews = 0;
+    for (const fs::path& file : files) {
+        previews += PhotoDecoder::decodeToFit(file, 1920, 1080) ? 1 : 0;
+    }
+    const auto afterBrowsing = ResidentMiB();
+
+    std::printf(
+        "folder of %d photos opened with the thumbnail cache: first %.2f s (%zu made), "
+        "second %.3f s (%zu made), ratio %.3f (target <= 0.05); vipsthumbnail %.2f s, "
+        "second opening / vipsthumbnail %.3f\n",
+        count, firstOpening, firstMade, secondOpening, secondMade, secondOpening / firstOpening,
+        plain.peer, secondOpening / plain.peer);
+    std::printf(
+        "resident memory: %.0f MiB before browsing %zu previews of 1920 x 1080, %.0f MiB after, "
+        "peak %.0f MiB\n",
+        beforeBrowsing.first, previews, afterBrowsing.first, afterBrowsing.second);
     std::printf("listing %zu names: %.1f ms (target <= 300 ms)\n", listing.names.size(),
                 listTime * 1000);
     return 0;

@@ -8,7 +8,7 @@ FOTODESK_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl1-mesa-dev
     libsqlite3-dev libsodium-dev libgtest-dev libicu-dev
-    libvips-dev libjpeg62-turbo-dev libxlsxwriter-dev libcairo2-dev libpango1.0-dev
+    libvips-dev libvips-tools libjpeg62-turbo-dev libxlsxwriter-dev libcairo2-dev libpango1.0-dev
     mdbtools-dev mdbtools
     qt6-translations-l10n fonts-noto-cjk xvfb xauth dbus-daemon poppler-utils sqlite3
     appstream desktop-file-utils

@@ -87,6 +87,30 @@ TEST(PhotoFolderTest, ListsImagesOnlySortedWithoutCase) {
     EXPECT_FALSE(PhotoFolder::list(folder / "missing").readable);
 }
 
+TEST(PhotoFolderTest, NamesInGbkSortByTheirText) {
+    TempFolder folder;
+    // 张三 in UTF-8 (GBK D5C5 C8FD), 王五 in GBK bytes (CDF5 CEE5), and a GBK name whose
+    // second byte is an ASCII capital (8A41).
+    for (const char* name : {"\xE5\xBC\xA0\xE4\xB8\x89.jpg", "\xCD\xF5\xCE\xE5.JPG", "b.jpg",
+                             "\x8A\x41.jpg", "A.jpg"}) {
+        fotodesk::testing::WriteBytes(folder / name, "x");
+    }
+    EXPECT_EQ(PhotoFolder::list(folder.path()).names,
+              (std::vector<std::string>{"A.jpg", "b.jpg", "\x8A\x41.jpg", "\xCD\xF5\xCE\xE5.JPG",
+                                        "\xE5\xBC\xA0\xE4\xB8\x89.jpg"}));
+}
+
+TEST(PhotoFolderTest, SubfoldersForTheTreeKeepTheirBytes) {
+    TempFolder folder;
+    for (const char* name : {"\xBF\xCD\xBB\xA7", "b", ".hidden", "A"}) {
+        std::filesystem::create_directory(folder / name);
+    }
+    fotodesk::testing::WriteBytes(folder / "a.jpg", "x");
+    EXPECT_EQ(PhotoFolder::subfolders(folder.path()),
+              (std::vector<std::string>{"A", "b", "\xBF\xCD\xBB\xA7"}));
+    EXPECT_TRUE(PhotoFolder::subfolders(folder / "missing").empty());
+}
+
 TEST(PhotoFolderTest, UnreadableFolderIsReported) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "locked");

@@ -223,6 +223,24 @@ TEST(ProductionCopierTest, CopiesWithFreeNamesNeverOverwriting) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
+TEST(ProductionCopierTest, PhotoNamedInGbkIsCopiedUnderItsReading) {
+    TempFolder folder;
+    // 王五 as a Windows disk names the folder and the photo (GBK bytes).
+    const auto shoot = folder / "\xCD\xF5\xCE\xE5";
+    std::filesystem::create_directories(shoot);
+    fotodesk::testing::WriteBytes(shoot / "\xCD\xF5\xCE\xE5.jpg", "gbk");
+    fotodesk::testing::WriteBytes(shoot / "a.jpg", "utf8");
+    PhotoSelection selection;
+    const std::string shown = (folder / "王五").string();
+    selection.addAll({"王五.jpg", "a.jpg"}, shown, kFive, "1",
+                     {shoot / "\xCD\xF5\xCE\xE5.jpg", shoot / "a.jpg"});
+    EXPECT_EQ(PhotoSelection::remarkOf(selection.rows()[0]), "王五/王五.jpg");
+    const auto result = ProductionCopier::copy(selection.rows(), folder / "out");
+    EXPECT_TRUE(result.failed.empty());
+    EXPECT_EQ(fotodesk::testing::ReadBytes(folder / "out" / "王五(数码冲印5寸1张).jpg"), "gbk");
+    EXPECT_EQ(fotodesk::testing::ReadBytes(folder / "out" / "a(数码冲印5寸1张).jpg"), "utf8");
+}
+
 TEST(ProductionCopierTest, AllCopiedOnlyAsksAndNothingCopiedOnlyTells) {
     TempFolder folder;
     fotodesk::testing::WriteBytes(folder / "a.jpg", "x");

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include "ScriptedPrompter.h"
@@ -17,6 +18,7 @@
 #include "common/Clock.h"
 #include "photo/CImagePreviewWnd.h"
 #include "photo/CPhotoPickDlg.h"
+#include "photo/FolderTreeModel.h"
 #include "photo/PhotoBrowserPanel.h"
 #include "photo/ProductionCopier.h"
 #include "photo/ThumbnailListModel.h"
@@ -197,15 +199,69 @@ private slots:
         QTRY_VERIFY(!preview->decoding());
         QVERIFY(!preview->hasImage());
 
+        // Hidden, by its switch or by its close button, it lets go of the picture.
+        SelectPhoto(dialog, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(preview->hasImage(), 10000);
+        showPreview->setChecked(false);
+        QVERIFY(!preview->isVisible());
+        QVERIFY(!preview->hasImage());
+        QCOMPARE(preview->windowTitle(), QString::fromUtf8(kGood[1]));
+        showPreview->setChecked(true);
+        SelectPhoto(dialog, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(preview->hasImage(), 10000);
         preview->close();
         QVERIFY(!preview->isVisible());
         QVERIFY(!showPreview->isChecked());
+        QVERIFY(!preview->hasImage());
+        QTRY_VERIFY(!preview->decoding());
+        QVERIFY(!preview->hasImage());
 
         // Esc gives no lines and copies nothing.
         SelectPhoto(dialog, 0);
         Control<QPushButton>(&dialog, CPhotoPickDlg::kAdd)->click();
         dialog.reject();
         QVERIFY(dialog.orderLines().empty());
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
+    void namesFromOldWindowsDisksShowReadablyAndOpenByTheirBytes() {
+        testing::TestDatabase t;
+        testing::ScriptedPrompter prompter;
+        FixedClock clock({2013, 5, 6, 14, 3, 22});
+        // The folder 王五 and the photo 王五.jpg as a Windows disk names them (GBK), beside a
+        // UTF-8 name.
+        const auto shoot = t.folder() / "\xCD\xF5\xCE\xE5";
+        std::filesystem::create_directories(shoot);
+        QVERIFY(testing::WriteTestImage(shoot / "\xCD\xF5\xCE\xE5.jpg", 640, 480, 200, 0, 0));
+        QVERIFY(testing::WriteTestImage(shoot / "a.jpg", 480, 640, 0, 0, 200));
+        CPhotoPickDlg dialog(t.db(), prompter, clock, t.dataFolder(), "guest", false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // Chosen in the tree, where it shows in its reading.
+        auto* tree = Control<QTreeView>(&dialog, PhotoBrowserPanel::kFolderTree);
+        auto* folders = qobject_cast<FolderTreeModel*>(tree->model());
+        QVERIFY(folders);
+        const QModelIndex item = folders->indexOf(shoot);
+        QVERIFY(item.isValid());
+        QCOMPARE(item.data().toString(), QStringLiteral("王五"));
+        QVERIFY(!folders->hasChildren(item) || folders->canFetchMore(item));
+        tree->setCurrentIndex(item);
+        QCOMPARE(dialog.browser()->folderPath(), shoot);
+        QVERIFY(dialog.browser()->folder().endsWith(QStringLiteral("/王五")));
+        QCOMPARE(dialog.browser()->names(),
+                 (QStringList{QStringLiteral("a.jpg"), QStringLiteral("王五.jpg")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.browser()->makingThumbnails(), 20000);
+        QTRY_VERIFY(dialog.browser()->thumbnails().hasThumbnail(1));
+        QVERIFY(dialog.browser()->thumbnails().hasThumbnail(0));
+        QCOMPARE(dialog.browser()->photoFile(1), shoot / "\xCD\xF5\xCE\xE5.jpg");
+
+        Control<QCheckBox>(&dialog, CPhotoPickDlg::kShowPreview)->setChecked(true);
+        SelectPhoto(dialog, 1);
+        QCOMPARE(dialog.currentPhoto(), QStringLiteral("王五.jpg"));
+        QCOMPARE(dialog.preview()->windowTitle(), QStringLiteral("王五.jpg"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.preview()->hasImage(), 10000);
+        testing::SaveScreenshot(&dialog, QStringLiteral("photo-pick-gbk-names"));
+        dialog.reject();
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
 

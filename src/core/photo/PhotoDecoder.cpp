@@ -1,5 +1,6 @@
 #include "PhotoDecoder.h"
 
+#include <sys/stat.h>
 #include <vips/vips.h>
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <system_error>
 #include <vector>
 
+#include "ThumbnailCache.h"
 #include "ThumbnailGeometry.h"
+#include "VipsPixels.h"
 #include "area/HeaderFile.h"
 #include "area/JpegHeaderWalk.h"
 #include "common/VipsStartup.h"
@@ -18,43 +21,6 @@
 namespace fotodesk {
 
 namespace {
-
-// Owns one reference to a libvips image.
-class ImageRef {
-public:
-    ImageRef() = default;
-    explicit ImageRef(VipsImage* image) : image_(image) {}
-    ~ImageRef() { reset(); }
-    ImageRef(const ImageRef&) = delete;
-    ImageRef& operator=(const ImageRef&) = delete;
-
-    VipsImage* get() const { return image_; }
-    VipsImage** out() {
-        reset();
-        return &image_;
-    }
-    void reset() {
-        if (image_ != nullptr) {
-            g_object_unref(image_);
-            image_ = nullptr;
-        }
-    }
-    // Replaces the image by the result of a step; false (and the error cleared) when it failed.
-    template <typename Step>
-    bool apply(Step step) {
-        VipsImage* next = nullptr;
-        if (step(image_, &next) != 0 || next == nullptr) {
-            vips_error_clear();
-            return false;
-        }
-        reset();
-        image_ = next;
-        return true;
-    }
-
-private:
-    VipsImage* image_ = nullptr;
-};
 
 // Content sniffing picks the decoder, so a file named .jpg that holds a PDF or SVG would
 // reach a decoder far outside the listed types; only these may run.
@@ -84,84 +50,10 @@ bool CanDecode(const std::filesystem::path& file) {
     return IsAllowedLoader(loader);
 }
 
-void KillWhenStopped(VipsImage* image, VipsProgress*, void* stop) {
-    if (static_cast<const std::atomic<bool>*>(stop)->load()) {
-        vips_image_set_kill(image, TRUE);
-    }
-}
-
-// The image as 8-bit sRGB with three bands, transparency laid on white, computed into memory.
-std::optional<RgbImage> ToRgb(ImageRef& image, const std::atomic<bool>* stop) {
-    if (vips_image_get_interpretation(image.get()) != VIPS_INTERPRETATION_sRGB) {
-        image.apply([](VipsImage* in, VipsImage** out) {
-            return vips_colourspace(in, out, VIPS_INTERPRETATION_sRGB, nullptr);
-        });
-    }
-    if (vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR &&
-        !image.apply(
-            [](VipsImage* in, VipsImage** out) { return vips_cast_uchar(in, out, nullptr); })) {
-        return std::nullopt;
-    }
-    if (vips_image_hasalpha(image.get())) {
-        if (!image.apply([](VipsImage* in, VipsImage** out) {
-                VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
-                const int result = vips_flatten(in, out, "background", white, nullptr);
-                vips_area_unref(VIPS_AREA(white));
-                return result;
-            })) {
-            return std::nullopt;
-        }
-    }
-    const int bands = vips_image_get_bands(image.get());
-    if (bands == 1 || bands == 2) {
-        if (!image.apply([](VipsImage* in, VipsImage** out) {
-                VipsImage* grey = nullptr;
-                if (vips_extract_band(in, &grey, 0, nullptr) != 0) {
-                    return -1;
-                }
-                VipsImage* three[3] = {grey, grey, grey};
-                const int result = vips_bandjoin(three, out, 3, nullptr);
-                g_object_unref(grey);
-                return result;
-            })) {
-            return std::nullopt;
-        }
-    } else if (bands > 3) {
-        if (!image.apply([](VipsImage* in, VipsImage** out) {
-                return vips_extract_band(in, out, 0, "n", 3, nullptr);
-            })) {
-            return std::nullopt;
-        }
-    }
-    if (stop != nullptr) {
-        vips_image_set_progress(image.get(), TRUE);
-        g_signal_connect(image.get(), "eval", G_CALLBACK(KillWhenStopped),
-                         const_cast<std::atomic<bool>*>(stop));
-    }
-    size_t size = 0;
-    void* memory = vips_image_write_to_memory(image.get(), &size);
-    if (memory == nullptr) {
-        vips_error_clear();
-        return std::nullopt;
-    }
-    RgbImage rgb;
-    rgb.width = vips_image_get_width(image.get());
-    rgb.height = vips_image_get_height(image.get());
-    const auto* bytes = static_cast<const std::uint8_t*>(memory);
-    if (size == size_t(rgb.width) * size_t(rgb.height) * 3 && !(stop && stop->load())) {
-        rgb.pixels.assign(bytes, bytes + size);
-    }
-    g_free(memory);
-    if (rgb.pixels.empty()) {
-        return std::nullopt;
-    }
-    return rgb;
-}
-
 // Pixel size of the file as it is shown, that is after its orientation tag is applied.
 std::optional<std::pair<int, int>> UprightSize(const std::filesystem::path& file) {
-    ImageRef header(vips_image_new_from_file(file.c_str(), "access", VIPS_ACCESS_SEQUENTIAL,
-                                             "fail_on", VIPS_FAIL_ON_ERROR, nullptr));
+    VipsImageRef header(vips_image_new_from_file(file.c_str(), "access", VIPS_ACCESS_SEQUENTIAL,
+                                                 "fail_on", VIPS_FAIL_ON_ERROR, nullptr));
     if (header.get() == nullptr) {
         vips_error_clear();
         return std::nullopt;
@@ -176,13 +68,13 @@ std::optional<std::pair<int, int>> UprightSize(const std::filesystem::path& file
 
 std::optional<RgbImage> Decode(const std::filesystem::path& file, int width, int height,
                                VipsSize size, const std::atomic<bool>* stop) {
-    ImageRef image;
+    VipsImageRef image;
     if (vips_thumbnail(file.c_str(), image.out(), width, "height", height, "size", size, "fail_on",
                        VIPS_FAIL_ON_ERROR, nullptr) != 0) {
         vips_error_clear();
         return std::nullopt;
     }
-    return ToRgb(image, stop);
+    return ToRgbImage(image, stop);
 }
 
 // The thumbnail a camera stored in the photo's header (EXIF, or a JFIF extension), turned
@@ -207,7 +99,7 @@ std::optional<RgbImage> EmbeddedThumbnail(const std::filesystem::path& file, Pix
     if (rect.empty() || !header.readAt(info.thumbnailOffset, bytes.size(), bytes.data())) {
         return std::nullopt;
     }
-    ImageRef image;
+    VipsImageRef image;
     if (vips_jpegload_buffer(bytes.data(), bytes.size(), image.out(), "fail_on",
                              VIPS_FAIL_ON_WARNING, nullptr) != 0) {
         vips_error_clear();
@@ -249,16 +141,77 @@ std::optional<RgbImage> EmbeddedThumbnail(const std::filesystem::path& file, Pix
         return std::nullopt;
     }
     // The pixels are computed here, while the bytes they come from are still alive.
-    return ToRgb(image, stop);
+    return ToRgbImage(image, stop);
+}
+
+// Whether a photo size given by a cache entry is the upright size of its thumbnail's photo:
+// the shapes agree within a pixel of the thumbnail. Some programs give the size before the
+// orientation tag is applied; the photo's header is then read instead.
+bool IsUprightSizeOf(const RgbImage& thumbnail, int width, int height) {
+    if (width <= 0 || height <= 0 || thumbnail.empty()) {
+        return false;
+    }
+    const std::int64_t across = std::int64_t(thumbnail.width) * height;
+    const std::int64_t down = std::int64_t(thumbnail.height) * width;
+    return std::abs(across - down) <= std::max(width, height);
+}
+
+// The photo's picture for its rectangle of the cell, made from its normal thumbnail: the one
+// in the cache while it is current, otherwise decoded and stored for the next time. A cache
+// that cannot be read or written only costs the decode.
+std::optional<RgbImage> FromNormalThumbnail(const std::filesystem::path& file,
+                                            const ThumbnailCache& cache, PixelRect& rect,
+                                            const std::atomic<bool>* stop) {
+    // Taken before the decode: a photo changed meanwhile leaves an entry that is stale.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    std::optional<ThumbnailCache::Entry> entry = cache.find(file, info.st_mtime);
+    std::optional<std::pair<int, int>> size;
+    if (entry && IsUprightSizeOf(entry->thumbnail, entry->imageWidth, entry->imageHeight)) {
+        // A current entry is all that is needed: the photo itself is not opened.
+        size = std::make_pair(entry->imageWidth, entry->imageHeight);
+    } else {
+        if (!CanDecode(file)) {
+            return std::nullopt;
+        }
+        size = UprightSize(file);
+        if (!size) {
+            return std::nullopt;
+        }
+    }
+    rect = ThumbnailRect(size->first, size->second);
+    if (rect.empty()) {
+        return std::nullopt;
+    }
+    if (!entry) {
+        std::optional<RgbImage> normal = Decode(file, ThumbnailCache::kNormalSize,
+                                                ThumbnailCache::kNormalSize, VIPS_SIZE_DOWN, stop);
+        if (!normal) {
+            return std::nullopt;
+        }
+        cache.store(file, info.st_mtime, std::uint64_t(info.st_size), *normal, size->first,
+                    size->second);
+        entry = ThumbnailCache::Entry{std::move(*normal)};
+    }
+    // The image is stretched into exactly the rectangle the geometry gives.
+    return StretchRgbImage(entry->thumbnail, rect.width, rect.height);
 }
 
 }  // namespace
 
 std::optional<RgbImage> PhotoDecoder::thumbnail(const std::filesystem::path& file,
-                                                const std::atomic<bool>* stop) {
+                                                const std::atomic<bool>* stop,
+                                                const ThumbnailCache* cache) {
     PixelRect rect;
     std::optional<RgbImage> picture = EmbeddedThumbnail(file, rect, stop);
-    if (!picture) {
+    if (!picture && cache != nullptr) {
+        picture = FromNormalThumbnail(file, *cache, rect, stop);
+        if (!picture) {
+            return std::nullopt;
+        }
+    } else if (!picture) {
         if (!CanDecode(file)) {
             return std::nullopt;
         }

@@ -17,6 +17,11 @@ public:
     // The folder's entries that are not folders and whose names are of an image type, sorted
     // by their lower-case GBK bytes (ties by the name itself, so the order is stable).
     static Listing list(const std::filesystem::path& folder);
+
+    // The folder's sub-folders for the folder tree, by their names as they are on disk: no
+    // hidden ones (names starting with a dot), sorted as the image files are. Nothing when
+    // the folder cannot be read.
+    static std::vector<std::string> subfolders(const std::filesystem::path& folder);
 };
 
 }  // namespace fotodesk

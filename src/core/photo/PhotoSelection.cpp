@@ -15,7 +15,8 @@ std::string Subtotal(const std::string& quantity, const std::string& price) {
 }  // namespace
 
 size_t PhotoSelection::add(const std::string& fileName, const std::string& folder,
-                           const Service& service, const std::string& quantity) {
+                           const Service& service, const std::string& quantity,
+                           const std::filesystem::path& source) {
     for (size_t i = 0; i < rows_.size(); ++i) {
         Row& row = rows_[i];
         if (row.fileName == fileName && row.category == service.category &&
@@ -35,14 +36,17 @@ size_t PhotoSelection::add(const std::string& fileName, const std::string& folde
     row.quantity = quantity;
     row.subtotal = Subtotal(quantity, service.price);
     row.folder = folder;
+    row.source = source;
     rows_.push_back(std::move(row));
     return rows_.size() - 1;
 }
 
 void PhotoSelection::addAll(const std::vector<std::string>& fileNames, const std::string& folder,
-                            const Service& service, const std::string& quantity) {
-    for (const std::string& name : fileNames) {
-        add(name, folder, service, quantity);
+                            const Service& service, const std::string& quantity,
+                            const std::vector<std::filesystem::path>& sources) {
+    for (size_t i = 0; i < fileNames.size(); ++i) {
+        add(fileNames[i], folder, service, quantity,
+            i < sources.size() ? sources[i] : std::filesystem::path());
     }
 }
 

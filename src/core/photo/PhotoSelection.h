@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
         std::string quantity;  // 数量
         std::string subtotal;  // 小计: 数量 x 单价, two decimals
         std::string folder;    // 路径: the folder that holds the photo
+        // The photo's file by the bytes of its name on disk, which 路径 and 文件名 show in
+        // their reading; empty when they are the same.
+        std::filesystem::path source;
     };
 
     // The service chosen in the dialog, with the unit and price it had when chosen.
@@ -36,11 +40,13 @@ public:
     // Adds the photo with the service and quantity, or, when it already has a row with that
     // service, raises that row's quantity by one. Returns the index of the row.
     size_t add(const std::string& fileName, const std::string& folder, const Service& service,
-               const std::string& quantity);
+               const std::string& quantity, const std::filesystem::path& source = {});
 
     // add() for each name in turn.
+    // sources, when given, holds each name's file as for add().
     void addAll(const std::vector<std::string>& fileNames, const std::string& folder,
-                const Service& service, const std::string& quantity);
+                const Service& service, const std::string& quantity,
+                const std::vector<std::filesystem::path>& sources = {});
 
     // Gives the row another category, service and quantity; its unit and price stay.
     // False when there is no such row.

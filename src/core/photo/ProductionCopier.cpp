@@ -168,8 +168,9 @@ ProductionCopier::Result ProductionCopier::copy(const std::vector<PhotoSelection
         const PhotoSelection::Row& row = rows[i];
         std::optional<std::filesystem::path> copy;
         if (!row.fileName.empty()) {
-            copy = CopyOne(std::filesystem::path(row.folder) / row.fileName, destination,
-                           targetName(row));
+            copy = CopyOne(
+                row.source.empty() ? std::filesystem::path(row.folder) / row.fileName : row.source,
+                destination, targetName(row));
         }
         if (copy) {
             result.copies.push_back(*copy);

@@ -23,8 +23,11 @@ struct Pending {
 }  // namespace
 
 ThumbnailWorker::ThumbnailWorker(std::vector<std::filesystem::path> files, Report report,
-                                 unsigned threads)
-    : files_(std::move(files)), report_(std::move(report)), threads_(threads) {
+                                 unsigned threads, std::optional<ThumbnailCache> cache)
+    : files_(std::move(files)),
+      report_(std::move(report)),
+      threads_(threads),
+      cache_(std::move(cache)) {
     if (threads_ == 0) {
         threads_ = std::max(1u, std::thread::hardware_concurrency());
     }
@@ -44,7 +47,8 @@ void ThumbnailWorker::run(const std::atomic<bool>& stop) {
             if (index >= files_.size() || stop.load()) {
                 return;
             }
-            std::optional<RgbImage> thumbnail = PhotoDecoder::thumbnail(files_[index], &stop);
+            std::optional<RgbImage> thumbnail =
+                PhotoDecoder::thumbnail(files_[index], &stop, cache_ ? &*cache_ : nullptr);
             std::unique_lock lock(pending.mutex);
             pending.results[index] = std::move(thumbnail);
             pending.ready[index] = true;

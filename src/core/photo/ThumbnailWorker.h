@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RgbImage.h"
+#include "ThumbnailCache.h"
 
 namespace fotodesk {
 
@@ -18,8 +19,10 @@ public:
     // Called on one of the worker's threads, never two at a time, for index 0, 1, 2, ...
     using Report = std::function<void(size_t index, std::optional<RgbImage> thumbnail)>;
 
-    // threads 0 uses one thread per processor core.
-    ThumbnailWorker(std::vector<std::filesystem::path> files, Report report, unsigned threads = 0);
+    // threads 0 uses one thread per processor core. With a cache, decoded thumbnails are
+    // looked up there first and stored there (see PhotoDecoder::thumbnail).
+    ThumbnailWorker(std::vector<std::filesystem::path> files, Report report, unsigned threads = 0,
+                    std::optional<ThumbnailCache> cache = std::nullopt);
 
     // Blocks until every file is reported or the stop flag is set; a set flag also cuts short
     // the decodes in progress, and nothing is reported after it was seen.
@@ -29,6 +32,7 @@ private:
     std::vector<std::filesystem::path> files_;
     Report report_;
     unsigned threads_;
+    std::optional<ThumbnailCache> cache_;
 };
 
 }  // namespace fotodesk

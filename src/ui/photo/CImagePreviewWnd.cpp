@@ -1,6 +1,7 @@
 #include "CImagePreviewWnd.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QScreen>
 #include <QThread>
 
@@ -37,7 +38,7 @@ CImagePreviewWnd::~CImagePreviewWnd() {
     threads_.stopAndJoin();
 }
 
-void CImagePreviewWnd::showPhoto(const QString& title, const QString& file) {
+void CImagePreviewWnd::showPhoto(const QString& title, const std::filesystem::path& file) {
     setWindowTitle(title);
     file_ = file;
     image_ = QImage();
@@ -68,12 +69,12 @@ QSize CImagePreviewWnd::decodeBox() const {
 void CImagePreviewWnd::decode() {
     const int generation = ++generation_;
     threads_.stopAll();
-    if (file_.isEmpty()) {
+    if (file_.empty()) {
         return;
     }
     const QSize box = decodeBox();
     auto stop = std::make_shared<std::atomic<bool>>(false);
-    const std::string file = FromQt(file_);
+    const std::filesystem::path file = file_;
     QThread* thread = QThread::create([this, generation, stop, file, box] {
         std::optional<RgbImage> decoded =
             PhotoDecoder::decodeToFit(file, box.width(), box.height(), stop.get());
@@ -107,11 +108,28 @@ void CImagePreviewWnd::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutCanvas();
     const QSize box = decodeBox();
-    if (!file_.isEmpty() && decodedFor_.isValid() &&
+    if (!file_.empty() && decodedFor_.isValid() &&
         (box.width() > decodedFor_.width() * 11 / 10 ||
          box.height() > decodedFor_.height() * 11 / 10)) {
         redecode_.start();
     }
+}
+
+void CImagePreviewWnd::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A full-size picture is megabytes; shown again, the window waits for the next photo
+    // anyway, so nothing is kept while it is hidden. The title stays the current photo.
+    if (event->spontaneous()) {
+        return;
+    }
+    ++generation_;
+    threads_.stopAll();
+    redecode_.stop();
+    file_.clear();
+    image_ = QImage();
+    decodedFor_ = QSize();
+    canvas_->setImage(image_);
+    layoutCanvas();
 }
 
 void CImagePreviewWnd::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <filesystem>
 
 #include "StoppableThreads.h"
 
@@ -15,7 +16,7 @@ class PreviewCanvas;
 
 // The resizable preview window of the photo selection: the current photo as large as the
 // window allows, decoded in the background at the window's size. Its title is the current
-// photo's file name. Closing it only hides it.
+// photo's file name. Closing it only hides it; a hidden window lets go of its picture.
 class CImagePreviewWnd : public QWidget {
     Q_OBJECT
 public:
@@ -26,7 +27,7 @@ public:
 
     // The photo to show: its name as the title and, when file is not empty, its picture.
     // An empty file releases the picture.
-    void showPhoto(const QString& title, const QString& file);
+    void showPhoto(const QString& title, const std::filesystem::path& file);
 
     bool hasImage() const { return !image_.isNull(); }
     QRect canvasRect() const;
@@ -40,6 +41,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void decode();
@@ -47,7 +49,7 @@ private:
     QSize decodeBox() const;
 
     PreviewCanvas* canvas_;
-    QString file_;
+    std::filesystem::path file_;
     QImage image_;
     QSize decodedFor_;
     QTimer redecode_;

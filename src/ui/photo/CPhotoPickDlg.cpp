@@ -287,7 +287,8 @@ void CPhotoPickDlg::photoChanged(const QString& name) {
     }
     currentPhoto_ = name;
     const bool showImage = showPreview_->isChecked() && !name.isEmpty();
-    preview_->showPhoto(name, showImage ? QDir(browser_->folder()).filePath(name) : QString());
+    preview_->showPhoto(
+        name, showImage ? browser_->photoFile(browser_->currentRow()) : std::filesystem::path());
 }
 
 void CPhotoPickDlg::previewSwitched(bool on) {
@@ -306,16 +307,19 @@ void CPhotoPickDlg::addClicked() {
     int scrollTo = -1;
     if (wholeFolder_->isChecked()) {
         std::vector<std::string> names;
+        std::vector<std::filesystem::path> sources;
         for (const QString& name : browser_->names()) {
+            sources.push_back(browser_->photoFile(int(names.size())));
             names.push_back(FromQt(name));
         }
-        selection_.addAll(names, folder, chosenService(), quantity);
+        selection_.addAll(names, folder, chosenService(), quantity, sources);
     } else {
         if (currentPhoto_.isEmpty()) {
             prompter_.tell(kTitleHint, kNoPhotoMessage);
             return;
         }
-        scrollTo = int(selection_.add(FromQt(currentPhoto_), folder, chosenService(), quantity));
+        scrollTo = int(selection_.add(FromQt(currentPhoto_), folder, chosenService(), quantity,
+                                      browser_->photoFile(browser_->currentRow())));
     }
     showSelection(scrollTo);
     browser_->thumbnailList()->setFocus();
@@ -349,7 +353,7 @@ void CPhotoPickDlg::clearClicked() {
     selection_.clear();
     currentPhoto_.clear();
     browser_->thumbnailList()->clearSelection();
-    preview_->showPhoto(QString(), QString());
+    preview_->showPhoto(QString(), std::filesystem::path());
     showSelection();
     totalQuantity_->setText(QStringLiteral("0"));
     totalAmount_->setText(QStringLiteral("0"));

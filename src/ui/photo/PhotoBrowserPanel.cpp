@@ -1,16 +1,17 @@
 #include "PhotoBrowserPanel.h"
 
 #include <QDir>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListView>
 #include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "FolderTreeModel.h"
 #include "ThumbnailListModel.h"
 #include "ThumbnailLoader.h"
 #include "common/ControlId.h"
+#include "common/Gbk.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
 #include "photo/PhotoFolder.h"
@@ -20,22 +21,16 @@ namespace fotodesk::ui {
 
 PhotoBrowserPanel::PhotoBrowserPanel(Prompter& prompter, QWidget* parent)
     : QWidget(parent), prompter_(prompter) {
-    folders_ = new QFileSystemModel(this);
-    folders_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Drives);
-    folders_->setReadOnly(true);
-    folders_->setRootPath(QDir::rootPath());
+    folders_ = new FolderTreeModel(this);
 
     tree_ = new QTreeView(this);
     tree_->setModel(folders_);
-    for (int column = 1; column < folders_->columnCount(); ++column) {
-        tree_->hideColumn(column);
-    }
     tree_->header()->hide();
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     SetControlId(tree_, kFolderTree, QStringLiteral("folderTree"), QStringLiteral("文件夹"));
     // The shop's photos are usually under the home folder, so the tree opens there.
-    const QModelIndex home = folders_->index(QDir::homePath());
+    const QModelIndex home = folders_->indexOf(FromQt(QDir::homePath()));
     tree_->expand(home);
     for (QModelIndex above = home.parent(); above.isValid(); above = above.parent()) {
         tree_->expand(above);
@@ -87,18 +82,34 @@ PhotoBrowserPanel::PhotoBrowserPanel(Prompter& prompter, QWidget* parent)
 }
 
 void PhotoBrowserPanel::chooseFolder(const QString& folder) {
-    const QModelIndex index = folders_->index(folder);
+    chooseFolderPath(FromQt(folder));
+}
+
+void PhotoBrowserPanel::chooseFolderPath(const std::filesystem::path& folder) {
+    const QModelIndex index = folders_->indexOf(folder);
     if (index.isValid()) {
         tree_->setCurrentIndex(index);
         tree_->scrollTo(index);
     }
-    if (folder_ != folder) {
+    if (folderPath_ != folder) {
         listFolder(folder);
     }
 }
 
 QStringList PhotoBrowserPanel::names() const {
     return model_->names();
+}
+
+std::filesystem::path PhotoBrowserPanel::photoFile(int row) const {
+    if (row < 0 || size_t(row) >= fileNames_.size()) {
+        return {};
+    }
+    return folderPath_ / fileNames_[size_t(row)];
+}
+
+int PhotoBrowserPanel::currentRow() const {
+    const QModelIndex current = list_->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
 void PhotoBrowserPanel::stopThumbnails() {
@@ -110,32 +121,41 @@ bool PhotoBrowserPanel::makingThumbnails() const {
 }
 
 void PhotoBrowserPanel::folderSelected(const QModelIndex& index) {
-    const QString path = index.isValid() ? folders_->filePath(index) : QString();
-    if (!path.isEmpty() && path != folder_) {
+    const std::filesystem::path path = folders_->pathOf(index);
+    if (!path.empty() && path != folderPath_) {
         listFolder(path);
     }
 }
 
-void PhotoBrowserPanel::listFolder(const QString& folder) {
+void PhotoBrowserPanel::listFolder(const std::filesystem::path& folder) {
     // The old folder's worker is told to stop before anything of the new folder shows; its
     // late results are dropped by their run number.
     loader_->stop();
-    folder_ = folder;
-    const PhotoFolder::Listing listing = PhotoFolder::list(FromQt(folder));
+    folderPath_ = folder;
+    folder_ = ToQt(ReadableName(folder.string()));
+    PhotoFolder::Listing listing = PhotoFolder::list(folder);
     QStringList names;
     names.reserve(qsizetype(listing.names.size()));
     for (const std::string& name : listing.names) {
-        names.push_back(ToQt(name));
+        // A name from an old Windows disk (GBK bytes) is shown in its reading; the file is
+        // still opened by its own bytes.
+        names.push_back(ToQt(ReadableName(name)));
     }
+    fileNames_ = std::move(listing.names);
     model_->setNames(names);
     emit currentPhotoChanged(QString());
     if (!listing.readable) {
         QString message = ToQt(kUnreadableFolderMessage);
-        prompter_.tell(kTitleHint, FromQt(message.replace(QStringLiteral("%1"), folder)));
+        prompter_.tell(kTitleHint, FromQt(message.replace(QStringLiteral("%1"), folder_)));
         return;
     }
-    if (!names.isEmpty()) {
-        loader_->start(folder_, names);
+    if (!fileNames_.empty()) {
+        std::vector<std::filesystem::path> files;
+        files.reserve(fileNames_.size());
+        for (size_t row = 0; row < fileNames_.size(); ++row) {
+            files.push_back(photoFile(int(row)));
+        }
+        loader_->start(std::move(files));
     }
 }
 

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <filesystem>
+#include <string>
+#include <vector>
 
-class QFileSystemModel;
 class QListView;
 class QModelIndex;
 class QTreeView;
@@ -15,6 +17,7 @@ class Prompter;
 
 namespace fotodesk::ui {
 
+class FolderTreeModel;
 class ThumbnailListModel;
 class ThumbnailLoader;
 
@@ -33,8 +36,17 @@ public:
     // Selects the folder in the tree, which lists it.
     void chooseFolder(const QString& folder);
 
+    // The current folder as shown (readable text) and as it is on disk.
     const QString& folder() const { return folder_; }
+    const std::filesystem::path& folderPath() const { return folderPath_; }
+    // Selects the folder in the tree by its path's real bytes, which lists it.
+    void chooseFolderPath(const std::filesystem::path& folder);
+    // The file names as the list shows them: readable text, also for names that are not UTF-8.
     QStringList names() const;
+    // The file of a row of the list, by its name's real bytes; empty for no row.
+    std::filesystem::path photoFile(int row) const;
+    // The row the operator is on, or -1.
+    int currentRow() const;
     QListView* thumbnailList() const { return list_; }
     const ThumbnailListModel& thumbnails() const { return *model_; }
 
@@ -48,15 +60,18 @@ signals:
 
 private:
     void folderSelected(const QModelIndex& index);
-    void listFolder(const QString& folder);
+    void listFolder(const std::filesystem::path& folder);
 
     Prompter& prompter_;
-    QFileSystemModel* folders_;
+    FolderTreeModel* folders_;
     QTreeView* tree_;
     ThumbnailListModel* model_;
     QListView* list_;
     ThumbnailLoader* loader_;
     QString folder_;
+    std::filesystem::path folderPath_;
+    // The listed files' names as they are on disk, row by row.
+    std::vector<std::string> fileNames_;
 };
 
 }  // namespace fotodesk::ui

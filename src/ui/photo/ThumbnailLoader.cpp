@@ -18,30 +18,27 @@ ThumbnailLoader::~ThumbnailLoader() {
     threads_.stopAndJoin();
 }
 
-void ThumbnailLoader::start(const QString& folder, const QStringList& names) {
+void ThumbnailLoader::start(std::vector<std::filesystem::path> files) {
     stop();
     const int run = ++run_;
-    std::vector<std::filesystem::path> files;
-    files.reserve(size_t(names.size()));
-    const std::filesystem::path base(FromQt(folder));
-    for (const QString& name : names) {
-        files.push_back(base / FromQt(name));
-    }
     auto stopFlag = std::make_shared<std::atomic<bool>>(false);
     QThread* thread = QThread::create([this, run, stopFlag, files = std::move(files)]() mutable {
-        ThumbnailWorker worker(std::move(files),
-                               [this, run, stopFlag](size_t index, std::optional<RgbImage> thumb) {
-                                   const QImage image = thumb ? ToQImage(*thumb) : QImage();
-                                   QMetaObject::invokeMethod(
-                                       this,
-                                       [this, run, stopFlag, index, image] {
-                                           // A folder change may have come while this was queued.
-                                           if (!stopFlag->load() && run == run_) {
-                                               emit thumbnailReady(int(index), image);
-                                           }
-                                       },
-                                       Qt::QueuedConnection);
-                               });
+        // Decoded thumbnails are shared with the desktop's file manager through its cache.
+        ThumbnailWorker worker(
+            std::move(files),
+            [this, run, stopFlag](size_t index, std::optional<RgbImage> thumb) {
+                const QImage image = thumb ? ToQImage(*thumb) : QImage();
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, run, stopFlag, index, image] {
+                        // A folder change may have come while this was queued.
+                        if (!stopFlag->load() && run == run_) {
+                            emit thumbnailReady(int(index), image);
+                        }
+                    },
+                    Qt::QueuedConnection);
+            },
+            0, ThumbnailCache::desktop());
         worker.run(*stopFlag);
     });
     thread->setObjectName(QStringLiteral("thumbnails"));

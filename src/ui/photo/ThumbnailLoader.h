@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
+#include <vector>
 
 #include "StoppableThreads.h"
 
@@ -21,7 +23,7 @@ public:
     ~ThumbnailLoader() override;
 
     // Stops the running worker and starts one for the files.
-    void start(const QString& folder, const QStringList& names);
+    void start(std::vector<std::filesystem::path> files);
 
     // Asks every running worker to stop; returns at once.
     void stop();
