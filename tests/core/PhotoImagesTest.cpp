@@ -223,6 +223,12 @@ TEST(PhotoDecoderTest, CameraPhotosShowTheirEmbeddedThumbnail) {
         {"upright.jpg", 800, 600, 1, thumb, 20, 45, blue, 80, 45, green},
         // Turned a quarter clockwise: 68 x 90 (portrait), blue on top, green below.
         {"turned.jpg", 800, 600, 6, thumb, 50, 20, blue, 50, 70, green},
+        // Half a turn: green left, blue right; a quarter anticlockwise: green on top.
+        {"upside-down.jpg", 800, 600, 3, thumb, 20, 45, green, 80, 45, blue},
+        {"anticlockwise.jpg", 800, 600, 8, thumb, 50, 20, green, 50, 70, blue},
+        // Mirrored: green left; transposed (mirrored, then a quarter clockwise): blue on top.
+        {"mirrored.jpg", 800, 600, 2, thumb, 20, 45, green, 80, 45, blue},
+        {"transposed.jpg", 800, 600, 5, thumb, 50, 20, blue, 50, 70, green},
         {"damaged.jpg", 800, 600, 1, damaged, 20, 45, red, 80, 45, red},
         {"cut.jpg", 800, 600, 1, thumb.substr(0, thumb.size() / 2), 20, 45, red, 80, 45, red},
         {"small.jpg", 800, 600, 1, TwoColourJpeg(80, 60, {0, 0, 255}, {0, 0, 255}), 20, 45, red, 80,

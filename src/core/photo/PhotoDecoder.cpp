@@ -82,6 +82,55 @@ std::optional<RgbImage> Decode(const std::filesystem::path& file, int width, int
 // Nothing when the photo has none, when it is smaller than that rectangle or of another
 // shape (some cameras letterbox a wide photo into a 4:3 thumbnail), or when it does not
 // decode cleanly: the photo itself is then decoded.
+// A picture stored as an EXIF orientation (1 to 8) says, turned and mirrored upright.
+RgbImage Upright(const RgbImage& stored, int orientation) {
+    if (orientation < 2 || orientation > 8) {
+        return stored;
+    }
+    const int w = stored.width;
+    const int h = stored.height;
+    const bool turned = orientation >= 5;  // orientations 5 to 8 swap the axes
+    RgbImage out;
+    out.width = turned ? h : w;
+    out.height = turned ? w : h;
+    out.pixels.resize(stored.pixels.size());
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            int sx = x, sy = y;
+            switch (orientation) {
+                case 2:  // mirrored
+                    sx = w - 1 - x;
+                    break;
+                case 3:  // half a turn
+                    sx = w - 1 - x;
+                    sy = h - 1 - y;
+                    break;
+                case 4:  // mirrored upside down
+                    sy = h - 1 - y;
+                    break;
+                case 5:  // transposed
+                    sx = y;
+                    sy = x;
+                    break;
+                case 6:  // a quarter clockwise
+                    sx = y;
+                    sy = h - 1 - x;
+                    break;
+                case 7:  // transversed
+                    sx = w - 1 - y;
+                    sy = h - 1 - x;
+                    break;
+                case 8:  // a quarter anticlockwise
+                    sx = w - 1 - y;
+                    sy = x;
+                    break;
+            }
+            std::memcpy(out.pixel(x, y), stored.pixel(sx, sy), 3);
+        }
+    }
+    return out;
+}
+
 std::optional<RgbImage> EmbeddedThumbnail(const std::filesystem::path& file, PixelRect& rect,
                                           const std::atomic<bool>* stop) {
     HeaderFile header(file);
@@ -99,49 +148,27 @@ std::optional<RgbImage> EmbeddedThumbnail(const std::filesystem::path& file, Pix
     if (rect.empty() || !header.readAt(info.thumbnailOffset, bytes.size(), bytes.data())) {
         return std::nullopt;
     }
+    // The thumbnail is a few thousand pixels: decoded, turned and shrunk on this thread,
+    // without a libvips pipeline, which would cost more than the pixels.
     VipsImageRef image;
     if (vips_jpegload_buffer(bytes.data(), bytes.size(), image.out(), "fail_on",
                              VIPS_FAIL_ON_WARNING, nullptr) != 0) {
         vips_error_clear();
         return std::nullopt;
     }
-    // The photo's orientation, which the thumbnail shares, applied as libvips' autorot does.
-    const int orientation = info.orientation;
-    const VipsAngle angle = orientation == 3                       ? VIPS_ANGLE_D180
-                            : orientation == 5 || orientation == 6 ? VIPS_ANGLE_D90
-                            : orientation == 7 || orientation == 8 ? VIPS_ANGLE_D270
-                                                                   : VIPS_ANGLE_D0;
-    if (angle != VIPS_ANGLE_D0 && !image.apply([angle](VipsImage* in, VipsImage** out) {
-            return vips_rot(in, out, angle, nullptr);
-        })) {
+    std::optional<RgbImage> stored = SmallImageToRgb(image);
+    if (!stored || (stop != nullptr && stop->load())) {
         return std::nullopt;
     }
-    if ((orientation == 2 || orientation == 4 || orientation == 5 || orientation == 7) &&
-        !image.apply([orientation](VipsImage* in, VipsImage** out) {
-            return vips_flip(in, out,
-                             orientation == 4 ? VIPS_DIRECTION_VERTICAL : VIPS_DIRECTION_HORIZONTAL,
-                             nullptr);
-        })) {
-        return std::nullopt;
-    }
-    const int thumbWidth = vips_image_get_width(image.get());
-    const int thumbHeight = vips_image_get_height(image.get());
+    // The photo's orientation, which the thumbnail shares.
+    const RgbImage upright = Upright(*stored, info.orientation);
     const double photoAspect = double(width) / height;
-    const double thumbAspect = double(thumbWidth) / thumbHeight;
-    if (thumbWidth < rect.width || thumbHeight < rect.height ||
+    const double thumbAspect = double(upright.width) / upright.height;
+    if (upright.width < rect.width || upright.height < rect.height ||
         std::abs(thumbAspect - photoAspect) > 0.02 * photoAspect) {
         return std::nullopt;
     }
-    const int targetWidth = rect.width;
-    const int targetHeight = rect.height;
-    if (!image.apply([&](VipsImage* in, VipsImage** out) {
-            return vips_thumbnail_image(in, out, targetWidth, "height", targetHeight, "size",
-                                        VIPS_SIZE_FORCE, nullptr);
-        })) {
-        return std::nullopt;
-    }
-    // The pixels are computed here, while the bytes they come from are still alive.
-    return ToRgbImage(image, stop);
+    return StretchRgbImage(upright, rect.width, rect.height);
 }
 
 // Whether a photo size given by a cache entry is the upright size of its thumbnail's photo:

@@ -86,7 +86,7 @@ std::optional<RgbImage> SmallImageToRgb(VipsImageRef& image) {
     VipsImage* in = image.get();
     const int bands = vips_image_get_bands(in);
     if (vips_image_get_format(in) != VIPS_FORMAT_UCHAR || in->Coding != VIPS_CODING_NONE ||
-        bands < 1 || bands > 4) {
+        bands < 1 || bands > 4 || vips_image_get_interpretation(in) == VIPS_INTERPRETATION_CMYK) {
         return ToRgbImage(image, nullptr);
     }
     VipsRegion* region = vips_region_new(in);
