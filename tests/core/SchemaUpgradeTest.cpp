@@ -68,7 +68,7 @@ TEST_F(SchemaUpgradeTest, BringsAnInstalledDatabaseUpToDateAndSeedsTheAdministra
     EXPECT_TRUE(db->hasTable("czrz"));
     EXPECT_TRUE(db->hasTable("jbjz"));
     Rows indexes = db->query("select name from sqlite_master where type='index'");
-    EXPECT_EQ(indexes.size(), 14u);
+    EXPECT_EQ(indexes.size(), 15u);
 }
 
 TEST_F(SchemaUpgradeTest, OlderOperatorTableGetsTheDrawerRightForAdministratorsOnly) {

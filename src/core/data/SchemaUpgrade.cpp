@@ -56,6 +56,7 @@ void AddColumns(Database& db, const char* table, std::initializer_list<const cha
 // Lookups by customer and by order number; created quietly, as they only speed things up.
 void CreateLookupIndexes(Database& db) {
     static const char* const kIndexes[] = {
+        "CREATE INDEX IF NOT EXISTS ix_custominfo_kh ON custominfo(kh)",
         "CREATE INDEX IF NOT EXISTS ix_ywkd_kh ON ywkd(kh)",
         "CREATE INDEX IF NOT EXISTS ix_pmj_kh ON pmj(kh)",
         "CREATE INDEX IF NOT EXISTS ix_lsdj_khmc ON lsdj(khmc)",
