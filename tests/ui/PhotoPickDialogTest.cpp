@@ -143,7 +143,7 @@ private slots:
                  QStringLiteral("12"));
         QCOMPARE(Control<QLabel>(&dialog, CPhotoPickDlg::kTotalAmount)->text(),
                  QStringLiteral("12.00"));
-        dialog.resize(1060, 780);
+        dialog.resize(1060, 700);
         SelectPhoto(dialog, 0);
         QTest::qWait(50);
         testing::SaveScreenshot(&dialog, QStringLiteral("photo-pick-dialog"));

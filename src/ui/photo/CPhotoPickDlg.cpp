@@ -72,7 +72,9 @@ CPhotoPickDlg::CPhotoPickDlg(Database& db, Prompter& prompter, Clock& clock, Dat
     // Connected after the initial state, so that opening the dialog writes nothing.
     connect(copyAfterSubmit_, &QCheckBox::toggled, this, &CPhotoPickDlg::copySettingChanged);
 
-    resize(1060, 780);
+    // Low enough for a 1366 x 768 screen with a title bar and a panel, so that the submit
+    // row stays on screen.
+    resize(1060, 700);
 }
 
 CPhotoPickDlg::~CPhotoPickDlg() = default;
