@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "EngineTest.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "order/Catalogue.h"
@@ -91,6 +92,45 @@ TEST_F(CatalogueTest, TemplateCatalogueIsNumberedInCategoryAndServiceOrder) {
               (std::vector<std::string>{"1 存储/U盘16G 50.00", "2 相册/插页相册 45.00",
                                         "3 相框/10寸相框 35.00", "4 相框/6寸相框 15.00",
                                         "5 相框/7寸相框 20.00"}));
+}
+
+// The list is in the same order on both engines: categories and names by their bytes (an
+// empty category first, 12寸 before 5寸), rows with the same category and name in the order
+// they were added; categories in the order of their first row.
+class CatalogueOrderTest : public testing::EngineTest {};
+FOTODESK_ON_BOTH_ENGINES(CatalogueOrderTest);
+
+TEST_P(CatalogueOrderTest, ServicesInByteOrderTiesAsAdded) {
+    testing::TestDatabase t(GetParam());
+    testing::ScriptedPrompter prompter;
+    const std::vector<std::vector<SqlValue>> rows = {
+        {std::string("相框"), std::string("5寸"), std::string("1.00")},
+        {std::string("B类"), std::string("b"), std::string("2.00")},
+        {std::string("相框"), std::string("12寸"), std::string("3.00")},
+        {std::string("相框"), std::string("5寸"), std::string("4.00")},
+        {SqlValue(), std::string("无类"), std::string("5.00")},
+        {std::string("B类"), std::string("B"), std::string("6.00")},
+    };
+    for (const auto& row : rows) {
+        t.db().insert("ywkd", {{"kh", std::string("排序")},
+                               {"ywlx", std::string("数码")},
+                               {"ywlb", row[0]},
+                               {"yw", row[1]},
+                               {"tsj", row[2]}});
+    }
+    Catalogue catalogue(t.db(), prompter);
+    catalogue.setCurrentCustomer("排序");
+    catalogue.RefreshCustomerPricing();
+    catalogue.LoadCatalogue("数码");
+    std::vector<std::string> listed;
+    for (const ServiceRow& row : catalogue.services()) {
+        listed.push_back(row.number + " " + row.category + "/" + row.service + " " +
+                         row.specialPrice);
+    }
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"1 /无类 5.00", "2 B类/B 6.00", "3 B类/b 2.00",
+                                        "4 相框/12寸 3.00", "5 相框/5寸 1.00", "6 相框/5寸 4.00"}));
+    EXPECT_EQ(catalogue.categories(), (std::vector<std::string>{"请选择...", "相框", "B类"}));
 }
 
 TEST_F(CatalogueTest, ChangedSpecialPricesOfOwnRowsAreListed) {

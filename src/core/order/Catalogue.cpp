@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <tuple>
 
 #include "common/NumberText.h"
 #include "common/Prompter.h"
@@ -41,19 +42,21 @@ void Catalogue::LoadCatalogue(const std::string& type) {
     categories_.assign(1, kChooseCategory);
     try {
         // The services and their categories come from one statement: each category is listed
-        // at the place its first row was added, the services by category and name.
-        Rows rows = db_.query(
-            "select ywlb,yw,dw,tsj,dj,rowid from ywkd where ywlx=? and kh=? order by ywlb,yw",
-            {type, priceOwner()});
+        // at the place its first row was added, the services by category and name. The
+        // services are sorted here rather than by the engine: the same byte order on both
+        // engines (an empty category or name first), ties in the order the rows were added,
+        // and no sort on a shared server for every customer change.
+        Rows rows = db_.query("select ywlb,yw,dw,tsj,dj,rowid from ywkd where ywlx=? and kh=?",
+                              {type, priceOwner()});
+        std::vector<long long> rowIds(rows.size());
         std::map<std::string, long long> firstRows;
-        for (auto row : rows) {
-            if (const Cell& category = row.at(0)) {
-                const std::string rowText = row.at(5).value_or("");
-                long long rowId = 0;
-                std::from_chars(rowText.data(), rowText.data() + rowText.size(), rowId);
-                auto [it, added] = firstRows.emplace(*category, rowId);
-                if (!added && rowId < it->second) {
-                    it->second = rowId;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const std::string rowText = rows[i].at(5).value_or("");
+            std::from_chars(rowText.data(), rowText.data() + rowText.size(), rowIds[i]);
+            if (const Cell& category = rows[i].at(0)) {
+                auto [it, added] = firstRows.emplace(*category, rowIds[i]);
+                if (!added && rowIds[i] < it->second) {
+                    it->second = rowIds[i];
                 }
             }
         }
@@ -66,7 +69,19 @@ void Catalogue::LoadCatalogue(const std::string& type) {
         for (auto& [rowId, category] : ordered) {
             categories_.push_back(std::move(category));
         }
-        appendServices(rows);
+        std::vector<size_t> order(rows.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            // std::string compares bytes as unsigned, as both engines order text here.
+            return std::tie(rows[a].at(0), rows[a].at(1), rowIds[a]) <
+                   std::tie(rows[b].at(0), rows[b].at(1), rowIds[b]);
+        });
+        services_.reserve(order.size());
+        for (size_t i : order) {
+            appendService(rows[i]);
+        }
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());
     }
@@ -87,11 +102,15 @@ void Catalogue::FilterByCategory(const std::string& category) {
 void Catalogue::appendServices(const Rows& rows) {
     services_.reserve(rows.size());
     for (auto row : rows) {
-        // 序号 counts the header row, so the first service is 1.
-        services_.push_back({FormatInt(static_cast<long long>(services_.size()) + 1),
-                             row.at(0).value_or(""), row.at(1).value_or(""), row.at(2).value_or(""),
-                             row.at(3).value_or(""), row.at(4).value_or("")});
+        appendService(row);
     }
+}
+
+void Catalogue::appendService(const Rows::Row& row) {
+    // 序号 counts the header row, so the first service is 1.
+    services_.push_back({FormatInt(static_cast<long long>(services_.size()) + 1),
+                         row.at(0).value_or(""), row.at(1).value_or(""), row.at(2).value_or(""),
+                         row.at(3).value_or(""), row.at(4).value_or("")});
 }
 
 }  // namespace fotodesk

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "common/ShopNames.h"
+#include "data/Rows.h"
 
 namespace fotodesk {
 
 class Database;
 class Prompter;
-class Rows;
 
 // One row of the service list: 序号, 业务类别, 业务名称, 单位, 特殊价, 单价. NULL columns are
 // empty.
@@ -64,6 +64,7 @@ public:
 private:
     const std::string& priceOwner() const;
     void appendServices(const Rows& rows);
+    void appendService(const Rows::Row& row);
 
     Database& db_;
     Prompter& prompter_;
