@@ -31,66 +31,56 @@ EventLog* SetEventLog(EventLog* log) {
     return installedLog.exchange(log);
 }
 
-std::string RedactedEvent(std::string_view event) {
-    std::string out;
-    out.reserve(event.size());
-    size_t i = 0;
-    while (i < event.size()) {
-        if (IsDigit(event[i])) {
-            size_t end = i;
-            while (end < event.size() && IsDigit(event[end])) {
-                ++end;
-            }
-            if (end + 1 < event.size() && event[end] == '.' && IsDigit(event[end + 1])) {
-                ++end;
-                while (end < event.size() && IsDigit(event[end])) {
-                    ++end;
-                }
-                out += '#';
-            } else {
-                out.append(event.substr(i, end - i));
-            }
-            i = end;
-        } else if (event[i] == '\r' || event[i] == '\n') {
-            out += " / ";
-            i += (event[i] == '\r' && i + 1 < event.size() && event[i + 1] == '\n') ? 2 : 1;
-        } else {
-            out += event[i++];
-        }
-    }
-    return out;
-}
+namespace {
 
-std::string RedactedMessage(std::string_view text) {
-    constexpr size_t kOrderNumberDigits = 14;
+// The text with each number (digits, then perhaps a point and more digits) that keep refuses
+// written as "#", and each line break as " / ".
+template <typename Keep>
+std::string ReplaceNumbers(std::string_view text, Keep keep) {
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
-        if (!IsDigit(text[i])) {
-            out += text[i++];
-            continue;
-        }
-        size_t end = i;
-        while (end < text.size() && IsDigit(text[end])) {
-            ++end;
-        }
-        const bool orderNumber =
-            end - i == kOrderNumberDigits && (end == text.size() || text[end] != '.');
-        if (orderNumber) {
-            out.append(text.substr(i, end - i));
-        } else {
-            if (end + 1 < text.size() && text[end] == '.' && IsDigit(text[end + 1])) {
+        if (IsDigit(text[i])) {
+            size_t end = i;
+            while (end < text.size() && IsDigit(text[end])) {
+                ++end;
+            }
+            const size_t digits = end - i;
+            const bool point = end + 1 < text.size() && text[end] == '.' && IsDigit(text[end + 1]);
+            if (point) {
                 ++end;
                 while (end < text.size() && IsDigit(text[end])) {
                     ++end;
                 }
             }
-            out += '#';
+            if (keep(digits, point)) {
+                out.append(text.substr(i, end - i));
+            } else {
+                out += '#';
+            }
+            i = end;
+        } else if (text[i] == '\r' || text[i] == '\n') {
+            out += " / ";
+            i += (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+        } else {
+            out += text[i++];
         }
-        i = end;
     }
     return out;
+}
+
+}  // namespace
+
+std::string RedactedEvent(std::string_view event) {
+    // Amounts carry a decimal point; whole numbers (order numbers, counts) stay.
+    return ReplaceNumbers(event, [](size_t, bool point) { return !point; });
+}
+
+std::string RedactedMessage(std::string_view text) {
+    constexpr size_t kOrderNumberDigits = 14;
+    return ReplaceNumbers(
+        text, [](size_t digits, bool point) { return digits == kOrderNumberDigits && !point; });
 }
 
 void LogShownMessage(std::string_view kind, std::string_view text, std::string_view suffix) {

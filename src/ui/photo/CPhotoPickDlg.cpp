@@ -309,12 +309,10 @@ void CPhotoPickDlg::addClicked() {
     int scrollTo = -1;
     if (wholeFolder_->isChecked()) {
         std::vector<std::string> names;
-        std::vector<std::filesystem::path> sources;
         for (const QString& name : browser_->names()) {
-            sources.push_back(browser_->photoFile(int(names.size())));
             names.push_back(FromQt(name));
         }
-        selection_.addAll(names, folder, chosenService(), quantity, sources);
+        selection_.addAll(names, folder, chosenService(), quantity, browser_->photoFiles());
     } else {
         if (currentPhoto_.isEmpty()) {
             prompter_.tell(kTitleHint, kNoPhotoMessage);

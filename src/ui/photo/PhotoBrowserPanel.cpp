@@ -107,6 +107,15 @@ std::filesystem::path PhotoBrowserPanel::photoFile(int row) const {
     return folderPath_ / fileNames_[size_t(row)];
 }
 
+std::vector<std::filesystem::path> PhotoBrowserPanel::photoFiles() const {
+    std::vector<std::filesystem::path> files;
+    files.reserve(fileNames_.size());
+    for (const std::string& name : fileNames_) {
+        files.push_back(folderPath_ / name);
+    }
+    return files;
+}
+
 int PhotoBrowserPanel::currentRow() const {
     const QModelIndex current = list_->currentIndex();
     return current.isValid() ? current.row() : -1;
@@ -150,12 +159,7 @@ void PhotoBrowserPanel::listFolder(const std::filesystem::path& folder) {
         return;
     }
     if (!fileNames_.empty()) {
-        std::vector<std::filesystem::path> files;
-        files.reserve(fileNames_.size());
-        for (size_t row = 0; row < fileNames_.size(); ++row) {
-            files.push_back(photoFile(int(row)));
-        }
-        loader_->start(std::move(files));
+        loader_->start(photoFiles());
     }
 }
 

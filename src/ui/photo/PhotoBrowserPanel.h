@@ -45,6 +45,8 @@ public:
     QStringList names() const;
     // The file of a row of the list, by its name's real bytes; empty for no row.
     std::filesystem::path photoFile(int row) const;
+    // The files of every row, in the list's order.
+    std::vector<std::filesystem::path> photoFiles() const;
     // The row the operator is on, or -1.
     int currentRow() const;
     QListView* thumbnailList() const { return list_; }
