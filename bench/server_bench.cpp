@@ -1,9 +1,10 @@
 // The shop's database on a PostgreSQL server against the same data in the SQLite file, in one
 // run: 10,000 customers, 200,000 orders with 1,000,000 lines, 2,000 template services (100
 // customers with their own copy) and 50,000 deposit movements, copied to the server with
-// copy-to-server. Times a customer change, saving an order of 100 lines (durable commit on
-// both), the keystrokes of the customer search and listing every order, on each engine;
-// medians of wall-clock time (the server's own CPU time is another process's).
+// copy-to-server. Times a customer change (to one with its own prices and to one on the
+// shop's), saving an order of 100 lines (durable commit on both), the keystrokes of the
+// customer search and listing every order, on each engine; medians of wall-clock time (the
+// server's own CPU time is another process's).
 //
 // Usage: FOTODESK_BENCH_PG='host=... dbname=... user=...' server_bench [WORK_FOLDER]
 
@@ -39,7 +40,8 @@ constexpr int kRuns = 15;
 constexpr const char* kSchema = "fotodesk_bench";
 
 struct Figures {
-    Timing customerChange;
+    Timing customerChange;          // a customer with a price list of its own
+    Timing customerChangeTemplate;  // a customer on the shop's price list
     Timing save100;
     Timing keystroke;       // median of every typed keystroke
     Timing keystrokeWorst;  // the slowest typed keystroke (median over the runs)
@@ -65,6 +67,14 @@ Figures MeasureEngine(Database& db, BenchPrompter& prompter) {
             }
         },
         [&](int i) { desk.ChangeCustomer(CustomerName(i % kOwnPriceCustomers)); });
+    f.customerChangeTemplate = MedianOf(
+        kRuns,
+        [&](int) {
+            for (size_t row = 0; row < 10; ++row) {
+                desk.AddService(row);
+            }
+        },
+        [&](int i) { desk.ChangeCustomer(CustomerName(kOwnPriceCustomers + i)); });
 
     desk.ChangeCustomer(CustomerName(1));
     f.save100 = MedianOf(
@@ -160,7 +170,6 @@ int main(int argc, char** argv) {
             ServerSetup::CopyToServer(*fileDb, *target, "888");
             std::printf("copy-to-server of %d orders, %d lines: %.0f ms\n", kOrders,
                         kOrders * kLinesPerOrder, Millis(start));
-            target->execute("analyze");
         }
     }
     auto serverDb = Database::connect(inSchema);
@@ -171,6 +180,8 @@ int main(int argc, char** argv) {
     std::printf("%-38s %10s %10s %7s   %s\n", "operation (median wall ms)", "SQLite", "server", "x",
                 "target");
     Row("customer change, own prices", sqlite.customerChange, pg.customerChange, "<= 2x");
+    Row("customer change, shop's prices", sqlite.customerChangeTemplate, pg.customerChangeTemplate,
+        "<= 2x");
     Row("save an order of 100 lines (durable)", sqlite.save100, pg.save100, "<= 2x");
     Row("customer search keystroke", sqlite.keystroke, pg.keystroke, "<= 2x");
     Row("customer search, slowest keystroke", sqlite.keystrokeWorst, pg.keystrokeWorst, "<= 2x");

@@ -457,6 +457,10 @@ TEST_P(CustomerRecordsTest, TypedSearchGivesTheHitsOfAFreshQuery) {
     EXPECT_EQ(Names(fresh.hits()), (std::vector<std::string>{"Abc照相馆", "aBC", "xabcx"}));
     fresh.search(CustomerSearch::Name, "äp");
     EXPECT_TRUE(fresh.hits().empty());  // only ASCII letters match without case
+    fresh.search(CustomerSearch::Person, "Ä");
+    EXPECT_TRUE(fresh.hits().empty());
+    fresh.search(CustomerSearch::Person, "ä");
+    EXPECT_EQ(Names(fresh.hits()), (std::vector<std::string>{"Äpfel"}));
     fresh.search(CustomerSearch::Telephone, "");
     EXPECT_EQ(fresh.hits().size(), customers.size() - 1);  // NULL never matches
     EXPECT_TRUE(prompter.finished()) << prompter.report();

@@ -39,12 +39,13 @@ struct DialectCase {
     const char* name;
     const char* sql;
     const char* server;
+    LikeCase likeCase = LikeCase::FoldAscii;
 };
 
 class DialectTest : public ::testing::TestWithParam<DialectCase> {};
 
 TEST_P(DialectTest, TranslatesToTheServersDialect) {
-    EXPECT_EQ(TranslateForPostgres(GetParam().sql), GetParam().server);
+    EXPECT_EQ(TranslateForPostgres(GetParam().sql, GetParam().likeCase), GetParam().server);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,9 +55,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "select * from t where a=$1 and b=$2"},
         DialectCase{"QuotedTextsStay", "select '?', \"a?\" from t where a=? -- ?\n",
                     "select '?', \"a?\" from t where a=$1 -- ?\n"},
-        DialectCase{"LikeWithEscape",
-                    "select kh from c where kh like '%' || ? || '%' escape '\\' order by rowid",
-                    "select kh from c where kh ILIKE '%' || $1 || '%' escape '\\' order by rowid"},
+        DialectCase{"LikeWithTheServersEscape",
+                    "select kh from c where kh like ? escape '\\' order by rowid",
+                    "select kh from c where kh ILIKE $1 order by rowid"},
+        DialectCase{"LikeWithAnotherEscape", "select kh from c where kh like ? escape '!' and a=?",
+                    "select kh from c where kh ILIKE $1 escape '!' and a=$2"},
+        DialectCase{"ExactLike", "select kh from c where kh like ? escape '\\' order by rowid",
+                    "select kh from c where kh LIKE $1 order by rowid", LikeCase::Exact},
+        DialectCase{"ExactLikeKeepsLettersInTheStatementFolded",
+                    "select 1 from t where a like '%' || ? || 'x%' or b like '%' || ? || '%'",
+                    "select 1 from t where a ILIKE '%' || $1 || 'x%' ESCAPE '' or b LIKE '%' || "
+                    "$2 || '%' ESCAPE ''",
+                    LikeCase::Exact},
         DialectCase{"LikeWithoutEscape",
                     "SELECT a FROM l WHERE khmc LIKE '%' || ? || '%' AND lxdh = ? ORDER BY rowid",
                     "SELECT a FROM l WHERE khmc ILIKE '%' || $1 || '%' ESCAPE '' AND lxdh = $2 "
@@ -346,6 +356,13 @@ TEST_P(ServerOnlyTest, CopyToServerCarriesEveryRowItsOrderAndTheLedger) {
     ASSERT_EQ(customers.size(), 3u);
     EXPECT_EQ(customers[0].text("kh"), "乙");
     EXPECT_EQ(customers[2].text("qq"), "q");
+    // The copied tables have their statistics at once, before autovacuum comes round.
+    EXPECT_EQ(server
+                  ->query("select count(*) from pg_class where relname in ('lsdj','ywkd','yck')"
+                          " and relnamespace = current_schema()::regnamespace and reltuples < 0")
+                  .front()
+                  .at(0),
+              "0");
     // New movements and operators are numbered after the copied ones.
     const long long next = server->insert("yck", {{"kh", std::string("甲")}});
     EXPECT_EQ(next, 3);

@@ -72,10 +72,10 @@ std::vector<AuditEntry> AuditLog::Find(Database& db, const AuditFilter& filter) 
         params.emplace_back(filter.action);
     }
     if (!filter.text.empty()) {
-        append("(dx LIKE '%' || ? || '%' OR qz LIKE '%' || ? || '%' OR hz LIKE '%' || ? || '%')");
-        params.emplace_back(filter.text);
-        params.emplace_back(filter.text);
-        params.emplace_back(filter.text);
+        // The pattern is bound whole, not put together for every row.
+        append("(dx LIKE ? OR qz LIKE ? OR hz LIKE ?)");
+        const std::string pattern = "%" + filter.text + "%";
+        params.insert(params.end(), 3, pattern);
     }
     sql += " ORDER BY bh";
     db.scan(sql, params, [&](const RowCursor& row) {

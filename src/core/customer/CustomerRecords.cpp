@@ -240,7 +240,7 @@ void CustomerRecords::filter(const CustomerFields& boxes) {
         sql += values.empty() ? " where " : " and ";
         // A typed '%' or '_' matches itself, as in the customer search.
         sql += ContainsClause(column);
-        values.push_back(EscapeLike(*text));
+        values.push_back(ContainsPattern(*text));
     }
     sql += " order by rowid";
     try {

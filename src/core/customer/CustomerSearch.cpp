@@ -72,7 +72,7 @@ bool CustomerSearch::narrow(int field, const std::string& text,
     if (joint < text.size() && (static_cast<unsigned char>(text[joint]) & 0xC0) == 0x80) {
         return false;
     }
-    const std::string pattern = "%" + EscapeLike(text) + "%";
+    const std::string pattern = ContainsPattern(text);
     if (pattern.size() > db_.likePatternLimit()) {
         return false;  // the query fails on it and says so
     }
@@ -100,7 +100,7 @@ void CustomerSearch::query(int field, const std::string& text) {
     const std::string sql = std::string("select ") + CustomerFields::kSelectList +
                             " from custominfo where " + ContainsClause(kFields[field].column) +
                             " order by rowid";
-    db_.scan(sql, {EscapeLike(text)}, [&](const RowCursor& row) {
+    db_.scan(sql, {ContainsPattern(text)}, [&](const RowCursor& row) {
         CustomerRow& hit = hits_.emplace_back();
         hit.number = static_cast<int>(hits_.size());
         hit.fields.assign(row);

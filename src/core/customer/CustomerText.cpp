@@ -57,20 +57,21 @@ std::optional<float> ReadSinglePrice(std::string_view text) {
     return ParseWhole<float>(text, false);
 }
 
-std::string EscapeLike(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+std::string ContainsPattern(std::string_view text) {
+    std::string out = "%";
+    out.reserve(text.size() + 2);
     for (char c : text) {
         if (c == '%' || c == '_' || c == kLikeEscape) {
             out += kLikeEscape;
         }
         out += c;
     }
+    out += '%';
     return out;
 }
 
 std::string ContainsClause(std::string_view column) {
-    return std::string(column) + " like '%' || ? || '%' escape '\\'";
+    return std::string(column) + " like ? escape '\\'";
 }
 
 std::string DisplayDateTime(std::string_view stored) {

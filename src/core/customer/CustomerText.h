@@ -22,10 +22,12 @@ std::string DisplayDateTime(std::string_view stored);
 // The escape character of the customer searches: a typed '%' or '_' is matched as itself.
 inline constexpr char kLikeEscape = '\\';
 
-// The text with '%', '_' and the escape character escaped for ContainsClause.
-std::string EscapeLike(std::string_view text);
+// The like pattern of ContainsClause for a typed text: the text with '%', '_' and the escape
+// character escaped, between two '%'. Bound whole, so that the engine does not build the
+// pattern again for every row it compares.
+std::string ContainsPattern(std::string_view text);
 
-// "column like '%' || ? || '%' escape '\'": the bound, escaped text anywhere in the column.
+// "column like ? escape '\'", bound to ContainsPattern(text): the text anywhere in the column.
 std::string ContainsClause(std::string_view column);
 
 }  // namespace fotodesk

@@ -1,5 +1,6 @@
 #include "PostgresDialect.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <vector>
@@ -221,9 +222,12 @@ void TranslateAlterTable(std::vector<Token>& tokens, size_t from, size_t to) {
     }
 }
 
-// like -> ilike, with "escape ''" when the statement gives no escape character.
-void TranslateLike(std::vector<Token>& tokens, size_t at, size_t to) {
-    tokens[at].text = "ILIKE";
+// like -> ilike, or like where the case cannot matter, with "escape ''" when the statement
+// gives no escape character and without "escape '\'", the server's own escape character: a
+// named one is made into a pattern again for every row compared.
+void TranslateLike(std::vector<Token>& tokens, size_t at, size_t to, LikeCase likeCase) {
+    bool letterInPattern = false;
+    bool escapeGiven = false;
     int depth = 0;
     size_t i = NextSolid(tokens, at + 1);
     for (; i < to; ++i) {
@@ -234,9 +238,21 @@ void TranslateLike(std::vector<Token>& tokens, size_t at, size_t to) {
             if (--depth < 0) {
                 break;
             }
+        } else if (t.kind == Token::Quoted && t.text.front() == '\'') {
+            letterInPattern = letterInPattern || HasAsciiLetter(t.text);
         } else if (depth == 0 && t.kind == Token::Word) {
             if (Is(t, "escape")) {
-                return;
+                escapeGiven = true;
+                const size_t character = NextSolid(tokens, i + 1);
+                if (character < to && tokens[character].text == "'\\'") {
+                    size_t from = i;
+                    while (from > at + 1 && tokens[from - 1].kind == Token::Space) {
+                        --from;
+                    }
+                    tokens.erase(tokens.begin() + static_cast<long>(from),
+                                 tokens.begin() + static_cast<long>(character) + 1);
+                }
+                break;
             }
             static constexpr std::array kEnds = {"and",    "or",   "order", "group", "limit",
                                                  "having", "then", "when",  "else",  "end",
@@ -250,6 +266,10 @@ void TranslateLike(std::vector<Token>& tokens, size_t at, size_t to) {
             }
         }
     }
+    tokens[at].text = likeCase == LikeCase::Exact && !letterInPattern ? "LIKE" : "ILIKE";
+    if (escapeGiven) {
+        return;
+    }
     // Before the spaces that lead to the end.
     size_t insertAt = i;
     while (insertAt > at + 1 && tokens[insertAt - 1].kind == Token::Space) {
@@ -259,6 +279,11 @@ void TranslateLike(std::vector<Token>& tokens, size_t at, size_t to) {
 }
 
 }  // namespace
+
+bool HasAsciiLetter(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
 
 std::string FoldName(std::string_view name) {
     std::string folded(name);
@@ -270,7 +295,7 @@ std::string FoldName(std::string_view name) {
     return folded;
 }
 
-std::string TranslateForPostgres(std::string_view sql) {
+std::string TranslateForPostgres(std::string_view sql, LikeCase likeCase) {
     std::vector<Token> tokens = Tokenize(sql);
     size_t start = 0;
     while (start < tokens.size()) {
@@ -294,7 +319,7 @@ std::string TranslateForPostgres(std::string_view sql) {
             for (size_t i = start; i < end; ++i) {
                 if (Is(tokens[i], "like")) {
                     const size_t before = tokens.size();
-                    TranslateLike(tokens, i, end);
+                    TranslateLike(tokens, i, end, likeCase);
                     end += tokens.size() - before;
                 }
             }

@@ -206,6 +206,17 @@ PostgresEngine::Result PostgresEngine::runScript(const std::string& sql) {
     return result;
 }
 
+const std::string& PostgresEngine::translation(std::string_view sql, LikeCase likeCase) {
+    auto& translations = translations_[likeCase == LikeCase::Exact ? 1 : 0];
+    std::string key(sql);
+    auto it = translations.find(key);
+    if (it == translations.end()) {
+        std::string translated = TranslateForPostgres(sql, likeCase);
+        it = translations.emplace(std::move(key), std::move(translated)).first;
+    }
+    return it->second;
+}
+
 PostgresEngine::Result PostgresEngine::run(std::string_view sql, const SqlParams& params) {
     ensureConnected();
     std::vector<std::string> texts(params.size());
@@ -231,11 +242,14 @@ PostgresEngine::Result PostgresEngine::run(std::string_view sql, const SqlParams
         lengths[i] = static_cast<int>(texts[i].size());
     }
     const int count = static_cast<int>(params.size());
-    const std::string key(sql);
-    auto it = prepared_.find(key);
+    const bool letterBound = std::any_of(params.begin(), params.end(), [](const SqlValue& value) {
+        const auto* text = std::get_if<std::string>(&value);
+        return text && HasAsciiLetter(*text);
+    });
+    const std::string& translated =
+        translation(sql, letterBound ? LikeCase::FoldAscii : LikeCase::Exact);
+    auto it = prepared_.find(translated);
     if (it == prepared_.end()) {
-        // Translated once, when first seen; then the server keeps it prepared.
-        const std::string translated = TranslateForPostgres(sql);
         // Schema changes run unprepared and drop the prepared statements, whose result
         // columns they may change.
         const size_t start = translated.find_first_not_of(" \t\r\n");
@@ -253,10 +267,11 @@ PostgresEngine::Result PostgresEngine::run(std::string_view sql, const SqlParams
             }
             return result;
         }
+        // Then the server keeps it prepared.
         std::string name = "s" + std::to_string(prepared_.size() + 1);
         Result prepared(PQprepare(conn_, name.c_str(), translated.c_str(), 0, nullptr), PQclear);
         check(prepared);
-        it = prepared_.emplace(key, std::move(name)).first;
+        it = prepared_.emplace(translated, std::move(name)).first;
     }
     Result result(
         PQexecPrepared(conn_, it->second.c_str(), count, values.data(), lengths.data(), nullptr, 0),

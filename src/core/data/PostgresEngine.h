@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "DatabaseEngine.h"
+#include "PostgresDialect.h"
 
 struct pg_conn;
 struct pg_result;
@@ -52,6 +53,8 @@ private:
     explicit PostgresEngine(pg_conn* conn) : conn_(conn) {}
     void setUpSession();
     void ensureConnected();
+    // The server's text of a statement of the program's dialect, translated once.
+    const std::string& translation(std::string_view sql, LikeCase likeCase);
     Result run(std::string_view sql, const SqlParams& params);
     Result runScript(const std::string& sql);
     void check(const Result& result);
@@ -69,7 +72,9 @@ private:
     // notifies its changes (then the stamp needs no statement).
     std::string schema_;
     bool tablesNotify_ = false;
-    std::unordered_map<std::string, std::string> prepared_;    // statement -> prepared name
+    // Statement -> its translation, folding ASCII case in like ([0]) or not ([1]).
+    std::unordered_map<std::string, std::string> translations_[2];
+    std::unordered_map<std::string, std::string> prepared_;    // translation -> prepared name
     std::unordered_map<std::string, std::string> identities_;  // table -> identity column
 };
 

@@ -131,6 +131,21 @@ ServerSetup::CopyReport ServerSetup::CopyToServer(Database& source, Database& se
         Refuse("the copied deposits or debts do not add up to the file's; nothing was stored");
     }
     unit.commit();
+    // A bulk load leaves the server without statistics and with no page known all-visible
+    // until autovacuum comes round, and the plans a counter makes in that time may read whole
+    // tables. VACUUM cannot run inside a transaction, so it runs after the commit; the copy
+    // stands whether or not it succeeds.
+    std::string copied;
+    for (const auto& [table, rows] : report.rows) {
+        copied += (copied.empty() ? "" : ",") + QuoteIdentifier(FoldName(table));
+    }
+    try {
+        if (!copied.empty()) {
+            server.execute("vacuum (analyze) " + copied);
+        }
+    } catch (const DbError&) {
+        // Autovacuum does the same later.
+    }
     return report;
 }
 

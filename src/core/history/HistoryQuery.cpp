@@ -32,8 +32,9 @@ HistoryStatement BuildHistoryQuery(const HistoryFilter& filter) {
         statement.params.emplace_back(filter.orderNumber);
     }
     if (!filter.customer.empty()) {
-        append("khmc LIKE '%' || ? || '%'");
-        statement.params.emplace_back(filter.customer);
+        // The pattern is bound whole, not put together for every row.
+        append("khmc LIKE ?");
+        statement.params.emplace_back("%" + filter.customer + "%");
     }
     if (!filter.phone.empty()) {
         append("lxdh = ?");

@@ -20,12 +20,15 @@ CustomerPricing Catalogue::RefreshCustomerPricing() {
     CustomerPricing pricing;
     try {
         // One statement, one round trip to a server: whether the customer has price rows of
-        // its own, and its telephone.
+        // its own, and its telephone. The price rows are looked up as "the first owner at or
+        // after this name" in the owner index and compared here: a server's cached plan for
+        // "kh=? limit 1" expects a hit early in a whole-table scan (the few owners hold
+        // thousands of rows each) and reads every row for a customer who has none.
         Rows found = db_.query(
-            "select (select 1 from ywkd where kh=? limit 1),"
+            "select (select kh from ywkd where kh>=? order by kh limit 1),"
             " (select tel from custominfo where kh=? limit 1)",
             {currentCustomer_, currentCustomer_});
-        customerHasOwnPrices_ = !found.empty() && found.front().at(0).has_value();
+        customerHasOwnPrices_ = !found.empty() && found.front().at(0) == currentCustomer_;
         pricing.customerHasOwnPrices = customerHasOwnPrices_;
         if (customerHasOwnPrices_ && found.front().at(1)) {
             pricing.telephone = *found.front().at(1);
