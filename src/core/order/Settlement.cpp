@@ -119,7 +119,7 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
     // none of them, and the sheet keeps the order for another try.
     try {
         Database::Transaction unit(db_);
-        MoveToFreeNumber();
+        const bool numberIsFree = MoveToFreeNumber();
         if (byDeposit) {
             // The balance is read under the unit's write lock, never taken from the screen:
             // another window or counter may have booked since it was shown.
@@ -165,7 +165,7 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
                 }
             }
         }
-        if (!WriteOrder(orderTime_, *amounts)) {
+        if (!WriteOrder(orderTime_, *amounts, numberIsFree)) {
             return false;
         }
         unit.commit();
@@ -180,13 +180,13 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
     return true;
 }
 
-void Settlement::MoveToFreeNumber() {
+bool Settlement::MoveToFreeNumber() {
     if (!db_.sharedByCounters()) {
-        return;  // one counter: a taken number means a wrong clock, which WriteOrder reports
+        return false;  // one counter: a taken number means a wrong clock, which WriteOrder reports
     }
     std::optional<LocalDateTime> at = LocalDateTime::fromCompactText(counter_.orderNumber);
     if (!at) {
-        return;
+        return false;
     }
     std::string number = counter_.orderNumber;
     // The unit holds the write lock, so no other counter stores a number meanwhile.
@@ -195,6 +195,7 @@ void Settlement::MoveToFreeNumber() {
         number = at->compactText();
     }
     counter_.orderNumber = number;
+    return true;
 }
 
 bool Settlement::isStoredCustomer(const std::string& name) {
@@ -241,7 +242,8 @@ void InsertLines(Database& db, const std::vector<OrderLine>& lines, const std::s
 
 }  // namespace
 
-bool Settlement::WriteOrder(const LocalDateTime& orderTime, const Amounts& amounts) {
+bool Settlement::WriteOrder(const LocalDateTime& orderTime, const Amounts& amounts,
+                            bool numberIsFree) {
     const std::string& number = counter_.orderNumber;
     if (number.empty()) {
         prompter_.tell(kTitleApplication, kNumberMissingMessage);
@@ -253,8 +255,8 @@ bool Settlement::WriteOrder(const LocalDateTime& orderTime, const Amounts& amoun
         return false;
     }
     try {
-        Database::Transaction unit(db_);
-        if (!db_.query("select 1 from lsdj where dh=? limit 1", {number}).empty()) {
+        if (!numberIsFree &&
+            !db_.query("select 1 from lsdj where dh=? limit 1", {number}).empty()) {
             prompter_.tell(kTitleHint, kDuplicateNumberMessage);
             // The retry takes a fresh number from the clock; keeping the taken number would
             // refuse every retry until a restart.
@@ -276,7 +278,6 @@ bool Settlement::WriteOrder(const LocalDateTime& orderTime, const Amounts& amoun
                             {"zffs", std::string(kPaymentMethodNames[int(counter_.paymentMethod)])},
                             {"ssje", takings.taken.text()}});
         InsertLines(db_, sheet_.lines(), number);
-        unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());
         return false;

@@ -59,13 +59,15 @@ public:
         std::string discount;
     };
 
-    // Stores the header and the lines of the order on screen at the given time; throws
-    // nothing. Shows the message of a failed check or database error and returns false.
-    // Runs inside the caller's transaction when there is one.
-    bool WriteOrder(const LocalDateTime& orderTime, const Amounts& amounts);
+    // Stores the header and the lines of the order on screen at the given time, inside the
+    // save's unit; throws nothing. Shows the message of a failed check or database error and
+    // returns false; the caller's unit then stores nothing. numberIsFree: the order number was
+    // found free inside this unit, and is not looked up again.
+    bool WriteOrder(const LocalDateTime& orderTime, const Amounts& amounts, bool numberIsFree);
     // On a database that several counters share, a number another counter has stored moves
     // to the next free second, in the same 14-digit form; called inside the save's unit.
-    void MoveToFreeNumber();
+    // True when it found the number free; false when it did not look (one counter).
+    bool MoveToFreeNumber();
 
     // "只打印小票" up to the print: rights, then the order time := now. True when the receipt
     // may be printed.
