@@ -84,21 +84,16 @@ public:
 
 private:
     // The new installation is made and upgraded once per build of the test program and kept
-    // beside the other temporary files, named after the program and its build time; each test
-    // copies it. Making it costs a password hash and the syncs of a few hundred statements,
-    // and ctest starts a process for every test.
+    // beside the program, in the build folder; each test copies it. Making it costs a password
+    // hash and the syncs of a few hundred statements, and ctest starts a process for every
+    // test. A template older than the program is made again.
     static const std::filesystem::path& UpgradedTemplate() {
         static const std::filesystem::path made = [] {
+            const auto program = std::filesystem::read_symlink("/proc/self/exe");
+            const std::filesystem::path file = program.string() + ".template.mdb";
             std::error_code ec;
-            const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
-            const auto built = std::filesystem::last_write_time(program, ec);
-            const std::string key = program.string() + "|" +
-                                    std::to_string(built.time_since_epoch().count()) + "|" +
-                                    kTestAdminPassword;
-            const std::filesystem::path file =
-                std::filesystem::temp_directory_path() /
-                ("fotodesk-test-db-" + std::to_string(std::hash<std::string>{}(key)) + ".mdb");
-            if (std::filesystem::exists(file, ec)) {
+            const auto templateTime = std::filesystem::last_write_time(file, ec);
+            if (!ec && templateTime > std::filesystem::last_write_time(program)) {
                 return file;
             }
             TempFolder scratch;
