@@ -52,7 +52,8 @@ class CataloguePricingTest : public CatalogueTest,
                              public ::testing::WithParamInterface<PricingCase> {};
 
 // "有价" has its own rows and a telephone; "无价" is on file with a telephone but has no rows;
-// "无电话" has rows but no telephone; "路人" is not on file at all.
+// "无电话" has rows but no telephone; "路人" is not on file at all; "有" only begins an
+// owner's name.
 TEST_P(CataloguePricingTest, OwnRowsDecidePricesAndTelephone) {
     t.db().execute(
         "insert into custominfo(kh,tel) values('有价','138'),('无价','139'),('无电话',NULL)");
@@ -79,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PricingCase{"guest", "guest", false, std::nullopt, "1.00"},
                       PricingCase{"unknown", "路人", false, std::nullopt, "1.00"},
                       PricingCase{"onFileWithoutRows", "无价", false, std::nullopt, "1.00"},
+                      // The owner next in the index is another customer.
+                      PricingCase{"prefixOfAnOwner", "有", false, std::nullopt, "1.00"},
                       PricingCase{"ownRows", "有价", true, std::string("138"), "0.80"},
                       PricingCase{"ownRowsNoTelephone", "无电话", true, std::nullopt, "0.90"}),
     [](const auto& info) { return std::string(info.param.name); });
