@@ -468,7 +468,7 @@ TEST(DepositReceiptTest, LaysOutTheTitleAndSevenLines) {
     // A page that holds only the title and three lines moves the rest onto the next one.
     fotodesk::testing::RecordingCanvas small;
     const int height = title + 3 * (line + 10) + 10;
-    EXPECT_EQ(DepositReceipt::draw(small, data, {0, 10, 100, 10 + height}, 10, dpi), 2);
+    EXPECT_EQ(DepositReceipt::draw(small, data, {0, 10, 2000, 10 + height}, 10, dpi), 2);
     std::string smallRecord = small.record();
     size_t page = smallRecord.find("page\n");
     ASSERT_NE(page, std::string::npos);
@@ -477,6 +477,30 @@ TEST(DepositReceiptTest, LaysOutTheTitleAndSevenLines) {
         smallRecord.find("page\ntext 0,10 [" + std::to_string(line) + " 400 宋体] 金额：+100"),
         std::string::npos)
         << smallRecord;
+}
+
+// A name or remark longer than the printable width (here 48 mm at 203 dpi, as a printer
+// driver that clips the page to its roll gives it) goes on in further lines within that width,
+// each line under the one before, and nothing of it is lost.
+TEST(DepositReceiptTest, LongLinesWrapWithinThePaper) {
+    const std::string name = "王小明数码影像冲印中心(东门店)";
+    const std::string remark = "预存五百送五十，赠送部分不退，请于年底前用完 thanks";
+    DepositReceiptData data{name, "2024/03/05 09:07:01", "充值", "+500", "550.00", "店员", remark};
+    const int dpi = 203;
+    const DrawRect roll{8, 8, 8 + 384, 4000};
+    fotodesk::testing::RecordingCanvas canvas;
+    EXPECT_EQ(DepositReceipt::draw(canvas, data, roll, 5, dpi), 1);
+    std::string joined;
+    int lastY = -1;
+    for (const auto& text : canvas.texts()) {
+        EXPECT_LE(text.width, roll.right - roll.left) << text.text;
+        EXPECT_GT(text.y, lastY) << text.text;
+        lastY = text.y;
+        joined += text.text;
+    }
+    EXPECT_NE(joined.find("客户名称：" + name + "时间："), std::string::npos) << joined;
+    EXPECT_NE(joined.find("备注：" + remark), std::string::npos) << joined;
+    EXPECT_GT(canvas.texts().size(), DepositReceipt::lines(data).size());
 }
 
 TEST(DepositReceiptTest, SettingsComeFromAnExistingFileOnly) {

@@ -2,6 +2,7 @@
 
 #include "print/FontSpec.h"
 #include "print/PrintSettingsKeys.h"
+#include "print/WrapText.h"
 
 #include "common/DataFolder.h"
 #include "common/NumberText.h"
@@ -47,18 +48,28 @@ int DepositReceipt::draw(Canvas& canvas, const DepositReceiptData& data, const D
     int pages = 1;
     int y = rect.top;
     bool title = true;
+    const int room = rect.right - rect.left;
     for (const std::string& text : lines(data)) {
         const FontSpec& font = title ? titleFont : lineFont;
         title = false;
-        const int height = canvas.measure(text, font).height;
-        // The page test compares with the rectangle's height, as the order receipt does.
-        if (y + height > rect.bottom - rect.top) {
-            canvas.newPage();
-            ++pages;
-            y = rect.top;
+        // A long name or remark goes on in further lines within the paper's width, as the
+        // order receipt's cells do; margins wider than the paper leave the text one line.
+        const std::vector<std::string> parts =
+            room <= 0 ? std::vector<std::string>{text}
+                      : WrapText(text, room, [&](std::string_view part) {
+                            return canvas.measure(std::string(part), font).width;
+                        });
+        for (const std::string& part : parts) {
+            const int height = canvas.measure(part, font).height;
+            // The page test compares with the rectangle's height, as the order receipt does.
+            if (y + height > rect.bottom - rect.top) {
+                canvas.newPage();
+                ++pages;
+                y = rect.top;
+            }
+            canvas.drawText(rect.left, y, part, font);
+            y += lineGap + height;
         }
-        canvas.drawText(rect.left, y, text, font);
-        y += lineGap + height;
     }
     return pages;
 }
