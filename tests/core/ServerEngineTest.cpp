@@ -67,6 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "select 1 from t where a ILIKE '%' || $1 || 'x%' ESCAPE '' or b LIKE '%' || "
                     "$2 || '%' ESCAPE ''",
                     LikeCase::Exact},
+        DialectCase{"ExactLikeKeepsAColumnPatternFolded",
+                    "select 1 from t, p where a like p.x || ? and b like lower(?)",
+                    "select 1 from t, p where a ILIKE p.x || $1 ESCAPE '' and b ILIKE lower($2) "
+                    "ESCAPE ''",
+                    LikeCase::Exact},
         DialectCase{"LikeWithoutEscape",
                     "SELECT a FROM l WHERE khmc LIKE '%' || ? || '%' AND lxdh = ? ORDER BY rowid",
                     "SELECT a FROM l WHERE khmc ILIKE '%' || $1 || '%' ESCAPE '' AND lxdh = $2 "

@@ -226,7 +226,9 @@ void TranslateAlterTable(std::vector<Token>& tokens, size_t from, size_t to) {
 // gives no escape character and without "escape '\'", the server's own escape character: a
 // named one is made into a pattern again for every row compared.
 void TranslateLike(std::vector<Token>& tokens, size_t at, size_t to, LikeCase likeCase) {
-    bool letterInPattern = false;
+    // Case matters when the pattern is not only bound texts and quoted texts without letters:
+    // a column or function in it may give letters of any case.
+    bool caseMatters = false;
     bool escapeGiven = false;
     int depth = 0;
     size_t i = NextSolid(tokens, at + 1);
@@ -238,22 +240,21 @@ void TranslateLike(std::vector<Token>& tokens, size_t at, size_t to, LikeCase li
             if (--depth < 0) {
                 break;
             }
-        } else if (t.kind == Token::Quoted && t.text.front() == '\'') {
-            letterInPattern = letterInPattern || HasAsciiLetter(t.text);
-        } else if (depth == 0 && t.kind == Token::Word) {
-            if (Is(t, "escape")) {
-                escapeGiven = true;
-                const size_t character = NextSolid(tokens, i + 1);
-                if (character < to && tokens[character].text == "'\\'") {
-                    size_t from = i;
-                    while (from > at + 1 && tokens[from - 1].kind == Token::Space) {
-                        --from;
-                    }
-                    tokens.erase(tokens.begin() + static_cast<long>(from),
-                                 tokens.begin() + static_cast<long>(character) + 1);
+        } else if (t.kind == Token::Quoted) {
+            caseMatters = caseMatters || t.text.front() != '\'' || HasAsciiLetter(t.text);
+        } else if (depth == 0 && Is(t, "escape")) {
+            escapeGiven = true;
+            const size_t character = NextSolid(tokens, i + 1);
+            if (character < to && tokens[character].text == "'\\'") {
+                size_t from = i;
+                while (from > at + 1 && tokens[from - 1].kind == Token::Space) {
+                    --from;
                 }
-                break;
+                tokens.erase(tokens.begin() + static_cast<long>(from),
+                             tokens.begin() + static_cast<long>(character) + 1);
             }
+            break;
+        } else if (t.kind == Token::Word) {
             static constexpr std::array kEnds = {"and",    "or",   "order", "group", "limit",
                                                  "having", "then", "when",  "else",  "end",
                                                  "union",  "not",  "is",    "offset"};
@@ -261,12 +262,13 @@ void TranslateLike(std::vector<Token>& tokens, size_t at, size_t to, LikeCase li
             for (const char* word : kEnds) {
                 end = end || Is(t, word);
             }
-            if (end) {
+            if (depth == 0 && end) {
                 break;
             }
+            caseMatters = true;
         }
     }
-    tokens[at].text = likeCase == LikeCase::Exact && !letterInPattern ? "LIKE" : "ILIKE";
+    tokens[at].text = likeCase == LikeCase::Exact && !caseMatters ? "LIKE" : "ILIKE";
     if (escapeGiven) {
         return;
     }

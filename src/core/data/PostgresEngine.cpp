@@ -267,7 +267,7 @@ PostgresEngine::Result PostgresEngine::run(std::string_view sql, const SqlParams
             }
             return result;
         }
-        // Then the server keeps it prepared.
+        // Prepared once per connection; the server keeps it.
         std::string name = "s" + std::to_string(prepared_.size() + 1);
         Result prepared(PQprepare(conn_, name.c_str(), translated.c_str(), 0, nullptr), PQclear);
         check(prepared);
