@@ -245,7 +245,7 @@ int RunWindows(bool attached, const std::filesystem::path& folder, int runs) {
         ui::CPhotoPickDlg dialog(*db, prompter, clock, data, "guest", false);
         dialog.show();
         Settle();
-        dialog.browser()->chooseFolder(QString::fromStdString((folder / "照片").string()));
+        dialog.browser()->chooseFolder(folder / "照片");
         QListView* list = dialog.browser()->thumbnailList();
         list->setCurrentIndex(list->model()->index(0, 0));
         Control<QCheckBox>(&dialog, ui::CPhotoPickDlg::kWholeFolder)->setChecked(true);

@@ -360,7 +360,7 @@ private slots:
         CPhotoPickDlg dialog(db_->db(), prompter, clock, db_->dataFolder(), "guest", false);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.browser()->chooseFolder(QString::fromStdString(photos.string()));
+        dialog.browser()->chooseFolder(photos);
         QListView* list = dialog.browser()->thumbnailList();
         QCOMPARE(list->model()->rowCount(), kRows);
         list->setCurrentIndex(list->model()->index(0, 0));

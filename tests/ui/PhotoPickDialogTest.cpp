@@ -93,7 +93,7 @@ private slots:
                  QStringLiteral("确认提交"));
 
         // The folder lists its images at once; the pictures fill in.
-        dialog.browser()->chooseFolder(QString::fromStdString(shoot.string()));
+        dialog.browser()->chooseFolder(shoot);
         QStringList expected;
         for (const char* name : kGood) {
             expected << QString::fromUtf8(name);
@@ -178,7 +178,7 @@ private slots:
         CPhotoPickDlg dialog(t.db(), prompter, clock, t.dataFolder(), "guest", false);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.browser()->chooseFolder(QString::fromStdString(shoot.string()));
+        dialog.browser()->chooseFolder(shoot);
 
         auto* showPreview = Control<QCheckBox>(&dialog, CPhotoPickDlg::kShowPreview);
         showPreview->setChecked(true);
@@ -283,10 +283,10 @@ private slots:
         CPhotoPickDlg dialog(t.db(), prompter, clock, t.dataFolder(), "guest", false);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.browser()->chooseFolder(QString::fromStdString(big.string()));
+        dialog.browser()->chooseFolder(big);
         QCOMPARE(dialog.browser()->names().size(), 40);
         QTest::qWait(30);
-        dialog.browser()->chooseFolder(QString::fromStdString(other.string()));
+        dialog.browser()->chooseFolder(other);
         QCOMPARE(dialog.browser()->names(), (QStringList{"a.jpg", "b.jpg"}));
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.browser()->makingThumbnails(), 20000);
         QTest::qWait(50);
@@ -298,11 +298,11 @@ private slots:
         prompter.expectTell("提示", QString::fromUtf8(PhotoBrowserPanel::kUnreadableFolderMessage)
                                         .replace(QStringLiteral("%1"), gone)
                                         .toStdString());
-        dialog.browser()->chooseFolder(gone);
+        dialog.browser()->chooseFolder(t.folder() / "gone");
         QVERIFY(dialog.browser()->names().isEmpty());
 
         // Closing while a big folder is in work stops the worker and returns promptly.
-        dialog.browser()->chooseFolder(QString::fromStdString(big.string()));
+        dialog.browser()->chooseFolder(big);
         QElapsedTimer timer;
         timer.start();
         dialog.reject();

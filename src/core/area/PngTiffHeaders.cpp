@@ -1,5 +1,6 @@
 #include "PngTiffHeaders.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -21,20 +22,9 @@ uint32_t Be32(const unsigned char* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-uint32_t Crc32(const unsigned char* data, size_t size) {
-    uint32_t crc = 0xFFFFFFFF;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-        }
-    }
-    return ~crc;
-}
-
 // The chunk's type and data followed by its CRC, as read from the file, agree.
 bool CrcMatches(const unsigned char* typeAndData, size_t size) {
-    return Crc32(typeAndData, size) == Be32(typeAndData + size);
+    return PngCrc(typeAndData, size) == Be32(typeAndData + size);
 }
 
 bool IsChunkType(const unsigned char* type) {
@@ -86,6 +76,25 @@ HeaderReading Read(const StoredImageSize& size) {
 }
 
 }  // namespace
+
+uint32_t PngCrc(const unsigned char* data, size_t size) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
 
 bool StartsLikePng(const unsigned char* data, size_t size) {
     static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

@@ -29,6 +29,9 @@ struct TiffByteOrder {
     }
 };
 
+// The CRC-32 a PNG chunk carries, computed over the chunk's type and data.
+uint32_t PngCrc(const unsigned char* data, size_t size);
+
 // Whether the first bytes are a PNG signature or a classic TIFF byte-order mark.
 bool StartsLikePng(const unsigned char* data, size_t size);
 bool StartsLikeTiff(const unsigned char* data, size_t size);

@@ -206,15 +206,11 @@ PostgresEngine::Result PostgresEngine::runScript(const std::string& sql) {
     return result;
 }
 
-const std::string& PostgresEngine::translation(std::string_view sql, LikeCase likeCase) {
-    auto& translations = translations_[likeCase == LikeCase::Exact ? 1 : 0];
-    std::string key(sql);
-    auto it = translations.find(key);
-    if (it == translations.end()) {
-        std::string translated = TranslateForPostgres(sql, likeCase);
-        it = translations.emplace(std::move(key), std::move(translated)).first;
-    }
-    return it->second;
+std::string PostgresEngine::prepare(const std::string& translated) {
+    std::string name = "s" + std::to_string(++preparedCount_);
+    Result prepared(PQprepare(conn_, name.c_str(), translated.c_str(), 0, nullptr), PQclear);
+    check(prepared);
+    return name;
 }
 
 PostgresEngine::Result PostgresEngine::run(std::string_view sql, const SqlParams& params) {
@@ -242,14 +238,10 @@ PostgresEngine::Result PostgresEngine::run(std::string_view sql, const SqlParams
         lengths[i] = static_cast<int>(texts[i].size());
     }
     const int count = static_cast<int>(params.size());
-    const bool letterBound = std::any_of(params.begin(), params.end(), [](const SqlValue& value) {
-        const auto* text = std::get_if<std::string>(&value);
-        return text && HasAsciiLetter(*text);
-    });
-    const std::string& translated =
-        translation(sql, letterBound ? LikeCase::FoldAscii : LikeCase::Exact);
-    auto it = prepared_.find(translated);
+    auto it = prepared_.find(std::string(sql));
     if (it == prepared_.end()) {
+        // Translated and prepared once per connection, when first seen; the server keeps it.
+        const std::string translated = TranslateForPostgres(sql);
         // Schema changes run unprepared and drop the prepared statements, whose result
         // columns they may change.
         const size_t start = translated.find_first_not_of(" \t\r\n");
@@ -267,14 +259,29 @@ PostgresEngine::Result PostgresEngine::run(std::string_view sql, const SqlParams
             }
             return result;
         }
-        // Prepared once per connection; the server keeps it.
-        std::string name = "s" + std::to_string(prepared_.size() + 1);
-        Result prepared(PQprepare(conn_, name.c_str(), translated.c_str(), 0, nullptr), PQclear);
-        check(prepared);
-        it = prepared_.emplace(translated, std::move(name)).first;
+        Prepared statement;
+        statement.name = prepare(translated);
+        // A statement without a like reads the same either way and is prepared once.
+        if (TranslateForPostgres(sql, LikeCase::Exact) == translated) {
+            statement.exactName = statement.name;
+        }
+        it = prepared_.emplace(std::string(sql), std::move(statement)).first;
+    }
+    Prepared& statement = it->second;
+    std::string* name = &statement.name;
+    // With a like, and no bound text with an ASCII letter, the plain like finds the same rows.
+    if (statement.exactName != statement.name &&
+        std::none_of(params.begin(), params.end(), [](const SqlValue& value) {
+            const auto* text = std::get_if<std::string>(&value);
+            return text && HasAsciiLetter(*text);
+        })) {
+        name = &statement.exactName;
+        if (name->empty()) {
+            *name = prepare(TranslateForPostgres(sql, LikeCase::Exact));
+        }
     }
     Result result(
-        PQexecPrepared(conn_, it->second.c_str(), count, values.data(), lengths.data(), nullptr, 0),
+        PQexecPrepared(conn_, name->c_str(), count, values.data(), lengths.data(), nullptr, 0),
         PQclear);
     check(result);
     return result;

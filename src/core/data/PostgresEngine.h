@@ -53,8 +53,8 @@ private:
     explicit PostgresEngine(pg_conn* conn) : conn_(conn) {}
     void setUpSession();
     void ensureConnected();
-    // The server's text of a statement of the program's dialect, translated once.
-    const std::string& translation(std::string_view sql, LikeCase likeCase);
+    // Prepares a statement in the server's dialect under a new name, which it returns.
+    std::string prepare(const std::string& translated);
     Result run(std::string_view sql, const SqlParams& params);
     Result runScript(const std::string& sql);
     void check(const Result& result);
@@ -72,9 +72,14 @@ private:
     // notifies its changes (then the stamp needs no statement).
     std::string schema_;
     bool tablesNotify_ = false;
-    // Statement -> its translation, folding ASCII case in like ([0]) or not ([1]).
-    std::unordered_map<std::string, std::string> translations_[2];
-    std::unordered_map<std::string, std::string> prepared_;    // translation -> prepared name
+    // A statement's prepared forms: like folding ASCII case, for bound texts with an ASCII
+    // letter, and plain like (LikeCase::Exact) for the others, prepared when first needed.
+    struct Prepared {
+        std::string name;
+        std::string exactName;
+    };
+    std::unordered_map<std::string, Prepared> prepared_;  // statement -> its prepared forms
+    long long preparedCount_ = 0;
     std::unordered_map<std::string, std::string> identities_;  // table -> identity column
 };
 

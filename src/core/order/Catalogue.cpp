@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
+#include <numeric>
 #include <tuple>
 
 #include "common/NumberText.h"
@@ -73,9 +74,7 @@ void Catalogue::LoadCatalogue(const std::string& type) {
             categories_.push_back(std::move(category));
         }
         std::vector<size_t> order(rows.size());
-        for (size_t i = 0; i < order.size(); ++i) {
-            order[i] = i;
-        }
+        std::iota(order.begin(), order.end(), size_t{0});
         std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
             // std::string compares bytes as unsigned, as both engines order text here.
             return std::tie(rows[a].at(0), rows[a].at(1), rowIds[a]) <

@@ -50,8 +50,12 @@ bool CanDecode(const std::filesystem::path& file) {
     return IsAllowedLoader(loader);
 }
 
-// Pixel size of the file as it is shown, that is after its orientation tag is applied.
+// Pixel size of the file as it is shown, that is after its orientation tag is applied;
+// nothing for a file of a type that is not decoded.
 std::optional<std::pair<int, int>> UprightSize(const std::filesystem::path& file) {
+    if (!CanDecode(file)) {
+        return std::nullopt;
+    }
     VipsImageRef header(vips_image_new_from_file(file.c_str(), "access", VIPS_ACCESS_SEQUENTIAL,
                                                  "fail_on", VIPS_FAIL_ON_ERROR, nullptr));
     if (header.get() == nullptr) {
@@ -77,11 +81,6 @@ std::optional<RgbImage> Decode(const std::filesystem::path& file, int width, int
     return ToRgbImage(image, stop);
 }
 
-// The thumbnail a camera stored in the photo's header (EXIF, or a JFIF extension), turned
-// upright by the photo's orientation and stretched into the photo's rectangle of the cell.
-// Nothing when the photo has none, when it is smaller than that rectangle or of another
-// shape (some cameras letterbox a wide photo into a 4:3 thumbnail), or when it does not
-// decode cleanly: the photo itself is then decoded.
 // A picture stored as an EXIF orientation (1 to 8) says, turned and mirrored upright.
 RgbImage Upright(const RgbImage& stored, int orientation) {
     if (orientation < 2 || orientation > 8) {
@@ -131,6 +130,11 @@ RgbImage Upright(const RgbImage& stored, int orientation) {
     return out;
 }
 
+// The thumbnail a camera stored in the photo's header (EXIF, or a JFIF extension), turned
+// upright by the photo's orientation and stretched into the photo's rectangle of the cell.
+// Nothing when the photo has none, when it is smaller than that rectangle or of another
+// shape (some cameras letterbox a wide photo into a 4:3 thumbnail), or when it does not
+// decode cleanly: the photo itself is then decoded.
 std::optional<RgbImage> EmbeddedThumbnail(const std::filesystem::path& file, PixelRect& rect,
                                           const std::atomic<bool>* stop) {
     HeaderFile header(file);
@@ -171,6 +175,21 @@ std::optional<RgbImage> EmbeddedThumbnail(const std::filesystem::path& file, Pix
     return StretchRgbImage(upright, rect.width, rect.height);
 }
 
+// The photo's picture for its rectangle of the cell, decoded from the photo itself.
+std::optional<RgbImage> FromPhoto(const std::filesystem::path& file, PixelRect& rect,
+                                  const std::atomic<bool>* stop) {
+    const auto size = UprightSize(file);
+    if (!size) {
+        return std::nullopt;
+    }
+    rect = ThumbnailRect(size->first, size->second);
+    if (rect.empty()) {
+        return std::nullopt;
+    }
+    // The image is stretched into exactly the rectangle the geometry gives.
+    return Decode(file, rect.width, rect.height, VIPS_SIZE_FORCE, stop);
+}
+
 // Whether a photo size given by a cache entry is the upright size of its thumbnail's photo:
 // the shapes agree within a pixel of the thumbnail. Some programs give the size before the
 // orientation tag is applied; the photo's header is then read instead.
@@ -200,9 +219,6 @@ std::optional<RgbImage> FromNormalThumbnail(const std::filesystem::path& file,
         // A current entry is all that is needed: the photo itself is not opened.
         size = std::make_pair(entry->imageWidth, entry->imageHeight);
     } else {
-        if (!CanDecode(file)) {
-            return std::nullopt;
-        }
         size = UprightSize(file);
         if (!size) {
             return std::nullopt;
@@ -233,25 +249,9 @@ std::optional<RgbImage> PhotoDecoder::thumbnail(const std::filesystem::path& fil
                                                 const ThumbnailCache* cache) {
     PixelRect rect;
     std::optional<RgbImage> picture = EmbeddedThumbnail(file, rect, stop);
-    if (!picture && cache != nullptr) {
-        picture = FromNormalThumbnail(file, *cache, rect, stop);
-        if (!picture) {
-            return std::nullopt;
-        }
-    } else if (!picture) {
-        if (!CanDecode(file)) {
-            return std::nullopt;
-        }
-        const auto size = UprightSize(file);
-        if (!size) {
-            return std::nullopt;
-        }
-        rect = ThumbnailRect(size->first, size->second);
-        if (rect.empty()) {
-            return std::nullopt;
-        }
-        // The image is stretched into exactly the rectangle the geometry gives.
-        picture = Decode(file, rect.width, rect.height, VIPS_SIZE_FORCE, stop);
+    if (!picture) {
+        picture = cache != nullptr ? FromNormalThumbnail(file, *cache, rect, stop)
+                                   : FromPhoto(file, rect, stop);
         if (!picture) {
             return std::nullopt;
         }

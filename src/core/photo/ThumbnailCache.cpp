@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "VipsPixels.h"
+#include "area/PngTiffHeaders.h"
 #include "common/EventLog.h"
 #include "common/VipsStartup.h"
 
@@ -145,23 +146,9 @@ std::optional<Number> ParseWhole(const std::optional<std::string>& text) {
     return value;
 }
 
-std::uint32_t Crc32(std::string_view bytes) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc = table[(crc ^ std::uint8_t(byte)) & 0xFF] ^ (crc >> 8);
-    }
-    return crc ^ 0xFFFFFFFFu;
+// The CRC of a chunk's type and data.
+std::uint32_t ChunkCrc(std::string_view bytes) {
+    return PngCrc(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 void PutBigEndian(std::string& out, std::uint32_t value) {
@@ -177,22 +164,22 @@ std::uint32_t GetBigEndian(std::string_view bytes, size_t at) {
            std::uint32_t(std::uint8_t(bytes[at + 3]));
 }
 
-constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1A\n", 8};
+constexpr size_t kPngSignatureSize = 8;
 
 // Whether the bytes are a whole PNG: the signature, then chunks whose checksums hold, up to
 // the end chunk. The decoder does not always report a damaged tail, the checksums do.
 bool IsWholePng(std::string_view png) {
-    if (!png.starts_with(kPngSignature)) {
+    if (!StartsLikePng(reinterpret_cast<const unsigned char*>(png.data()), png.size())) {
         return false;
     }
-    size_t at = kPngSignature.size();
+    size_t at = kPngSignatureSize;
     while (png.size() - at >= 12) {
         const std::uint32_t length = GetBigEndian(png, at);
         if (length > png.size() - at - 12) {
             return false;
         }
         const std::string_view typeAndData = png.substr(at + 4, 4 + size_t(length));
-        if (Crc32(typeAndData) != GetBigEndian(png, at + 8 + length)) {
+        if (ChunkCrc(typeAndData) != GetBigEndian(png, at + 8 + length)) {
             return false;
         }
         if (typeAndData.starts_with("IEND")) {
@@ -212,7 +199,7 @@ std::string TextChunk(std::string_view key, std::string_view value) {
     std::string chunk;
     PutBigEndian(chunk, std::uint32_t(body.size() - 4));
     chunk += body;
-    PutBigEndian(chunk, Crc32(body));
+    PutBigEndian(chunk, ChunkCrc(body));
     return chunk;
 }
 
@@ -233,7 +220,8 @@ std::optional<std::string> EncodePng(const RgbImage& thumbnail,
     g_free(buffer);
     // Signature (8 bytes), then the header chunk: length, "IHDR", 13 bytes, CRC.
     constexpr size_t kAfterHeader = 8 + 4 + 4 + 13 + 4;
-    if (png.size() < kAfterHeader || !png.starts_with(kPngSignature) ||
+    if (png.size() < kAfterHeader ||
+        !StartsLikePng(reinterpret_cast<const unsigned char*>(png.data()), png.size()) ||
         png.compare(12, 4, "IHDR") != 0) {
         return std::nullopt;
     }
@@ -348,8 +336,8 @@ bool ThumbnailCache::store(const std::filesystem::path& file, std::int64_t mtime
         EncodePng(thumbnail, {{kUriKey, uri},
                               {kMTimeKey, std::to_string(mtime)},
                               {"Thumb::Size", std::to_string(fileSize)},
-                              {"Thumb::Image::Width", std::to_string(imageWidth)},
-                              {"Thumb::Image::Height", std::to_string(imageHeight)},
+                              {kImageWidthKey, std::to_string(imageWidth)},
+                              {kImageHeightKey, std::to_string(imageHeight)},
                               {"Software", "fotodesk"}});
     if (!png) {
         return false;

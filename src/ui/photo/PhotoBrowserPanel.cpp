@@ -81,11 +81,7 @@ PhotoBrowserPanel::PhotoBrowserPanel(Prompter& prompter, QWidget* parent)
     layout->addWidget(splitter);
 }
 
-void PhotoBrowserPanel::chooseFolder(const QString& folder) {
-    chooseFolderPath(FromQt(folder));
-}
-
-void PhotoBrowserPanel::chooseFolderPath(const std::filesystem::path& folder) {
+void PhotoBrowserPanel::chooseFolder(const std::filesystem::path& folder) {
     const QModelIndex index = folders_->indexOf(folder);
     if (index.isValid()) {
         tree_->setCurrentIndex(index);
@@ -94,6 +90,10 @@ void PhotoBrowserPanel::chooseFolderPath(const std::filesystem::path& folder) {
     if (folderPath_ != folder) {
         listFolder(folder);
     }
+}
+
+QString PhotoBrowserPanel::folder() const {
+    return ToQt(ReadableName(folderPath_.string()));
 }
 
 QStringList PhotoBrowserPanel::names() const {
@@ -141,7 +141,6 @@ void PhotoBrowserPanel::listFolder(const std::filesystem::path& folder) {
     // late results are dropped by their run number.
     loader_->stop();
     folderPath_ = folder;
-    folder_ = ToQt(ReadableName(folder.string()));
     PhotoFolder::Listing listing = PhotoFolder::list(folder);
     QStringList names;
     names.reserve(qsizetype(listing.names.size()));
@@ -154,8 +153,8 @@ void PhotoBrowserPanel::listFolder(const std::filesystem::path& folder) {
     model_->setNames(names);
     emit currentPhotoChanged(QString());
     if (!listing.readable) {
-        QString message = ToQt(kUnreadableFolderMessage);
-        prompter_.tell(kTitleHint, FromQt(message.replace(QStringLiteral("%1"), folder_)));
+        prompter_.tell(kTitleHint, FillPlaceholder(kUnreadableFolderMessage, "%1",
+                                                   ReadableName(folder.string())));
         return;
     }
     if (!fileNames_.empty()) {

@@ -33,14 +33,12 @@ public:
 
     PhotoBrowserPanel(Prompter& prompter, QWidget* parent = nullptr);
 
-    // Selects the folder in the tree, which lists it.
-    void chooseFolder(const QString& folder);
+    // Selects the folder in the tree by its path's real bytes, which lists it.
+    void chooseFolder(const std::filesystem::path& folder);
 
     // The current folder as shown (readable text) and as it is on disk.
-    const QString& folder() const { return folder_; }
+    QString folder() const;
     const std::filesystem::path& folderPath() const { return folderPath_; }
-    // Selects the folder in the tree by its path's real bytes, which lists it.
-    void chooseFolderPath(const std::filesystem::path& folder);
     // The file names as the list shows them: readable text, also for names that are not UTF-8.
     QStringList names() const;
     // The file of a row of the list, by its name's real bytes; empty for no row.
@@ -70,7 +68,6 @@ private:
     ThumbnailListModel* model_;
     QListView* list_;
     ThumbnailLoader* loader_;
-    QString folder_;
     std::filesystem::path folderPath_;
     // The listed files' names as they are on disk, row by row.
     std::vector<std::string> fileNames_;

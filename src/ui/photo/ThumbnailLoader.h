@@ -2,8 +2,6 @@
 
 #include <QImage>
 #include <QObject>
-#include <QString>
-#include <QStringList>
 #include <filesystem>
 #include <vector>
 
