@@ -14,6 +14,7 @@
 #include "common/DataFolder.h"
 #include "common/ProfileFile.h"
 #include "common/VipsStartup.h"
+#include "order/OrderSheet.h"
 
 using namespace fotodesk;
 using fotodesk::testing::JfifPhoto;
@@ -106,7 +107,17 @@ TEST_F(FolderScanTest, OneRowPerPhotoWithoutMerging) {
                              row[ScanRow::kRemark], "0"}));
     EXPECT_EQ(results.totals().quantity, "2");
     EXPECT_EQ(results.totals().area, "0.0860");
-    EXPECT_EQ(results.totals().amount, "3.01");
+    // Two rows of 1.51 each: the total is what the order adds up from them, not 3.01 of the
+    // unrounded amounts.
+    EXPECT_EQ(results.totals().amount, "3.02");
+    OrderSheet order;
+    for (const OrderLine& line : ScanRowsToOrderLines(results.rows())) {
+        order.AppendLine(line);
+    }
+    order.AppendLine(ScanSummaryLine("相纸", "35.00", results.totals(), results.rows()));
+    order.RecomputeTotals();
+    EXPECT_EQ(order.cashier().totalAmount, "6.04") << "rows and summary line agree";
+    EXPECT_EQ(order.cashier().totalArea, "0.1720");
 }
 
 TEST_F(FolderScanTest, MergingBySizeWithinAFolderOrEverywhere) {

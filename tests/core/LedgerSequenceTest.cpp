@@ -192,7 +192,11 @@ private:
         const std::string number = desk_.counter().orderNumber;
 
         Account& account = accountOf(customer);
-        const bool expected = method != PaymentMethod::Deposit || !(receivable > account.balance);
+        // Nobody can collect a walk-in customer's debt, so a sale that would leave one is
+        // refused and stays on screen.
+        const bool expected =
+            (method != PaymentMethod::Deposit || !(receivable > account.balance)) &&
+            !(walkIn && received < receivable);
         clock_.advanceSeconds(1);
         const bool saved = desk_.SaveOrder(RightsSet::all(), nullptr);
         ASSERT_EQ(saved, expected) << context();

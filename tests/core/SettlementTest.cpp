@@ -127,13 +127,14 @@ TEST_P(SettlementTest, CashOrderIsStoredPrintedAndCleared) {
     EXPECT_EQ(receipt.lines.size(), 2u);
     EXPECT_EQ(receipt.cashLine, "收现:20  找零：8.50");
     EXPECT_EQ(receipt.timeLine, "时间:2024-03-05 09:08:10");
-    EXPECT_EQ(receipt.balanceLine, "预存款余额:0  欠款总额:0.00");
+    // The walk-in customer has no account: no figures, whatever orders carry its name.
+    EXPECT_EQ(receipt.balanceLine, "预存款余额:0  欠款总额:0");
     EXPECT_TRUE(receipt.cashSale) << "a cash sale opens the cash drawer";
 
     EXPECT_EQ(desk.sheet().lineCount(), 0u);
     EXPECT_EQ(desk.sheet().cashier().received, "");
     EXPECT_EQ(desk.counter().orderNumber, "20240305090810");
-    EXPECT_EQ(desk.counter().totalDebt, "0.00");
+    EXPECT_EQ(desk.counter().totalDebt, "0");
 }
 
 TEST_P(SettlementTest, UncheckedPrintSavesAndClearsWithoutPrinting) {
@@ -328,6 +329,7 @@ TEST_P(SettlementTest, DepositPaymentReadsTheLedgerNotTheScreen) {
 
     desk.sheet().AppendLine(OrderLine{});
     desk.sheet().RecomputeTotals();
+    desk.SetPaymentMethod(PaymentMethod::Deposit);  // each order starts in cash
     prompter.expectAsk("结算确认", Confirmation("0.00", "0.00", "0.00"), true);
     ASSERT_TRUE(save());
     EXPECT_TRUE(prompter.finished()) << prompter.report();
@@ -336,12 +338,13 @@ TEST_P(SettlementTest, DepositPaymentReadsTheLedgerNotTheScreen) {
 }
 
 TEST_P(SettlementTest, CreditShowsTheDebtAndTheTotalDebtGrows) {
+    addCustomer("老客");
     t.db().insert("lsdj", {{"dh", std::string("1")},
-                           {"khmc", std::string("guest")},
+                           {"khmc", std::string("老客")},
                            {"je", std::string("50")},
                            {"yh", std::string("")},
                            {"xs", std::string("20")}});
-    desk.ShowTotalDebt();
+    desk.ChangeCustomer("老客");
     EXPECT_EQ(desk.counter().totalDebt, "-30.00");
     add("10寸");
     add("10寸");
@@ -359,8 +362,55 @@ TEST_P(SettlementTest, CreditShowsTheDebtAndTheTotalDebtGrows) {
     EXPECT_EQ(*t.db().query("select xs from lsdj where dh=?", {std::string(kNumber)}).front().at(0),
               "0");
 
-    desk.SetPaymentMethod(PaymentMethod::Cash);
+    // The next order starts in cash again, with 现收 open for typing.
+    EXPECT_EQ(desk.counter().paymentMethod, PaymentMethod::Cash);
     EXPECT_TRUE(desk.counter().receivedEnabled);
+}
+
+// A debt needs a customer on file to collect it from; a short cash payment of such a customer
+// is asked with No as the default answer.
+TEST_P(SettlementTest, DebtOnlyForACustomerOnFileAndShortCashAsksWithNoAsDefault) {
+    addCustomer("老客");
+    struct Case {
+        const char* customer;  // typed into the box, or chosen when on file
+        PaymentMethod method;
+        const char* received;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"guest", PaymentMethod::Cash, "5", true}, {"guest", PaymentMethod::Credit, "", true},
+        {"路人", PaymentMethod::Cash, "5", true},  {"路人", PaymentMethod::Credit, "", true},
+        {"老客", PaymentMethod::Cash, "5", false}, {"老客", PaymentMethod::Credit, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.customer) + " method " + std::to_string(int(c.method)));
+        desk.ChangeCustomer("guest");
+        desk.SetCustomerText(c.customer);
+        add("8寸");
+        add("6寸");  // 5.00 + 1.50
+        desk.SetPaymentMethod(c.method);
+        if (c.method == PaymentMethod::Cash) {
+            desk.sheet().setReceived(c.received);
+        }
+        const long long before = count("lsdj");
+        if (c.refused) {
+            prompter.expectTell("提示", Settlement::kDebtNeedsCustomerMessage);
+        } else if (c.method == PaymentMethod::Cash) {
+            prompter.expectAskDefaultNo("结算确认", Confirmation("6.50", "5", "-1.50"), false);
+        } else {
+            prompter.expectAsk("结算确认", Confirmation("6.50", "0", "-6.50"), true);
+        }
+        const bool saved = save();
+        EXPECT_TRUE(prompter.finished()) << prompter.report();
+        EXPECT_EQ(saved, !c.refused && c.method == PaymentMethod::Credit);
+        EXPECT_EQ(count("lsdj"), before + (saved ? 1 : 0));
+        if (!saved) {
+            EXPECT_EQ(desk.sheet().lineCount(), 2u) << "the order stays on screen";
+            desk.ClearOrder();
+        }
+        clock.advanceSeconds(1);
+        desk.settlement().NewOrderNumber();
+    }
 }
 
 TEST_P(SettlementTest, SecondSaveInTheSameSecondIsRefusedAndTheRetryTakesAFreshNumber) {

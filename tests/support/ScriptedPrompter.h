@@ -17,6 +17,7 @@ public:
         std::string title;
         std::string text;
         bool answer;
+        bool defaultNo = false;
     };
 
     ScriptedPrompter& expectTell(std::string title, std::string text) {
@@ -27,12 +28,20 @@ public:
         steps_.push_back({true, std::move(title), std::move(text), answer});
         return *this;
     }
+    // A question whose default button must be No.
+    ScriptedPrompter& expectAskDefaultNo(std::string title, std::string text, bool answer) {
+        steps_.push_back({true, std::move(title), std::move(text), answer, true});
+        return *this;
+    }
 
     void tell(const std::string& title, const std::string& text) override {
         take(false, title, text);
     }
     bool ask(const std::string& title, const std::string& text) override {
         return take(true, title, text);
+    }
+    bool askDefaultNo(const std::string& title, const std::string& text) override {
+        return take(true, title, text, true);
     }
 
     // True when every expected message came, in order, and nothing else.
@@ -52,18 +61,21 @@ public:
     const std::vector<std::string>& shown() const { return shown_; }
 
 private:
-    bool take(bool question, const std::string& title, const std::string& text) {
+    bool take(bool question, const std::string& title, const std::string& text,
+              bool defaultNo = false) {
         shown_.push_back(text);
-        const char* kind = question ? "question" : "message";
+        const char* kind = !question ? "message" : defaultNo ? "question (default No)" : "question";
         if (steps_.empty()) {
             failures_.push_back(std::string("unexpected ") + kind + ": [" + title + "] " + text);
             return false;
         }
         Step step = steps_.front();
         steps_.pop_front();
-        if (step.question != question || step.title != title || step.text != text) {
+        if (step.question != question || step.title != title || step.text != text ||
+            step.defaultNo != defaultNo) {
             failures_.push_back(std::string("got ") + kind + " [" + title + "] " + text +
-                                "; expected [" + step.title + "] " + step.text);
+                                "; expected " + (step.defaultNo ? "(default No) " : "") + "[" +
+                                step.title + "] " + step.text);
         }
         return step.answer;
     }

@@ -406,10 +406,18 @@ private slots:
         DoubleClickService(&window, QStringLiteral("5寸"));
         QCOMPARE(Text(&window, CashierPanel::kReceivable), QStringLiteral("1.00"));
 
-        // A typed name that is no stored customer cannot pay from 张三's deposit.
+        // The next order starts in cash again.
+        QCOMPARE(method->currentText(), QStringLiteral("现金结算"));
+        QVERIFY(FindControl<QLineEdit>(&window, CashierPanel::kReceived)->isEnabled());
+
+        // A typed name that is no stored customer cannot pay from 张三's deposit, and the
+        // panel no longer shows 张三's figures for it.
         customer->lineEdit()->setFocus();
         customer->lineEdit()->selectAll();
         TypeChinese(customer->lineEdit(), QStringLiteral("张三丰"));
+        QCOMPARE(Text(&window, CashierPanel::kDepositBalance), QStringLiteral("0"));
+        QCOMPARE(Text(&window, CashierPanel::kTotalDebt), QStringLiteral("0"));
+        method->setCurrentIndex(1);
         f.prompter.expectTell("提示", Settlement::kDepositNeedsCustomerMessage);
         FindControl<QPushButton>(&window, CashierPanel::kSave)->click();
         QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
@@ -443,14 +451,15 @@ private slots:
         auto* orders = FindControl<QTableWidget>(&window, OrderListPanel::kOrderList);
         QCOMPARE(orders->rowCount(), 1);
 
-        // Typing a name and Enter picks nothing.
+        // Typing a stored name shows that customer, and Enter keeps the order on screen.
         auto* customer = FindControl<QComboBox>(&window, CashierPanel::kCustomer);
         customer->lineEdit()->setFocus();
         customer->lineEdit()->selectAll();
         TypeChinese(customer->lineEdit(), QStringLiteral("张三"));
         QTest::keyClick(customer->lineEdit(), Qt::Key_Return);
         QCOMPARE(orders->rowCount(), 1);
-        QCOMPARE(window.currentCustomer(), std::string("guest"));
+        QCOMPARE(window.currentCustomer(), std::string("张三"));
+        QCOMPARE(Text(&window, CashierPanel::kDepositBalance), QStringLiteral("100.00"));
         QVERIFY(window.isVisible());
 
         customer->setCurrentIndex(0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FolderScanner.h"
+#include "common/Money.h"
 #include "common/NumberText.h"
 
 namespace fotodesk {
@@ -50,9 +51,11 @@ void ScanResults::finish() {
     std::stable_sort(rows_.begin(), rows_.end(), [](const ScanRow& a, const ScanRow& b) {
         return ReadInt(a[ScanRow::kLevel]) < ReadInt(b[ScanRow::kLevel]);
     });
+    // The totals add up the rounded texts of the rows, as the order adds up its lines: the
+    // window, the order and the receipt show the same amount to the cent.
     double quantity = 0;
     double area = 0;
-    double amount = 0;
+    Money amount;
     for (size_t i = 0; i < rows_.size(); ++i) {
         ScanRow& row = rows_[i];
         row[ScanRow::kNumber] = FormatInt((long long)i + 1);
@@ -63,14 +66,14 @@ void ScanResults::finish() {
         quantity = double((long long)(quantity + q));
         double rowArea = q * w * l * 0.0001;
         row[ScanRow::kArea] = FormatArea(rowArea);
-        area += rowArea;
+        area += ReadDouble(row[ScanRow::kArea]);
         double rowAmount = rowArea * p;
         row[ScanRow::kSubtotal] = FormatMoney(rowAmount);
-        amount += rowAmount;
+        amount += Money::Read(row[ScanRow::kSubtotal]);
     }
     totals_.quantity = FormatInt((long long)quantity);
     totals_.area = FormatArea(area);
-    totals_.amount = FormatMoney(amount);
+    totals_.amount = amount.text();
 }
 
 void ScanResults::clear() {

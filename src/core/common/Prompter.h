@@ -36,6 +36,12 @@ public:
 
     // A Yes/No question; true for Yes.
     virtual bool ask(const std::string& title, const std::string& text) = 0;
+
+    // A Yes/No question whose default button is No, for a step that Enter alone must not
+    // take (a sale that leaves the customer owing); true for Yes.
+    virtual bool askDefaultNo(const std::string& title, const std::string& text) {
+        return ask(title, text);
+    }
 };
 
 }  // namespace fotodesk

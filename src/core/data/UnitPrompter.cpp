@@ -12,4 +12,8 @@ bool UnitPrompter::ask(const std::string& title, const std::string& text) {
     return prompter_.ask(title, text);
 }
 
+bool UnitPrompter::askDefaultNo(const std::string& title, const std::string& text) {
+    return prompter_.askDefaultNo(title, text);
+}
+
 }  // namespace fotodesk

@@ -18,6 +18,7 @@ public:
 
     void tell(const std::string& title, const std::string& text) override;
     bool ask(const std::string& title, const std::string& text) override;
+    bool askDefaultNo(const std::string& title, const std::string& text) override;
 
 private:
     Database& db_;

@@ -27,10 +27,12 @@ CustomerPricing Catalogue::RefreshCustomerPricing() {
         // thousands of rows each) and reads every row for a customer who has none.
         Rows found = db_.query(
             "select (select kh from ywkd where kh>=? order by kh limit 1),"
-            " (select tel from custominfo where kh=? limit 1)",
-            {currentCustomer_, currentCustomer_});
+            " (select tel from custominfo where kh=? limit 1),"
+            " (select 1 from custominfo where kh=? limit 1)",
+            {currentCustomer_, currentCustomer_, currentCustomer_});
         customerHasOwnPrices_ = !found.empty() && found.front().at(0) == currentCustomer_;
         pricing.customerHasOwnPrices = customerHasOwnPrices_;
+        pricing.customerOnFile = !found.empty() && found.front().at(2).has_value();
         if (customerHasOwnPrices_ && found.front().at(1)) {
             pricing.telephone = *found.front().at(1);
         }

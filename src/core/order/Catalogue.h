@@ -27,6 +27,8 @@ struct ServiceRow {
 // What RefreshCustomerPricing found for the customer.
 struct CustomerPricing {
     bool customerHasOwnPrices = false;
+    // Whether the customer has a record in the customer file.
+    bool customerOnFile = false;
     // The telephone to put into the telephone box; none leaves the box as it is.
     std::optional<std::string> telephone;
 };

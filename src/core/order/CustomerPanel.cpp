@@ -21,6 +21,14 @@ std::vector<std::string> CustomerPanel::FillCustomerBox() {
     return names;
 }
 
+bool CustomerPanel::IsOnFile(const std::string& name) {
+    try {
+        return !db_.query("select 1 from custominfo where kh=? limit 1", {name}).empty();
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 std::string CustomerPanel::ShowDepositBalance(const std::string& customer) {
     try {
         // The last movement carries the balance after it.

@@ -20,6 +20,10 @@ public:
     // its message text and keeps the names read so far.
     std::vector<std::string> FillCustomerBox();
 
+    // Whether the name has a record in the customer file; false when it cannot be read (the
+    // panel then shows no figures, and saving checks again).
+    bool IsOnFile(const std::string& name);
+
     // "0" without movements, else the balance of the last movement (highest bh) as stored.
     // Errors give "0" without a message.
     std::string ShowDepositBalance(const std::string& customer);

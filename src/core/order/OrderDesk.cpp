@@ -24,22 +24,47 @@ void OrderDesk::Start() {
 
 void OrderDesk::loadCustomer(const std::string& name) {
     catalogue_.setCurrentCustomer(name);
-    if (auto telephone = catalogue_.RefreshCustomerPricing().telephone) {
-        counter_.telephone = *telephone;
+    const CustomerPricing pricing = catalogue_.RefreshCustomerPricing();
+    if (pricing.telephone) {
+        counter_.telephone = *pricing.telephone;
     }
+    customerOnFile_ = pricing.customerOnFile && name != kWalkInCustomer;
     catalogue_.LoadCatalogue(currentBusinessType_);
+}
+
+bool OrderDesk::SetCustomerText(std::string text) {
+    counter_.customerText = std::move(text);
+    const std::string& name = counter_.customerText;
+    if (name == currentCustomer()) {
+        return false;
+    }
+    const bool onFile = name != kWalkInCustomer && customerPanel_.IsOnFile(name);
+    if (!onFile && !customerOnFile_) {
+        // From one name without a record to another: the same template prices and no figures,
+        // and a telephone typed for the stranger stays.
+        catalogue_.setCurrentCustomer(name);
+        return false;
+    }
+    counter_.telephone.clear();
+    loadCustomer(name);
+    ShowDepositBalance();
+    ShowTotalDebt();
+    return true;
 }
 
 void OrderDesk::FillCustomerBox() {
     customerNames_ = customerPanel_.FillCustomerBox();
 }
 
+// The walk-in customer and a name without a record have no account: their figures are "0",
+// whatever orders or movements happen to carry that name.
 void OrderDesk::ShowDepositBalance() {
-    counter_.depositBalance = customerPanel_.ShowDepositBalance(currentCustomer());
+    counter_.depositBalance =
+        customerOnFile_ ? customerPanel_.ShowDepositBalance(currentCustomer()) : "0";
 }
 
 void OrderDesk::ShowTotalDebt() {
-    counter_.totalDebt = customerPanel_.ShowTotalDebt(currentCustomer());
+    counter_.totalDebt = customerOnFile_ ? customerPanel_.ShowTotalDebt(currentCustomer()) : "0";
 }
 
 void OrderDesk::ChangeCustomer(const std::string& name) {
@@ -112,6 +137,9 @@ bool OrderDesk::SaveOrder(const RightsSet& rights, ReceiptPrinter* printer) {
         printReceipt(*printer, receipt);
     }
     sheet_.ClearOrder();
+    // Every order starts in cash: a deposit or credit chosen for one customer must not carry
+    // over to the next.
+    SetPaymentMethod(PaymentMethod::Cash);
     settlement_.NewOrderNumber();
     return true;
 }

@@ -56,9 +56,12 @@ public:
     // catalogue and shows the balance and debt of that customer.
     void ChangeCustomer(const std::string& name);
 
-    // Typing into the customer box: used as the customer name by the business type buttons
-    // and by saving; nothing is reloaded.
-    void SetCustomerText(std::string text) { counter_.customerText = std::move(text); }
+    // Typing into the customer box: the text is the customer name that saving stores, and the
+    // panel shows the customer it names. A name on file shows its own telephone, prices,
+    // balance and debt; the walk-in customer and a name without a record show no telephone
+    // and no figures. A telephone typed for a name without a record stays while the name is
+    // corrected. The order on screen stays. True when the panel or the catalogue changed.
+    bool SetCustomerText(std::string text);
 
     // Business type buttons: the customer box's text becomes the current customer (without a
     // new price choice) and the type's catalogue is loaded.
@@ -92,7 +95,7 @@ public:
 
     // "保存": settlement; after a commit the debt is refreshed, the receipt printed when asked
     // (printer may be null; a cash sale's receipt says so, for the cash drawer), the order
-    // cleared and a new number taken. True when stored.
+    // cleared, the payment method back to cash and a new number taken. True when stored.
     bool SaveOrder(const RightsSet& rights, ReceiptPrinter* printer);
 
     // "只打印小票": prints the order on screen; nothing is stored or cleared.
@@ -114,6 +117,8 @@ private:
     Settlement settlement_;
     std::string currentBusinessType_ = kBusinessTypes[0];
     std::vector<std::string> customerNames_;
+    // Whether the current customer has a record; the walk-in customer never has.
+    bool customerOnFile_ = false;
 };
 
 }  // namespace fotodesk

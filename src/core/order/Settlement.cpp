@@ -107,10 +107,22 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
         prompter_.tell(kTitleHint, kDepositNeedsCustomerMessage);
         return false;
     }
-    const char* changeLabel = Money::Read(c.change).isNegative() ? "欠款：" : "找零：";
+    // A debt needs somebody to collect it from: the walk-in customer and a name without a
+    // record never owe.
+    const bool leavesDebt = Money::Read(c.change).isNegative();
+    if (leavesDebt &&
+        (counter_.customerText == kWalkInCustomer || !isStoredCustomer(counter_.customerText))) {
+        prompter_.tell(kTitleHint, kDebtNeedsCustomerMessage);
+        return false;
+    }
+    const char* changeLabel = leavesDebt ? "欠款：" : "找零：";
     std::string question = "应收：" + c.receivable + "\n现收：" + c.received + "\n" + changeLabel +
                            c.change + "\n\n确定现在结算吗？";
-    if (!prompter_.ask(kConfirmTitle, question)) {
+    // Cash that falls short turns the rest into the customer's debt: Enter alone, pressed to
+    // confirm an ordinary sale, must not do that.
+    const bool shortCash = leavesDebt && counter_.paymentMethod == PaymentMethod::Cash;
+    if (!(shortCash ? prompter_.askDefaultNo(kConfirmTitle, question)
+                    : prompter_.ask(kConfirmTitle, question))) {
         return false;
     }
 

@@ -31,6 +31,9 @@ public:
     static constexpr const char* kDepositNeedsCustomerMessage =
         "预存款结算只能用于客户资料中已有的客户，请在客户名称中选择客户后再结算。";
     static constexpr const char* kDiscountTooLargeMessage = "优惠不能大于总金额，请重新输入！";
+    static constexpr const char* kDebtNeedsCustomerMessage =
+        "欠款只能记在客户资料中已有的客户名下。散客或没有客户资料的客户请收足应收金额，"
+        "或先在客户资料中建立该客户，再选择客户后结算。";
     // Who a deposit payment of an order is booked to.
     static constexpr const char* kDepositHandler = "管理员";
 

@@ -25,11 +25,19 @@ void QtPrompter::tell(const std::string& title, const std::string& text) {
 }
 
 bool QtPrompter::ask(const std::string& title, const std::string& text) {
+    return Ask(title, text, true);
+}
+
+bool QtPrompter::askDefaultNo(const std::string& title, const std::string& text) {
+    return Ask(title, text, false);
+}
+
+bool QtPrompter::Ask(const std::string& title, const std::string& text, bool defaultYes) {
     QMessageBox box(QMessageBox::Question, BoxTitle(title), ToQt(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
     QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(defaultYes ? yes : no);
     box.setEscapeButton(no);
     box.exec();
     const bool answer = box.clickedButton() == yes;

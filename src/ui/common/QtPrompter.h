@@ -11,6 +11,10 @@ class QtPrompter final : public Prompter {
 public:
     void tell(const std::string& title, const std::string& text) override;
     bool ask(const std::string& title, const std::string& text) override;
+    bool askDefaultNo(const std::string& title, const std::string& text) override;
+
+private:
+    static bool Ask(const std::string& title, const std::string& text, bool defaultYes);
 };
 
 }  // namespace fotodesk::ui

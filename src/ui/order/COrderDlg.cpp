@@ -177,6 +177,8 @@ void COrderDlg::connectPanels() {
             desk_->sheet().setCurrentLine(size_t(row));
             desk_->sheet().DeleteCurrentLine();
             showOrder();
+            // No line is current after a delete, whichever row the list moved its focus to.
+            orderList_->setCurrentRow(-1);
         }
     });
     connect(orderList_, &OrderListPanel::clearRequested, this, [this] {
@@ -190,8 +192,9 @@ void COrderDlg::connectPanels() {
 
     connect(cashier_, &CashierPanel::customerChosen, this, &COrderDlg::changeCustomer);
     connect(cashier_, &CashierPanel::customerTextEdited, this, [this](const QString& text) {
-        if (desk_) {
-            desk_->SetCustomerText(FromQt(text));
+        if (desk_ && desk_->SetCustomerText(FromQt(text))) {
+            showCatalogue();
+            showCounter();
         }
     });
     connect(cashier_, &CashierPanel::phoneEdited, this, [this](const QString& text) {
@@ -469,8 +472,10 @@ void COrderDlg::showOrder() {
     }
     // The boxes under the list show the current line as it is now, so that "修改" never
     // writes back values from before an in-place edit.
-    if (desk_->sheet().currentLine()) {
-        orderList_->showLineEditTexts(desk_->sheet().currentLineEditTexts());
+    if (auto current = desk_->sheet().currentLine()) {
+        orderList_->showLineEditTexts(int(*current), desk_->sheet().currentLineEditTexts());
+    } else {
+        orderList_->clearEditBoxes();
     }
     showCashier();
 }

@@ -81,9 +81,27 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     customer_->setMaxVisibleItems(20);
     customer_->lineEdit()->installEventFilter(this);
     customerCaption->setBuddy(customer_);
-    connect(customer_, &QComboBox::editTextChanged, this, &CashierPanel::customerTextEdited);
-    connect(customer_, &QComboBox::activated, this,
-            [this](int index) { emit customerChosen(customer_->itemText(index)); });
+    connect(customer_, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        // Any change that is not typing (a choice, the program) ends the typed name; typing
+        // sets it again right after (textEdited follows textChanged).
+        if (text != typedCustomer_) {
+            typedCustomer_.clear();
+        }
+        emit customerTextEdited(text);
+    });
+    connect(customer_->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { typedCustomer_ = text; });
+    connect(customer_, &QComboBox::activated, this, [this](int index) {
+        // Leaving the box after typing a stored name selects that name's item: the name was
+        // typed, not chosen, so the order on screen stays (the panel already shows the
+        // customer). A choice from the list or by the arrow keys is a customer change.
+        const bool typed = customer_->itemText(index) == typedCustomer_ &&
+                           customer_->currentText() == typedCustomer_;
+        typedCustomer_.clear();
+        if (!typed) {
+            emit customerChosen(customer_->itemText(index));
+        }
+    });
 
     auto* phoneCaption = Caption(this, "联系电话");
     phone_ = new QLineEdit(this);

@@ -91,6 +91,8 @@ protected:
 private:
     QLineEdit* orderNumber_;
     QComboBox* customer_;
+    // The customer box's text as the operator last typed it, until a choice is made.
+    QString typedCustomer_;
     QLineEdit* phone_;
     QLabel* totalQuantity_;
     QLabel* totalArea_;

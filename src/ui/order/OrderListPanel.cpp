@@ -64,8 +64,15 @@ OrderListPanel::OrderListPanel(QWidget* parent) : QWidget(parent) {
     list_->setFitToWidth(true);
     caption->setBuddy(list_);
     connect(list_, &QTableWidget::cellClicked, this, [this] { showCurrentLine(); });
+    // The boxes under the list follow the focus row however it moved (click, arrow keys, Tab,
+    // Home/End, a removed row), so "修改" never writes one line's values into another.
     connect(list_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow) {
         if (row != previousRow) {
+            if (row >= 0) {
+                fillEditBoxes(row);
+            } else {
+                clearEditBoxes();
+            }
             emit currentRowChanged(row);
         }
     });
@@ -131,9 +138,10 @@ OrderListPanel::OrderListPanel(QWidget* parent) : QWidget(parent) {
     auto* exportButton =
         MakeButton(this, kExport, "导出Excel", "exportButton", "x-office-spreadsheet");
 
+    // "修改" writes the boxes into the line they show.
     connect(modify, &QPushButton::clicked, this, [this] {
-        if (int row = currentRow(); row >= 0) {
-            emit modifyRequested(row, unitPrice_->text(), quantity_->text(), remark_->text());
+        if (boxesRow_ >= 0 && boxesRow_ < list_->rowCount()) {
+            emit modifyRequested(boxesRow_, unitPrice_->text(), quantity_->text(), remark_->text());
         }
     });
     connect(remove, &QPushButton::clicked, this, [this] {
@@ -171,6 +179,10 @@ void OrderListPanel::showLines(const std::vector<OrderLine>& lines) {
         editor_->hide();
         editorRow_ = editorColumn_ = -1;
     }
+    // An emptied list (a save, "清空") leaves nothing for the boxes to show.
+    if (boxesRow_ >= list_->rowCount()) {
+        clearEditBoxes();
+    }
 }
 
 int OrderListPanel::currentRow() const {
@@ -182,6 +194,7 @@ void OrderListPanel::setCurrentRow(int row) {
     if (row < 0 || row >= list_->rowCount()) {
         list_->setCurrentIndex(QModelIndex());
         list_->clearSelection();
+        clearEditBoxes();
         return;
     }
     list_->setCurrentCell(row, 0);
@@ -232,12 +245,17 @@ void OrderListPanel::placeEditor() {
 }
 
 void OrderListPanel::fillEditBoxes(int row) {
-    showLineEditTexts({FromQt(cellText(row, OrderLine::kUnitPrice)),
-                       FromQt(cellText(row, OrderLine::kQuantity)),
-                       FromQt(cellText(row, OrderLine::kRemark))});
+    showLineEditTexts(row, {FromQt(cellText(row, OrderLine::kUnitPrice)),
+                            FromQt(cellText(row, OrderLine::kQuantity)),
+                            FromQt(cellText(row, OrderLine::kRemark))});
 }
 
-void OrderListPanel::showLineEditTexts(const LineEditTexts& texts) {
+void OrderListPanel::clearEditBoxes() {
+    showLineEditTexts(-1, {});
+}
+
+void OrderListPanel::showLineEditTexts(int row, const LineEditTexts& texts) {
+    boxesRow_ = row;
     unitPrice_->setText(ToQt(texts.unitPrice));
     quantity_->setText(ToQt(texts.quantity));
     remark_->setText(ToQt(texts.remark));

@@ -55,8 +55,10 @@ public:
     void showCurrentLine();
     // Writes the editor's text back (reported by cellEdited) and hides the editor.
     void commitCellEdit();
-    // The three edit boxes under the list.
-    void showLineEditTexts(const LineEditTexts& texts);
+    // The three edit boxes under the list, showing the line of that row.
+    void showLineEditTexts(int row, const LineEditTexts& texts);
+    // Empties the three edit boxes: no line is current.
+    void clearEditBoxes();
 
     DeskGrid* list() const { return list_; }
 
@@ -89,6 +91,7 @@ private:
     QLineEdit* unitPrice_;
     QLineEdit* quantity_;
     QLineEdit* remark_;
+    int boxesRow_ = -1;
 };
 
 }  // namespace fotodesk::ui
