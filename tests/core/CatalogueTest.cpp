@@ -172,6 +172,31 @@ TEST_F(CatalogueTest, CategoryFilterMatchesTheNameAcrossTypesAndNumbersAgain) {
     EXPECT_TRUE(catalogue.services().empty());
 }
 
+// The search box finds services of every type by a part of the name or the category
+// (letters in any case) or by the beginning of the name's pinyin initials, numbered anew.
+TEST_F(CatalogueTest, SearchFindsByNameCategoryOrPinyinInitials) {
+    addService("系统默认", "制作", "后期加工", "喆影精修", std::string("30.00"));
+    select("guest");
+    const struct {
+        const char* typed;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"klgp", {"1 文件处理/刻录光盘 20.00"}},
+        {"KLg", {"1 文件处理/刻录光盘 20.00"}},
+        {"qzz", {"1 证件照/签证照 40.00"}},
+        {"zy", {"1 后期加工/喆影精修 30.00"}},  // 喆 is outside GB2312's first level
+        {"kt", {"1 后期加工/KT板 25.00"}},
+        {"12", {"1 数码冲印/12寸 15.00"}},
+        {"相册制作", {"1 相册制作/水晶相册 280.00", "2 相册制作/照片书 120.00"}},
+        {"没有这个", {}},
+    };
+    for (const auto& c : cases) {
+        catalogue.Search(c.typed);
+        EXPECT_EQ(servicesListed(), c.found) << c.typed;
+    }
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
 TEST_F(CatalogueTest, DatabaseErrorIsShownAndLeavesAnEmptyList) {
     t.db().execute("drop table ywkd");
     select("guest");

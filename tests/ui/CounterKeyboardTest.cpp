@@ -276,6 +276,76 @@ private slots:
         QCOMPARE(f.open()->query("select 1 from lsdj").size(), size_t(1));
     }
 
+    // A whole cash order with change from the keyboard alone: F3 and pinyin initials to find
+    // services, arrow keys and Enter to add them, F4 for the cash, Enter to settle.
+    void wholeCashOrderFromTheKeyboardAlone() {
+        Fixture f;
+        COrderDlg window(f.data.dataFolder(), f.prompter, f.clock);
+        std::vector<ReceiptData> printed;
+        window.setReceiptPrintJob([&printed](const ReceiptData& r) { printed.push_back(r); });
+        Start(window);
+        auto focused = [] { return QApplication::focusWidget(); };
+        auto key = [&](int k) { QTest::keyClick(focused(), Qt::Key(k)); };
+        auto type = [&](const char* text) { QTest::keyClicks(focused(), QLatin1String(text)); };
+
+        key(Qt::Key_F3);
+        QCOMPARE(focused(), FindControl(&window, CataloguePanel::kSearch));
+        type("klgp");
+        auto* services = FindControl<QTableWidget>(&window, CataloguePanel::kServiceList);
+        QCOMPARE(services->rowCount(), 1);
+        QCOMPARE(GridText(services, 0, 2), QStringLiteral("刻录光盘"));
+        key(Qt::Key_Return);
+        key(Qt::Key_F3);
+        type("cun");  // no match: nothing is added by Enter
+        QCOMPARE(services->rowCount(), 0);
+        key(Qt::Key_Return);
+        key(Qt::Key_F3);
+        type("1");  // 10寸, 12寸, 一寸(8张) ...: Down twice picks the second match
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        QCOMPARE(GridText(services, services->currentRow(), 2), QStringLiteral("12寸"));
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);  // Enter again raises the quantity of the same line
+        auto* orders = FindControl<QTableWidget>(&window, OrderListPanel::kOrderList);
+        QCOMPARE(orders->rowCount(), 2);
+        QCOMPARE(GridText(orders, 1, OrderLine::kQuantity), QStringLiteral("2"));
+        QCOMPARE(Text(&window, CashierPanel::kReceivable), QStringLiteral("50.00"));
+
+        // Enter on the service list itself adds its current row, too.
+        services->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(GridText(services, services->currentRow(), 2), QStringLiteral("10寸"));
+        key(Qt::Key_Return);
+        QCOMPARE(orders->rowCount(), 3);
+        testing::SaveScreenshot(&window, QStringLiteral("counter-keyboard-search"));
+
+        key(Qt::Key_F4);
+        QCOMPARE(focused(), FindControl(&window, CashierPanel::kReceived));
+        const QString total = Text(&window, CashierPanel::kReceivable);
+        type("100");
+        f.clock.advanceSeconds(20);
+        const double change = 100.0 - total.toDouble();
+        f.prompter.expectAsk(Settlement::kConfirmTitle,
+                             QStringLiteral("应收：%1\n现收：100\n找零：%2\n\n确定现在结算吗？")
+                                 .arg(total, QString::number(change, 'f', 2))
+                                 .toStdString(),
+                             true);
+        key(Qt::Key_Return);
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+        QCOMPARE(orders->rowCount(), 0);
+        QCOMPARE(printed.size(), size_t(1));
+        Rows stored = f.open()->query("select xs, je from lsdj where khmc='guest'");
+        QCOMPARE(stored.size(), size_t(1));
+        QCOMPARE(stored[0].text("xs"), std::string("100"));
+        QCOMPARE(QString::fromStdString(stored[0].text("je")), total);
+
+        // Esc with no order on screen asks before the program ends.
+        f.prompter.expectAsk(kTitleConfirm, COrderDlg::kExitQuestion, false);
+        key(Qt::Key_Escape);
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+        QVERIFY(window.isVisible());
+    }
+
     // After an order on credit (or from the deposit) the next order starts in cash.
     void nextOrderStartsInCash() {
         Fixture f;

@@ -423,7 +423,8 @@ private slots:
         QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
         QCOMPARE(f.open()->query("select 1 from yck").size(), size_t(2));
 
-        // Esc with an order on screen asks before the order is lost; without one it ends.
+        // Esc with an order on screen asks before the order is lost; without one it asks the
+        // exit question, since cashiers press Esc to dismiss pop-ups.
         f.prompter.expectAsk(kTitleConfirm, COrderDlg::kUnsavedQuestion, false);
         QTest::keyClick(FindControl<QPushButton>(&window, CashierPanel::kSave), Qt::Key_Escape);
         QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
@@ -434,6 +435,10 @@ private slots:
         QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
         QVERIFY(window.isVisible());
         FindControl<QPushButton>(&window, OrderListPanel::kClear)->click();
+        f.prompter.expectAsk(kTitleConfirm, COrderDlg::kExitQuestion, false);
+        QTest::keyClick(FindControl<QPushButton>(&window, CashierPanel::kSave), Qt::Key_Escape);
+        QVERIFY(window.isVisible());
+        f.prompter.expectAsk(kTitleConfirm, COrderDlg::kExitQuestion, true);
         QTest::keyClick(FindControl<QPushButton>(&window, CashierPanel::kSave), Qt::Key_Escape);
         QVERIFY(!window.isVisible());
         QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());

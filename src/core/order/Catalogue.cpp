@@ -8,6 +8,7 @@
 
 #include "common/NumberText.h"
 #include "common/Prompter.h"
+#include "customer/MnemonicCode.h"
 #include "data/Database.h"
 
 namespace fotodesk {
@@ -98,6 +99,47 @@ void Catalogue::FilterByCategory(const std::string& category) {
         appendServices(
             db_.query("select ywlb,yw,dw,tsj,dj from ywkd where ywlb=? and kh=? order by rowid",
                       {category, priceOwner()}));
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.messageText());
+    }
+}
+
+namespace {
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = char(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+const std::string& Catalogue::initialsOf(const std::string& name) {
+    auto it = initials_.find(name);
+    if (it == initials_.end()) {
+        it = initials_.emplace(name, MakeMnemonicCode(name)).first;
+    }
+    return it->second;
+}
+
+void Catalogue::Search(const std::string& text) {
+    services_.clear();
+    const std::string wanted = AsciiLower(text);
+    try {
+        Rows rows = db_.query("select ywlb,yw,dw,tsj,dj from ywkd where kh=? order by rowid",
+                              {priceOwner()});
+        for (auto row : rows) {
+            const std::string category = AsciiLower(row.at(0).value_or(""));
+            const std::string name = row.at(1).value_or("");
+            if (AsciiLower(name).find(wanted) != std::string::npos ||
+                category.find(wanted) != std::string::npos ||
+                initialsOf(name).starts_with(wanted)) {
+                appendService(row);
+            }
+        }
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/ShopNames.h"
@@ -60,6 +61,11 @@ public:
     // types; "请选择..." lists nothing.
     void FilterByCategory(const std::string& category);
 
+    // Lists the services of every business type whose name or category contains the typed
+    // text (ASCII letters in any case), or whose name's pinyin initials begin with it
+    // ("zjz" finds 证件照), in the database's order. A database error shows its message text.
+    void Search(const std::string& text);
+
     const std::vector<std::string>& categories() const { return categories_; }
     const std::vector<ServiceRow>& services() const { return services_; }
 
@@ -68,8 +74,12 @@ private:
     void appendServices(const Rows& rows);
     void appendService(const Rows::Row& row);
 
+    // The pinyin initials of a service name, computed once per name.
+    const std::string& initialsOf(const std::string& name);
+
     Database& db_;
     Prompter& prompter_;
+    std::unordered_map<std::string, std::string> initials_;
     std::string currentCustomer_ = kWalkInCustomer;
     bool customerHasOwnPrices_ = false;
     std::vector<std::string> categories_{kChooseCategory};

@@ -29,6 +29,7 @@ void OrderDesk::loadCustomer(const std::string& name) {
         counter_.telephone = *pricing.telephone;
     }
     customerOnFile_ = pricing.customerOnFile && name != kWalkInCustomer;
+    serviceSearch_.clear();
     catalogue_.LoadCatalogue(currentBusinessType_);
 }
 
@@ -80,7 +81,17 @@ void OrderDesk::ChangeCustomer(const std::string& name) {
 void OrderDesk::SelectBusinessType(const std::string& type) {
     catalogue_.setCurrentCustomer(counter_.customerText);
     currentBusinessType_ = type;
+    serviceSearch_.clear();
     catalogue_.LoadCatalogue(type);
+}
+
+void OrderDesk::SearchServices(const std::string& text) {
+    serviceSearch_ = text;
+    if (text.empty()) {
+        catalogue_.LoadCatalogue(currentBusinessType_);
+    } else {
+        catalogue_.Search(text);
+    }
 }
 
 std::optional<size_t> OrderDesk::AddService(size_t serviceRow) {
@@ -108,6 +119,7 @@ bool OrderDesk::ModifyCurrentLine(const LineEditTexts& texts) {
 
 void OrderDesk::AfterServicePrices() {
     catalogue_.setCurrentCustomer(counter_.customerText);
+    serviceSearch_.clear();
     catalogue_.LoadCatalogue(currentBusinessType_);
 }
 

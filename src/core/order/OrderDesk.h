@@ -66,7 +66,14 @@ public:
     // Business type buttons: the customer box's text becomes the current customer (without a
     // new price choice) and the type's catalogue is loaded.
     void SelectBusinessType(const std::string& type);
-    void SelectCategory(const std::string& category) { catalogue_.FilterByCategory(category); }
+    void SelectCategory(const std::string& category) {
+        serviceSearch_.clear();
+        catalogue_.FilterByCategory(category);
+    }
+    // The catalogue search box: the matching services of every type; an empty text lists the
+    // current type again. Any other load of the catalogue ends the search.
+    void SearchServices(const std::string& text);
+    const std::string& serviceSearch() const { return serviceSearch_; }
 
     // Double-click on a service row: the order line added or raised, nothing when the row
     // does not exist.
@@ -117,6 +124,7 @@ private:
     Settlement settlement_;
     std::string currentBusinessType_ = kBusinessTypes[0];
     std::vector<std::string> customerNames_;
+    std::string serviceSearch_;
     // Whether the current customer has a record; the walk-in customer never has.
     bool customerOnFile_ = false;
 };

@@ -98,9 +98,27 @@ COrderDlg::COrderDlg(DataFolder dataFolder, Prompter& prompter, Clock& clock, QW
 
     auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(about, &QShortcut::activated, this, &COrderDlg::showAbout);
+    addShortcuts();
 }
 
 COrderDlg::~COrderDlg() = default;
+
+void COrderDlg::addShortcuts() {
+    // The counter works from the keyboard alone; each key is named in its control's tip.
+    const std::pair<int, std::function<void()>> keys[] = {
+        {Qt::Key_F2, [this] { cashier_->focusCustomer(); }},
+        {Qt::Key_F3, [this] { catalogue_->focusSearch(); }},
+        {Qt::Key_F4, [this] { cashier_->focusReceived(); }},
+        {Qt::Key_F5, [this] { cashier_->focusPaymentMethod(); }},
+        {Qt::Key_F8, [this] { printOnly(); }},
+        {Qt::Key_F9, [this] { saveOrder(); }},
+        {Qt::Key_F12, [this] { runCommand(MainToolBar::kShiftClose); }},
+    };
+    for (const auto& [key, action] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, action);
+    }
+}
 
 void COrderDlg::buildLayout() {
     catalogue_->serviceList()->setFixedHeight(kServiceListHeight);
@@ -145,6 +163,12 @@ void COrderDlg::connectPanels() {
         }
     });
     connect(catalogue_, &CataloguePanel::serviceActivated, this, &COrderDlg::addService);
+    connect(catalogue_, &CataloguePanel::searchEdited, this, [this](const QString& text) {
+        if (desk_) {
+            desk_->SearchServices(FromQt(text));
+            showServices();
+        }
+    });
 
     connect(console_, &ConsolePanel::scanAreaRequested, this, &COrderDlg::scanAreaRequested);
     connect(console_, &ConsolePanel::photoPickRequested, this, &COrderDlg::photoPickRequested);
@@ -450,6 +474,7 @@ void COrderDlg::showCatalogue() {
     }
     catalogue_->checkBusinessType(desk_->currentBusinessType());
     catalogue_->setCategories(desk_->catalogue().categories());
+    catalogue_->setSearchText(ToQt(desk_->serviceSearch()));
     showServices();
 }
 
@@ -512,19 +537,22 @@ bool COrderDlg::mayLoseOrder() {
 }
 
 void COrderDlg::reject() {
-    // Esc and "退出软件" end at once, unless that would lose an order on screen.
+    // "退出软件" ends at once, unless that would lose an order on screen.
     if (!closeWithoutQuestion_ && !mayLoseOrder()) {
         return;
     }
     QDialog::reject();
 }
 
+bool COrderDlg::confirmLeaving() {
+    // One question: the unsaved order's when there is one, else the exit question.
+    return desk_ && desk_->hasUnsavedLines() ? mayLoseOrder()
+                                             : prompter_.ask(kTitleConfirm, kExitQuestion);
+}
+
 void COrderDlg::closeEvent(QCloseEvent* event) {
     if (!closeWithoutQuestion_) {
-        // One question: the unsaved order's when there is one, else the exit question.
-        const bool leave = desk_ && desk_->hasUnsavedLines()
-                               ? mayLoseOrder()
-                               : prompter_.ask(kTitleConfirm, kExitQuestion);
+        const bool leave = confirmLeaving();
         if (!leave) {
             event->ignore();
             return;
@@ -535,6 +563,15 @@ void COrderDlg::closeEvent(QCloseEvent* event) {
 }
 
 void COrderDlg::keyPressEvent(QKeyEvent* event) {
+    // Cashiers press Esc to dismiss pop-ups: one press too many must not end the program, so
+    // Esc asks the window's question first, as closing the window does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (closeWithoutQuestion_ || confirmLeaving()) {
+            endWithoutQuestion();
+        }
+        return;
+    }
     // Enter does nothing here: the window has no default action.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();

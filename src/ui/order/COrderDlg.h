@@ -128,6 +128,9 @@ protected:
 private:
     // True when no unsaved order is on screen or the operator agrees to lose it.
     bool mayLoseOrder();
+    // The question before the program ends: the unsaved order's, else the exit question.
+    bool confirmLeaving();
+    void addShortcuts();
     void buildLayout();
     void connectPanels();
     bool connectDatabase();

@@ -81,6 +81,7 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     customer_->setMaxVisibleItems(20);
     customer_->lineEdit()->installEventFilter(this);
     customerCaption->setBuddy(customer_);
+    customer_->setToolTip(QStringLiteral("选择或输入客户名称（F2）"));
     connect(customer_, &QComboBox::editTextChanged, this, [this](const QString& text) {
         // Any change that is not typing (a choice, the program) ends the typed name; typing
         // sets it again right after (textEdited follows textChanged).
@@ -152,7 +153,10 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     SetControlId(received_, kReceived, QStringLiteral("receivedEdit"), receivedCaption->text());
     received_->setAlignment(Qt::AlignRight);
     receivedCaption->setBuddy(received_);
+    received_->setToolTip(QStringLiteral("收到的现金，回车结算（F4）"));
     connect(received_, &QLineEdit::textChanged, this, &CashierPanel::receivedEdited);
+    // Enter after the cash typed settles the order, after the confirmation.
+    connect(received_, &QLineEdit::returnPressed, this, &CashierPanel::saveRequested);
     auto* changeCaption = Caption(this, "找零");
     change_ = ValueLabel(this, kChange, "changeLabel", changeCaption->text(), QString());
 
@@ -164,6 +168,7 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
         paymentMethod_->addItem(QString::fromUtf8(method));
     }
     methodCaption->setBuddy(paymentMethod_);
+    paymentMethod_->setToolTip(QStringLiteral("支付方式，↑↓ 选择（F5）"));
     connect(paymentMethod_, &QComboBox::currentIndexChanged, this,
             &CashierPanel::paymentMethodChosen);
 
@@ -180,12 +185,12 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
     saveFont.setBold(true);
     save->setFont(saveFont);
     save->setIconSize(QSize(22, 22));
-    save->setToolTip(QStringLiteral("结算并保存本单"));
+    save->setToolTip(QStringLiteral("结算并保存本单（F9）"));
     connect(save, &QPushButton::clicked, this, &CashierPanel::saveRequested);
     auto* printOnly =
         IconCommandButton("只打印小票", kPrintOnly, "printOnlyButton", "document-print", this);
     printOnly->setMinimumHeight(44);
-    printOnly->setToolTip(QStringLiteral("打印本单的小票，不保存"));
+    printOnly->setToolTip(QStringLiteral("打印本单的小票，不保存（F8）"));
     connect(printOnly, &QPushButton::clicked, this, &CashierPanel::printOnlyRequested);
 
     auto* grid = new QGridLayout;
@@ -249,6 +254,22 @@ void CashierPanel::applyAmountFonts() {
     cash.setBold(true);
     received_->setFont(cash);
     received_->setMinimumHeight(32);
+}
+
+void CashierPanel::focusCustomer() {
+    customer_->setFocus(Qt::ShortcutFocusReason);
+    customer_->lineEdit()->selectAll();
+}
+
+void CashierPanel::focusReceived() {
+    if (received_->isEnabled()) {
+        received_->setFocus(Qt::ShortcutFocusReason);
+        received_->selectAll();
+    }
+}
+
+void CashierPanel::focusPaymentMethod() {
+    paymentMethod_->setFocus(Qt::ShortcutFocusReason);
 }
 
 void CashierPanel::applyItemHeights() {

@@ -67,6 +67,11 @@ public:
     void setPaymentMethod(int index);
     void setPrintReceipt(bool print);
 
+    // Keyboard: the focus into the customer box, 现收 or the payment box, text selected.
+    void focusCustomer();
+    void focusReceived();
+    void focusPaymentMethod();
+
     // The large bold fonts and colours of 总金额, 应收 and 找零.
     void applyAmountFonts();
     // Items 18 pixels high in the customer and payment boxes.

@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QLineEdit;
 class QRadioButton;
 
 namespace fotodesk::ui {
@@ -28,6 +29,7 @@ public:
         kCategory = 1011,
         kHint = 1077,
         kCategoryCaption = 1083,
+        kSearch = 1105,
     };
 
     explicit CataloguePanel(QWidget* parent = nullptr);
@@ -44,17 +46,29 @@ public:
 
     DeskGrid* serviceList() const { return serviceList_; }
 
+    // Puts the focus into the search box with its text selected (F3).
+    void focusSearch();
+    // Shows the search text without reporting it.
+    void setSearchText(const QString& text);
+
 signals:
     // A business type radio was clicked; carries its text.
     void businessTypeClicked(const QString& type);
     // The operator chose an item of the category box.
     void categoryChosen(const QString& category);
-    // The operator double-clicked a row of the service list.
+    // The operator double-clicked a row of the service list, or pressed Enter on it or in the
+    // search box.
     void serviceActivated(int row);
+    // The text of the search box changed.
+    void searchEdited(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QButtonGroup* types_;
     QComboBox* category_;
+    QLineEdit* search_;
     DeskGrid* serviceList_;
 };
 

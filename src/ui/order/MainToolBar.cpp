@@ -30,7 +30,7 @@ const ToolButtonSpec kButtons[] = {
     {MainToolBar::kHistory, "统计查询", "historyButton", "x-office-spreadsheet",
      ":/icons/history.png", "查询、重打和导出历史单据"},
     {MainToolBar::kShiftClose, "交班结账", "shiftCloseButton", "wallet-open",
-     ":/icons/shift-close.png", "本班收款、应有现金和实点现金，打印结账单"},
+     ":/icons/shift-close.png", "本班收款、应有现金和实点现金，打印结账单（F12）"},
     {MainToolBar::kUserRights, "权限设置", "userRightsButton", "system-users",
      ":/icons/user-rights.png", "管理操作员和权限"},
     {MainToolBar::kChangePassword, "修改密码", "changePasswordButton", "dialog-password",
