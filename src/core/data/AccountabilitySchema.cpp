@@ -24,6 +24,8 @@ const std::vector<TableColumns>& AddedColumns() {
           {"ssje", "varchar(30)"}}},
         {"yck", {{"czy", "varchar(40)"}, {"jqm", "varchar(64)"}}},
         {"hxjl", {{"czy", "varchar(40)"}, {"jqm", "varchar(64)"}, {"fs", "varchar(20)"}}},
+        // Shift closes stored before the deposit lines were kept read them as 0.
+        {"jbjz", {{"yckhx", "varchar(30)"}, {"sctyck", "varchar(30)"}}},
     };
     return columns;
 }
