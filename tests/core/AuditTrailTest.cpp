@@ -9,11 +9,11 @@
 #include "backup/DatabaseBackup.h"
 #include "backup/ServerBackup.h"
 #include "common/Clock.h"
-#include "data/SchemaUpgrade.h"
 #include "customer/CustomerPrices.h"
 #include "customer/CustomerRecords.h"
 #include "customer/DebtWriteOff.h"
 #include "customer/PrepaidDeposits.h"
+#include "data/SchemaUpgrade.h"
 #include "history/OrderHistory.h"
 #include "pricelist/AreaPriceList.h"
 #include "pricelist/ServicePriceList.h"
@@ -36,7 +36,6 @@ AuditFilter AllRows() {
     all.dateRange = false;
     return all;
 }
-
 
 struct AuditCase {
     const char* name;
@@ -141,9 +140,9 @@ void DeleteCustomer(Database& db, Prompter& p, FixedClock&) {
 }
 
 void TopUp(Database& db, Prompter& p, FixedClock& clock) {
-    PrepaidDeposits deposits(db, p, "张三");
+    PrepaidDeposits deposits(db, p, clock, "张三");
     deposits.load();
-    ASSERT_EQ(deposits.book(PrepaidDeposits::TopUp, "100", "店员", "", clock.now()), 0);
+    ASSERT_EQ(deposits.book(PrepaidDeposits::TopUp, "100", "店员", ""), 0);
 }
 
 void WriteOff(Database& db, Prompter& p, FixedClock& clock) {
@@ -353,9 +352,10 @@ TEST_P(AuditTrail, AChangeThatFailsLeavesNoRow) {
     testing::TestDatabase t(GetParam());
     YesPrompter prompter;
     // A refund above the balance is refused: no movement, no audit row.
-    PrepaidDeposits deposits(t.db(), prompter, "张三");
+    FixedClock clock(kAt);
+    PrepaidDeposits deposits(t.db(), prompter, clock, "张三");
     deposits.load();
-    EXPECT_EQ(deposits.book(PrepaidDeposits::Refund, "10", "店员", "", kAt), -1);
+    EXPECT_EQ(deposits.book(PrepaidDeposits::Refund, "10", "店员", ""), -1);
     AuditFilter all;
     all.dateRange = false;
     EXPECT_TRUE(AuditLog::Find(t.db(), all).empty());

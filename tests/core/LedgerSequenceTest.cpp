@@ -238,12 +238,12 @@ private:
         bool valid = false;
         const std::string text = typed(amount, valid);
         last_ = std::string(PrepaidDeposits::kindText(kind)) + " " + text + " for " + customer;
-        PrepaidDeposits deposits(t_.db(), prompter_, customer);
+        PrepaidDeposits deposits(t_.db(), prompter_, clock_, customer);
         deposits.load();
         Money& balance = model_[customer].balance;
         const bool expected = valid && (kind == PrepaidDeposits::TopUp || !(amount > balance));
         const int told = prompter_.told;
-        const bool booked = deposits.book(kind, text, "管理员", "", clock_.now()) >= 0;
+        const bool booked = deposits.book(kind, text, "管理员", "") >= 0;
         ASSERT_EQ(booked, expected) << context();
         EXPECT_GT(prompter_.told, told) << context();  // saved, or why not
         if (booked) {

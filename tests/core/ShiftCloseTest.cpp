@@ -6,11 +6,15 @@
 
 #include "EngineTest.h"
 #include "TestDatabase.h"
+#include "audit/AuditLog.h"
 #include "common/Clock.h"
 #include "common/Money.h"
 #include "common/Prompter.h"
 #include "customer/DebtWriteOff.h"
 #include "customer/DepositLedger.h"
+#include "customer/PrepaidDeposits.h"
+#include "data/AccountabilitySchema.h"
+#include "data/SchemaUpgrade.h"
 #include "history/OrderHistory.h"
 #include "till/ClosingSlip.h"
 #include "till/ShiftClose.h"
@@ -79,6 +83,61 @@ protected:
 };
 FOTODESK_ON_BOTH_ENGINES(ShiftCloseTest);
 
+// A top-up booked after a close, from a customer's paper dated before it, is money in the
+// drawer now: it counts in the shift it is booked in, and its audit row is where the log
+// viewer looks today. The paper's date is kept beside the booking for the window and receipt.
+TEST_P(ShiftCloseTest, ABackDatedTopUpCountsInTheShiftItIsBookedIn) {
+    PrepaidDeposits deposits(db(), prompter_, clock_, kCustomer);
+    deposits.load();
+    ASSERT_EQ(deposits.book(PrepaidDeposits::TopUp, "100", kClerk, ""), 0);
+    clock_.set({2026, 12, 13, 12, 0, 0});
+    const ShiftCloseRecord first = closeShift();
+    EXPECT_EQ(first.figures.topUpsCash.text(), "100.00");
+    EXPECT_EQ(first.counted.text(), "100.00");
+
+    clock_.set({2026, 12, 13, 14, 0, 0});
+    const LocalDateTime paper{2026, 12, 12, 17, 30, 0};  // the day before, before the close
+    ASSERT_EQ(deposits.book(PrepaidDeposits::TopUp, "50", kClerk, "补录", paper), 1);
+    const DepositMovement stored = DepositLedger(db()).history(kCustomer).back();
+    EXPECT_EQ(stored.sj, "2026-12-13 14:00:00");
+    EXPECT_EQ(stored.customerDate, "2026-12-12 17:30:00");
+    EXPECT_EQ(stored.ye, "150.00");
+
+    const ShiftFigures next = currentShift();
+    EXPECT_EQ(next.topUpsCash.text(), "50.00");
+    EXPECT_EQ(next.openingFloat.text(), "100.00");
+    EXPECT_EQ(next.expectedCash().text(), "150.00");
+    // The closed shift keeps what it counted.
+    const auto closes = ShiftClose::Closes(db(), kClerk, 10);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].figures.topUpsCash.text(), "100.00");
+
+    // The audit log viewer's default range, today, finds the row at the time of booking.
+    AuditFilter today;
+    today.from = today.to = clock_.now();
+    today.action = AuditLog::kDepositMovement;
+    const auto entries = AuditLog::Find(db(), today);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].time.substr(0, 19), "2026-12-13 14:00:00");
+    EXPECT_NE(entries[1].after.find("金额=+50"), std::string::npos) << entries[1].after;
+    EXPECT_NE(entries[1].after.find("客户日期=2026-12-12 17:30:00"), std::string::npos)
+        << entries[1].after;
+    EXPECT_EQ(entries[0].after.find("客户日期"), std::string::npos) << entries[0].after;
+
+    // The window's list and the receipt show both; a movement without a paper date shows none.
+    PrepaidDeposits reopened(db(), prompter_, clock_, kCustomer);
+    reopened.load();
+    ASSERT_EQ(reopened.rows().size(), 2u);
+    EXPECT_EQ(reopened.rows()[0].movement.customerDate, "");
+    const auto receipt = reopened.receipt(1);
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->time, "2026/12/13 14:00:00");
+    EXPECT_EQ(receipt->customerDate, "2026/12/12 17:30:00");
+    const auto lines = DepositReceipt::lines(*receipt);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "客户日期：2026/12/12 17:30:00"), lines.end());
+    EXPECT_EQ(DepositReceipt::lines(*reopened.receipt(0)).size(), 8u);
+}
+
 // Write-offs paid from the deposit, and the deposit given back for an order of a closed shift
 // that is deleted, are shown and stored with the close, and leave the expected cash alone.
 TEST_P(ShiftCloseTest, DepositLinesAreShownStoredAndLeaveTheDrawerAlone) {
@@ -145,6 +204,64 @@ TEST_P(ShiftCloseTest, DepositLinesAreShownStoredAndLeaveTheDrawerAlone) {
     EXPECT_EQ(LineValue(slip, "删单退预存款："), "45.00");
     EXPECT_EQ(LineValue(slip, "现金收欠款："), "20.00");
     EXPECT_EQ(LineValue(slip, "应有现金："), "220.00");
+}
+
+// Tables of an older version: the ledger and the shift closes gain their new columns at the
+// upgrade, and the rows stored before read as they did (no customer's date, no deposit lines).
+TEST_P(ShiftCloseTest, OlderTablesGainTheNewColumnsAndTheirRowsStayReadable) {
+    db().execute("drop table yck");
+    db().execute("drop table jbjz");
+    db().execute(SchemaUpgrade::kCreateDeposits);
+    std::string oldCloses = accountability::kCreateShiftCloses;
+    oldCloses.replace(oldCloses.find(",yckhx"),
+                      std::string(",yckhx varchar(30),sctyck varchar(30)").size(), "");
+    db().execute(oldCloses);
+    db().insert("yck", {{"kh", std::string(kCustomer)},
+                        {"sj", std::string("2026-12-01 10:00:00")},
+                        {"lx", std::string("充值")},
+                        {"je", std::string("+80")},
+                        {"ye", std::string("80.00")}});
+    db().insert("jbjz", {{"czy", std::string(kClerk)},
+                         {"ks", std::string("2026-12-01")},
+                         {"js", std::string("2026-12-01 18:00:00")},
+                         {"xjcz", std::string("80.00")},
+                         {"kcxj", std::string("0.00")},
+                         {"sdxj", std::string("80.00")},
+                         {"ce", std::string("0.00")}});
+    // Readable before the upgrade too.
+    ASSERT_EQ(DepositLedger(db()).history(kCustomer).size(), 1u);
+    EXPECT_EQ(DepositLedger(db()).history(kCustomer)[0].customerDate, "");
+
+    testing::ScriptedPrompter quiet;
+    EXPECT_TRUE(SchemaUpgrade::run(db(), quiet, testing::kTestAdminPassword));
+    EXPECT_TRUE(quiet.finished()) << quiet.report();
+    for (const auto& [table, column] : {std::pair{"yck", "khrq"}, std::pair{"jbjz", "yckhx"},
+                                        std::pair{"jbjz", "sctyck"}, std::pair{"yck", "czy"}}) {
+        const auto columns = db().columnNames(table);
+        EXPECT_NE(std::find(columns.begin(), columns.end(), column), columns.end())
+            << table << "." << column;
+    }
+    const auto old = DepositLedger(db()).history(kCustomer);
+    ASSERT_EQ(old.size(), 1u);
+    EXPECT_EQ(old[0].customerDate, "");
+    EXPECT_EQ(old[0].ye, "80.00");
+    const auto closes = ShiftClose::Closes(db(), kClerk, 1);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_TRUE(closes[0].figures.debtsPaidDeposit.isZero());
+    EXPECT_EQ(closes[0].figures.expectedCash().text(), "80.00");
+
+    // New bookings carry the customer's date after the old row.
+    clock_.set({2026, 12, 13, 9, 0, 0});
+    PrepaidDeposits deposits(db(), prompter_, clock_, kCustomer);
+    deposits.load();
+    ASSERT_EQ(deposits.book(PrepaidDeposits::Refund, "30", kClerk, "", LocalDateTime{2026, 12, 2}),
+              1);
+    const Rows rows = db().query("select sj, khrq, ye from yck order by bh");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(rows[0].get("khrq").has_value());
+    EXPECT_EQ(rows[1].text("sj"), "2026-12-13 09:00:00");
+    EXPECT_EQ(rows[1].text("khrq"), "2026-12-02 00:00:00");
+    EXPECT_EQ(rows[1].text("ye"), "50.00");
 }
 
 // Every figure of a shift has its line on the window and the slip, with its value; the lines

@@ -22,7 +22,9 @@ const std::vector<TableColumns>& AddedColumns() {
           {"jqm", "varchar(64)"},
           {"zffs", "varchar(20)"},
           {"ssje", "varchar(30)"}}},
-        {"yck", {{"czy", "varchar(40)"}, {"jqm", "varchar(64)"}}},
+        // khrq: the date the customer's own paper gives a deposit movement, shown only; the
+        // movement's sj stays the moment it was booked.
+        {"yck", {{"czy", "varchar(40)"}, {"jqm", "varchar(64)"}, {"khrq", "DATETIME"}}},
         {"hxjl", {{"czy", "varchar(40)"}, {"jqm", "varchar(64)"}, {"fs", "varchar(20)"}}},
         // Shift closes stored before the deposit lines were kept read them as 0.
         {"jbjz", {{"yckhx", "varchar(30)"}, {"sctyck", "varchar(30)"}}},

@@ -26,11 +26,12 @@ inline constexpr const char* kCreateShiftCloses =
     "sdxj varchar(30),ce varchar(30),bz varchar(100),yckhx varchar(30),sctyck varchar(30))";
 
 // Adds what is missing: the who-columns of lsdj, yck and hxjl, the payment columns of lsdj
-// and hxjl, the deposit figures of a shift close, the two tables and their indexes. Each
-// failing step is handed to fail (the upgrade shows it) and the rest goes on.
+// and hxjl, the customer's own date of a deposit movement, the deposit figures of a shift
+// close, the two tables and their indexes. Each failing step is handed to fail (the
+// upgrade shows it) and the rest goes on.
 void Upgrade(Database& db, const std::function<void(const std::function<void()>&)>& step);
 
-// Adds the who-columns of a ledger table (yck or hxjl) that was created after the upgrade
+// Adds the newer columns of a ledger table (yck or hxjl) that was created after the upgrade
 // ran, so its writers can record the operator. Throws DbError.
 void EnsureWhoColumns(Database& db, std::string_view table);
 
