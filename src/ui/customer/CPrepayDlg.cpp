@@ -161,10 +161,13 @@ void CPrepayDlg::save() {
     const int row = deposits_.book(kind, FromQt(amount_->text()), FromQt(handler_->text()),
                                    FromQt(remark_->text()), customerDate);
     if (row < 0) {
-        return;
+        return;  // a refused amount stays in its box to be corrected
     }
     AppendGridRow(grid_, cells(deposits_.rows()[size_t(row)]));
     balance_->setText(ToQt(deposits_.balanceText()));
+    // The booked amount leaves its box, so a second 保存 cannot book it again.
+    amount_->clear();
+    remark_->clear();
 }
 
 void CPrepayDlg::print() {
