@@ -232,6 +232,25 @@ TEST_P(DepositsTest, DepositPaymentChecksTheBalanceAndRefusedInputChangesNothing
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
+// A write-off table the window has to create itself takes the record of the first write-off,
+// with who made it and how it was paid.
+TEST_P(DepositsTest, AWriteOffTableTheWindowCreatesTakesTheFirstRecord) {
+    t.db().execute("drop table hxjl");
+    addOrder("A", "2024-01-01 10:00:00", "30", "", "0");
+    DebtWriteOff debts(t.db(), prompter, clock, kCustomer);
+    debts.open();
+    EXPECT_TRUE(t.db().hasTable("hxjl"));
+    prompter.expectAsk("确认", WriteOffQuestion("30"), true);
+    prompter.expectTell("", DebtWriteOff::kDoneMessage);
+    EXPECT_TRUE(debts.writeOff("30", DebtWriteOff::Payment::Cash, "x", ""));
+    const Rows stored = t.db().query("select sj, sje, fs from hxjl");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].text("sj"), "2024-03-05 09:07:01");
+    EXPECT_EQ(stored[0].text("fs"), "现金结算");
+    EXPECT_EQ(xs("A"), "30.00");
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
 // Each of the three writes of a write-off failing in turn leaves all three undone.
 TEST_P(DepositsTest, WriteOffIsOneUnitOfWork) {
     const char* triggers[] = {
