@@ -13,6 +13,7 @@
 #include "customer/CustomerRecords.h"
 #include "customer/DebtWriteOff.h"
 #include "customer/PrepaidDeposits.h"
+#include "data/SchemaUpgrade.h"
 #include "history/OrderHistory.h"
 #include "pricelist/AreaPriceList.h"
 #include "pricelist/ServicePriceList.h"
@@ -29,6 +30,12 @@ public:
 };
 
 const LocalDateTime kAt{2026, 12, 13, 10, 0, 0};
+
+AuditFilter AllRows() {
+    AuditFilter all;
+    all.dateRange = false;
+    return all;
+}
 
 struct AuditCase {
     const char* name;
@@ -133,9 +140,9 @@ void DeleteCustomer(Database& db, Prompter& p, FixedClock&) {
 }
 
 void TopUp(Database& db, Prompter& p, FixedClock& clock) {
-    PrepaidDeposits deposits(db, p, "张三");
+    PrepaidDeposits deposits(db, p, clock, "张三");
     deposits.load();
-    ASSERT_EQ(deposits.book(PrepaidDeposits::TopUp, "100", "店员", "", clock.now()), 0);
+    ASSERT_EQ(deposits.book(PrepaidDeposits::TopUp, "100", "店员", ""), 0);
 }
 
 void WriteOff(Database& db, Prompter& p, FixedClock& clock) {
@@ -280,13 +287,75 @@ TEST_P(AuditTrail, RowsCannotBeChangedOrDeleted) {
     EXPECT_EQ(t.db().query("select * from czrz").size(), 1u);
 }
 
+// An insert whose number is taken would put a new row in the place of an old one (SQLite's
+// INSERT OR REPLACE and REPLACE INTO, an upsert on either engine): every form is refused and
+// the old row stays as it was, while new rows still go in.
+TEST_P(AuditTrail, RowsCannotBeReplacedByAnInsert) {
+    testing::TestDatabase t(GetParam());
+    t.db().setActor({"管理员", "前台1"});
+    AuditLog::Record(t.db(), kAt, AuditLog::kOrderDeleted, "20261213090000", "zffs=现金结算\nje=30",
+                     "");
+    const long long bh = AuditLog::Find(t.db(), AllRows()).front().bh;
+    const std::string before = testing::DumpTables(t.db(), {"czrz"});
+    std::vector<std::string> statements = {
+        "insert into czrz(bh,sj,czy,dz,dx,qz) values(?,?,?,?,?,?)",
+        "insert into czrz(bh,sj,czy,dz,dx,qz) values(?,?,?,?,?,?) "
+        "on conflict(bh) do update set dz=excluded.dz, dx=excluded.dx, qz=excluded.qz",
+    };
+    if (!onServer()) {
+        statements.push_back("insert or replace into czrz(bh,sj,czy,dz,dx,qz) values(?,?,?,?,?,?)");
+        statements.push_back("replace into czrz(bh,sj,czy,dz,dx,qz) values(?,?,?,?,?,?)");
+        statements.push_back("insert or ignore into czrz(bh,sj,czy,dz,dx,qz) values(?,?,?,?,?,?)");
+    }
+    for (const std::string& sql : statements) {
+        EXPECT_THROW(t.db().execute(sql, {bh, std::string("2026-12-13 10:00:00"),
+                                          std::string("管理员"), std::string(AuditLog::kRestore),
+                                          std::string("rewritten"), std::string("")}),
+                     DbError)
+            << sql;
+        EXPECT_EQ(testing::DumpTables(t.db(), {"czrz"}), before) << sql;
+    }
+    AuditLog::Record(t.db(), kAt, AuditLog::kRestore, "after", "", "");
+    t.db().execute("insert into czrz(bh,sj,dz,dx) values(?,?,?,?)",
+                   {bh + 10, std::string("2026-12-13 11:00:00"), std::string(AuditLog::kRestore),
+                    std::string("numbered")});
+    const auto entries = AuditLog::Find(t.db(), AllRows());
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].object, "20261213090000");
+    EXPECT_EQ(entries[0].before, "zffs=现金结算\nje=30");
+    EXPECT_EQ(entries[1].object, "after");
+    EXPECT_EQ(entries[2].object, "numbered");
+}
+
+// A database whose log was guarded against changes and deletions only gets the insert guard
+// at the next start's upgrade.
+TEST_P(AuditTrail, TheUpgradeGuardsAnOlderLogAgainstReplacing) {
+    testing::TestDatabase t(GetParam());
+    AuditLog::Record(t.db(), kAt, AuditLog::kOrderDeleted, "kept", "", "");
+    t.db().execute(onServer() ? "drop trigger czrz_no_replace on czrz"
+                              : "drop trigger czrz_no_replace");
+    testing::ScriptedPrompter quiet;
+    EXPECT_TRUE(SchemaUpgrade::run(t.db(), quiet, testing::kTestAdminPassword));
+    EXPECT_TRUE(quiet.finished()) << quiet.report();
+    const long long bh = AuditLog::Find(t.db(), AllRows()).front().bh;
+    const std::string sql = onServer() ? "insert into czrz(bh,dz,dx) values(?,?,?) on "
+                                         "conflict(bh) do update set dx=excluded.dx"
+                                       : "insert or replace into czrz(bh,dz,dx) values(?,?,?)";
+    EXPECT_THROW(t.db().execute(sql, {bh, std::string(AuditLog::kRestore), std::string("gone")}),
+                 DbError);
+    const auto entries = AuditLog::Find(t.db(), AllRows());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].object, "kept");
+}
+
 TEST_P(AuditTrail, AChangeThatFailsLeavesNoRow) {
     testing::TestDatabase t(GetParam());
     YesPrompter prompter;
     // A refund above the balance is refused: no movement, no audit row.
-    PrepaidDeposits deposits(t.db(), prompter, "张三");
+    FixedClock clock(kAt);
+    PrepaidDeposits deposits(t.db(), prompter, clock, "张三");
     deposits.load();
-    EXPECT_EQ(deposits.book(PrepaidDeposits::Refund, "10", "店员", "", kAt), -1);
+    EXPECT_EQ(deposits.book(PrepaidDeposits::Refund, "10", "店员", ""), -1);
     AuditFilter all;
     all.dateRange = false;
     EXPECT_TRUE(AuditLog::Find(t.db(), all).empty());

@@ -77,21 +77,21 @@ protected:
 FOTODESK_ON_BOTH_ENGINES(DepositsTest);
 
 TEST_P(DepositsTest, TopUpRefundAndRefusedAmounts) {
-    PrepaidDeposits deposits(t.db(), prompter, kCustomer);
+    PrepaidDeposits deposits(t.db(), prompter, clock, kCustomer);
     deposits.load();
     EXPECT_EQ(deposits.balanceText(), "0");
     prompter.expectTell("", PrepaidDeposits::kSavedMessage);
-    EXPECT_EQ(deposits.book(PrepaidDeposits::TopUp, "100", "店员", "备注'", kAt), 0);
+    EXPECT_EQ(deposits.book(PrepaidDeposits::TopUp, "100", "店员", "备注'"), 0);
     prompter.expectTell("", PrepaidDeposits::kSavedMessage);
-    EXPECT_EQ(deposits.book(PrepaidDeposits::Refund, "30.5", "店员", "", kAt), 1);
+    EXPECT_EQ(deposits.book(PrepaidDeposits::Refund, "30.5", "店员", ""), 1);
     prompter.expectTell("", PrepaidDeposits::kSavedMessage);
-    deposits.book(PrepaidDeposits::TopUp, " +50.00 ", "店员", "", kAt);
+    deposits.book(PrepaidDeposits::TopUp, " +50.00 ", "店员", "");
     EXPECT_EQ(deposits.balanceText(), "119.50");
 
-    EXPECT_EQ(deposits.book(PrepaidDeposits::TopUp, "", "店员", "", kAt), -1);
+    EXPECT_EQ(deposits.book(PrepaidDeposits::TopUp, "", "店员", ""), -1);
     for (const char* bad : {"abc", "1e400", "-0", "-5", "12abc", "0", "inf"}) {
         prompter.expectTell("提示", kTopUpRefused);
-        EXPECT_EQ(deposits.book(PrepaidDeposits::TopUp, bad, "店员", "", kAt), -1) << bad;
+        EXPECT_EQ(deposits.book(PrepaidDeposits::TopUp, bad, "店员", ""), -1) << bad;
     }
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 
@@ -106,7 +106,7 @@ TEST_P(DepositsTest, TopUpRefundAndRefusedAmounts) {
     EXPECT_EQ(stored[2].je, "+50.00");
     EXPECT_EQ(stored[0].sj, "2024-03-05 09:07:01");
 
-    PrepaidDeposits reopened(t.db(), prompter, kCustomer);
+    PrepaidDeposits reopened(t.db(), prompter, clock, kCustomer);
     reopened.load();
     EXPECT_EQ(reopened.rows().size(), 3u);
     EXPECT_EQ(reopened.balanceText(), "119.50");
@@ -134,7 +134,7 @@ TEST_P(DepositsTest, BalanceIsTheMovementWithTheHighestNumber) {
     EXPECT_EQ(ledger.balanceText("nobody"), "");
 
     t.db().execute("drop table yck");
-    PrepaidDeposits deposits(t.db(), prompter, kCustomer);
+    PrepaidDeposits deposits(t.db(), prompter, clock, kCustomer);
     deposits.load();
     EXPECT_TRUE(t.db().hasTable("yck"));
     EXPECT_TRUE(deposits.rows().empty());
@@ -232,6 +232,25 @@ TEST_P(DepositsTest, DepositPaymentChecksTheBalanceAndRefusedInputChangesNothing
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
+// A write-off table the window has to create itself takes the record of the first write-off,
+// with who made it and how it was paid.
+TEST_P(DepositsTest, AWriteOffTableTheWindowCreatesTakesTheFirstRecord) {
+    t.db().execute("drop table hxjl");
+    addOrder("A", "2024-01-01 10:00:00", "30", "", "0");
+    DebtWriteOff debts(t.db(), prompter, clock, kCustomer);
+    debts.open();
+    EXPECT_TRUE(t.db().hasTable("hxjl"));
+    prompter.expectAsk("确认", WriteOffQuestion("30"), true);
+    prompter.expectTell("", DebtWriteOff::kDoneMessage);
+    EXPECT_TRUE(debts.writeOff("30", DebtWriteOff::Payment::Cash, "x", ""));
+    const Rows stored = t.db().query("select sj, sje, fs from hxjl");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].text("sj"), "2024-03-05 09:07:01");
+    EXPECT_EQ(stored[0].text("fs"), "现金结算");
+    EXPECT_EQ(xs("A"), "30.00");
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
 // Each of the three writes of a write-off failing in turn leaves all three undone.
 TEST_P(DepositsTest, WriteOffIsOneUnitOfWork) {
     const char* triggers[] = {
@@ -275,7 +294,7 @@ TEST_P(DepositsTest, LedgerAndDebtInvariantsOverGeneratedSequences) {
         addOrder("D" + std::to_string(order), sj, FormatMoney(je).c_str(), "",
                  FormatMoney(je - cents(0, 10000)).c_str());
     }
-    PrepaidDeposits deposits(t.db(), prompter, kCustomer);
+    PrepaidDeposits deposits(t.db(), prompter, clock, kCustomer);
     deposits.load();
     for (int step = 0; step < 60; ++step) {
         const int kind = std::uniform_int_distribution<int>(0, 3)(random);
@@ -288,7 +307,7 @@ TEST_P(DepositsTest, LedgerAndDebtInvariantsOverGeneratedSequences) {
                                                           "%s", balance.text())
                                         : PrepaidDeposits::kSavedMessage);
             EXPECT_EQ(deposits.book(kind == 0 ? PrepaidDeposits::TopUp : PrepaidDeposits::Refund,
-                                    amount, "x", "", kAt) < 0,
+                                    amount, "x", "") < 0,
                       refused);
             continue;
         }
@@ -308,7 +327,7 @@ TEST_P(DepositsTest, LedgerAndDebtInvariantsOverGeneratedSequences) {
             const Money shortBy = ticked - Money::Read(debts.balanceText());
             if (shortBy > Money()) {
                 prompter.expectTell("", PrepaidDeposits::kSavedMessage);
-                deposits.book(PrepaidDeposits::TopUp, shortBy.text(), "x", "", kAt);
+                deposits.book(PrepaidDeposits::TopUp, shortBy.text(), "x", "");
             }
         }
         const auto payment =
@@ -347,18 +366,18 @@ TEST_P(DepositsTest, LedgerAndDebtInvariantsOverGeneratedSequences) {
 // are read when the booking runs, so money moved at another workstation after the window was
 // filled is taken into account.
 TEST_P(DepositsTest, RefundAndWriteOffCannotExceedWhatIsThere) {
-    PrepaidDeposits deposits(t.db(), prompter, kCustomer);
+    PrepaidDeposits deposits(t.db(), prompter, clock, kCustomer);
     deposits.load();
     prompter.expectTell("", PrepaidDeposits::kSavedMessage);
-    ASSERT_EQ(deposits.book(PrepaidDeposits::TopUp, "100", "x", "", kAt), 0);
+    ASSERT_EQ(deposits.book(PrepaidDeposits::TopUp, "100", "x", ""), 0);
     auto other = t.openAnother();
     DepositLedger(*other).book(kCustomer, kAt, "退还", "-80", "y", "");
     EXPECT_EQ(deposits.balanceText(), "100.00");  // still what this window booked
     prompter.expectTell("提示",
                         FillPlaceholder(PrepaidDeposits::kRefundTooLargeMessage, "%s", "20.00"));
-    EXPECT_EQ(deposits.book(PrepaidDeposits::Refund, "20.01", "x", "", kAt), -1);
+    EXPECT_EQ(deposits.book(PrepaidDeposits::Refund, "20.01", "x", ""), -1);
     prompter.expectTell("", PrepaidDeposits::kSavedMessage);
-    EXPECT_EQ(deposits.book(PrepaidDeposits::Refund, "20", "x", "", kAt), 1);
+    EXPECT_EQ(deposits.book(PrepaidDeposits::Refund, "20", "x", ""), 1);
     EXPECT_EQ(deposits.balanceText(), "0.00");
     EXPECT_EQ(CheckLedgerAddsUp(t.db(), kCustomer), Money());
 
@@ -391,10 +410,10 @@ TEST_P(DepositsTest, DepositFollowsTheCustomerThroughRenameRefundAndOrderDelete)
     CustomerRecords records(t.db(), prompter, RightsSet::all());
     CustomerFields boxes{"张三", "", "", "", "", ""};
     ASSERT_EQ(records.add(boxes), 0);
-    PrepaidDeposits before(t.db(), prompter, "张三");
+    PrepaidDeposits before(t.db(), prompter, clock, "张三");
     before.load();
     prompter.expectTell("", PrepaidDeposits::kSavedMessage);
-    before.book(PrepaidDeposits::TopUp, "100", "x", "", kAt);
+    before.book(PrepaidDeposits::TopUp, "100", "x", "");
 
     OrderDesk desk(t.db(), prompter, clock);
     desk.Start();
@@ -418,14 +437,14 @@ TEST_P(DepositsTest, DepositFollowsTheCustomerThroughRenameRefundAndOrderDelete)
     EXPECT_TRUE(DepositLedger(t.db()).history("张三").empty());
     EXPECT_EQ(CheckLedgerAddsUp(t.db(), "张三丰"), Money::FromCents(7000));
 
-    PrepaidDeposits after(t.db(), prompter, "张三丰");
+    PrepaidDeposits after(t.db(), prompter, clock, "张三丰");
     after.load();
     EXPECT_EQ(after.rows().size(), 2u);
     prompter.expectTell("", PrepaidDeposits::kSavedMessage);
-    EXPECT_EQ(after.book(PrepaidDeposits::Refund, "70", "x", "", kAt), 2);
+    EXPECT_EQ(after.book(PrepaidDeposits::Refund, "70", "x", ""), 2);
     prompter.expectTell("提示",
                         FillPlaceholder(PrepaidDeposits::kRefundTooLargeMessage, "%s", "0.00"));
-    EXPECT_EQ(after.book(PrepaidDeposits::Refund, "0.01", "x", "", kAt), -1);
+    EXPECT_EQ(after.book(PrepaidDeposits::Refund, "0.01", "x", ""), -1);
     EXPECT_EQ(after.balanceText(), "0.00");
     EXPECT_EQ(CheckLedgerAddsUp(t.db(), "张三丰"), Money());
 

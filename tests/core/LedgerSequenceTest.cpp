@@ -225,7 +225,8 @@ private:
         }
         saved_[number] = {
             op(), clock_.now().isoText(),
-            method == PaymentMethod::Cash ? (owed.isNegative() ? received : receivable) : Money()};
+            method == PaymentMethod::Cash ? (owed.isNegative() ? received : receivable) : Money(),
+            method == PaymentMethod::Deposit ? receivable : Money()};
         if (method == PaymentMethod::Deposit) {
             account.balance -= receivable;
             depositPaid_[number] = receivable;
@@ -242,18 +243,42 @@ private:
         bool valid = false;
         const std::string text = typed(amount, valid);
         last_ = std::string(PrepaidDeposits::kindText(kind)) + " " + text + " for " + customer;
-        PrepaidDeposits deposits(t_.db(), prompter_, customer);
+        PrepaidDeposits deposits(t_.db(), prompter_, clock_, customer);
         deposits.load();
         Money& balance = model_[customer].balance;
         const bool expected = valid && (kind == PrepaidDeposits::TopUp || !(amount > balance));
+        // The date box: untouched, or set to the customer's paper, often before the last close
+        // or on an earlier day; the movement counts when it is booked all the same.
+        std::optional<LocalDateTime> paper;
+        if (pick(2) == 0) {
+            paper = clock_.now().plusSeconds(-pick(2 * 86400));
+            last_ += " dated " + paper->isoText();
+        }
         const int told = prompter_.told;
-        const bool booked = deposits.book(kind, text, "管理员", "", clock_.now()) >= 0;
+        const bool booked = deposits.book(kind, text, "管理员", "", paper) >= 0;
         ASSERT_EQ(booked, expected) << context();
         EXPECT_GT(prompter_.told, told) << context();  // saved, or why not
         if (booked) {
             balance += kind == PrepaidDeposits::TopUp ? amount : -amount;
             till_ += kind == PrepaidDeposits::TopUp ? amount : -amount;
             drawer() += kind == PrepaidDeposits::TopUp ? amount : -amount;
+            // Stamped with the moment of booking, the paper's date only beside it; so is the
+            // audit row.
+            Rows stored = t_.db().query("select sj, khrq from yck order by bh desc limit 1");
+            EXPECT_EQ(stored[0].text("sj"), clock_.now().isoText()) << context();
+            EXPECT_EQ(stored[0].text("khrq"), paper ? paper->isoText() : "") << context();
+            Rows audit = t_.db().query("select sj from czrz order by bh desc limit 1");
+            EXPECT_EQ(audit[0].text("sj"), clock_.now().isoText()) << context();
+        }
+        // One more click on 保存: the window has emptied the amount after a booking, so nothing
+        // is booked and nothing said; a refused text stays and is refused again.
+        if (pick(3) == 0) {
+            const size_t movements = t_.db().query("select bh from yck").size();
+            const int toldBefore = prompter_.told;
+            const bool again = deposits.book(kind, booked ? "" : text, "管理员", "", paper) >= 0;
+            EXPECT_FALSE(again) << context() << " clicked again";
+            EXPECT_EQ(prompter_.told, toldBefore + (booked ? 0 : 1)) << context();
+            EXPECT_EQ(t_.db().query("select bh from yck").size(), movements) << context();
         }
     }
 
@@ -276,9 +301,18 @@ private:
             account.debt += amount;
             if (byDeposit) {
                 account.balance -= amount;
+                depositLines_[op()].writeOffs += amount;
             } else {
                 till_ += amount;
                 drawer() += amount;
+            }
+            // One more click on 确认核销 with the amount box the window has emptied.
+            if (pick(3) == 0) {
+                const size_t records = t_.db().query("select bh from hxjl").size();
+                const int told = prompter_.told;
+                EXPECT_FALSE(debts.writeOff("", payment, "管理员", "")) << context();
+                EXPECT_EQ(prompter_.told, told) << context();
+                EXPECT_EQ(t_.db().query("select bh from hxjl").size(), records) << context();
             }
         }
     }
@@ -375,6 +409,7 @@ private:
             drawers_[saved.by] -= saved.cash;
         } else {
             drawer() -= saved.cash;
+            depositLines_[op()].returned += saved.deposit;
         }
         saved_.erase(number);
     }
@@ -395,6 +430,10 @@ private:
         ASSERT_TRUE(record.has_value()) << context();
         EXPECT_EQ(record->figures.expectedCash(), expected) << context();
         EXPECT_EQ(record->difference, counted - expected) << context();
+        // The deposit lines of the shift, which the drawer does not hold.
+        EXPECT_EQ(record->figures.debtsPaidDeposit, depositLines_[op()].writeOffs) << context();
+        EXPECT_EQ(record->figures.deletedOrdersDeposit, depositLines_[op()].returned) << context();
+        depositLines_[op()] = {};
         checkAgainstHistoryAndLedger(*record);
         closes_[record->bh] = *record;
         lastClose_[op()] = record->closedAt;
@@ -512,6 +551,10 @@ private:
                 EXPECT_EQ(stored.figures.orders, made.figures.orders) << context();
                 EXPECT_EQ(stored.figures.sales, made.figures.sales) << context();
                 EXPECT_EQ(stored.counted, made.counted) << context();
+                EXPECT_EQ(stored.figures.debtsPaidDeposit, made.figures.debtsPaidDeposit)
+                    << context();
+                EXPECT_EQ(stored.figures.deletedOrdersDeposit, made.figures.deletedOrdersDeposit)
+                    << context();
                 EXPECT_EQ(stored.difference, made.difference) << context();
             }
         }
@@ -538,18 +581,25 @@ private:
     std::map<std::string, Money> depositPaid_;   // order number → paid from the deposit
     Money till_;                                 // cash in minus cash out
 
-    // Who saved an order, when, and the cash it kept.
+    // Who saved an order, when, the cash it kept and what it took from the deposit.
     struct Saved {
         std::string by;
         std::string at;
         Money cash;
+        Money deposit;
+    };
+    // The deposit lines of an operator's shift since the last close.
+    struct DepositLines {
+        Money writeOffs;  // debts paid from the deposit
+        Money returned;   // deposit given back for deleted orders of closed shifts
     };
     const std::vector<std::string> operators_ = {"管理员", "店员甲"};
-    std::map<std::string, Saved> saved_;            // order number → its save
-    std::map<std::string, Money> drawers_;          // operator → cash since the last close
-    std::map<std::string, Money> floats_;           // operator → cash left at the last close
-    std::map<std::string, std::string> lastClose_;  // operator → time of the last close
-    std::map<long long, ShiftCloseRecord> closes_;  // as each close stored them
+    std::map<std::string, Saved> saved_;                // order number → its save
+    std::map<std::string, Money> drawers_;              // operator → cash since the last close
+    std::map<std::string, Money> floats_;               // operator → cash left at the last close
+    std::map<std::string, std::string> lastClose_;      // operator → time of the last close
+    std::map<long long, ShiftCloseRecord> closes_;      // as each close stored them
+    std::map<std::string, DepositLines> depositLines_;  // operator → since the last close
 };
 
 class LedgerSequenceTest : public testing::EngineTest {};

@@ -337,7 +337,9 @@ TEST_P(ServerOnlyTest, CopyToServerCarriesEveryRowItsOrderAndTheLedger) {
     }
     DepositLedger ledger(source);
     ledger.book("甲", LocalDateTime{2024, 1, 1, 9, 0, 0}, "充值", "+100", "x", "");
-    ledger.book("甲", LocalDateTime{2024, 1, 2, 9, 0, 0}, "退还", "-30.5", "x", "");
+    // The refund carries the date of the customer's paper, which the copy keeps.
+    ledger.book("甲", LocalDateTime{2024, 1, 2, 9, 0, 0}, "退还", "-30.5", "x", "",
+                LocalDateTime{2023, 12, 30, 0, 0, 0});
     source.insert("lsdj", {{"dh", std::string("20240101090000")},
                            {"khmc", std::string("乙")},
                            {"sj", std::string("2024-01-01 09:00:00")},
@@ -357,6 +359,11 @@ TEST_P(ServerOnlyTest, CopyToServerCarriesEveryRowItsOrderAndTheLedger) {
         const std::string count = std::string("select count(*) from ") + table;
         EXPECT_EQ(server->query(count).front().at(0), source.query(count).front().at(0)) << table;
     }
+    Rows movements = server->query("select sj, khrq from yck order by bh");
+    ASSERT_EQ(movements.size(), 2u);
+    EXPECT_FALSE(movements[0].get("khrq").has_value());
+    EXPECT_EQ(movements[1].text("sj"), "2024-01-02 09:00:00");
+    EXPECT_EQ(movements[1].text("khrq"), "2023-12-30 00:00:00");
     Rows customers = server->query("select kh, QQ from custominfo order by rowid");
     ASSERT_EQ(customers.size(), 3u);
     EXPECT_EQ(customers[0].text("kh"), "乙");
@@ -464,10 +471,9 @@ int RunCounter(Database& db, int counter, bool sameSeconds) {
         clock.advanceSeconds(1);
         failed += desk.SaveOrder(RightsSet::all(), nullptr) ? 0 : 1;
 
-        PrepaidDeposits deposits(db, prompter, customer);
+        PrepaidDeposits deposits(db, prompter, clock, customer);
         deposits.load();
-        failed +=
-            deposits.book(PrepaidDeposits::TopUp, "7.00", "柜台", "", clock.now()) >= 0 ? 0 : 1;
+        failed += deposits.book(PrepaidDeposits::TopUp, "7.00", "柜台", "") >= 0 ? 0 : 1;
         DebtWriteOff debts(db, prompter, clock, customer);
         debts.open();
         if (!debts.debts().empty()) {

@@ -69,9 +69,9 @@ struct AmountField {
 };
 
 bool BookDeposit(Shop& s, PrepaidDeposits::Kind kind, const std::string& text) {
-    PrepaidDeposits deposits(s.t.db(), s.prompter, kCustomer);
+    PrepaidDeposits deposits(s.t.db(), s.prompter, s.clock, kCustomer);
     deposits.load();
-    return deposits.book(kind, text, "x", "", kAt) >= 0;
+    return deposits.book(kind, text, "x", "") >= 0;
 }
 
 void ExpectSaved(Shop& s, const std::string&) {

@@ -179,11 +179,11 @@ TEST_P(WriteLockMessagesTest, AFailedOrderWriteIsToldOutsideTheUnit) {
 
 TEST_P(WriteLockMessagesTest, ARefundAboveTheBalanceIsToldOutsideTheUnit) {
     topUp("10.00");
-    PrepaidDeposits deposits(db(), *prompter, "张三");
+    PrepaidDeposits deposits(db(), *prompter, clock, "张三");
     deposits.load();
     prompter->expectTell("提示",
                          FillPlaceholder(PrepaidDeposits::kRefundTooLargeMessage, "%s", "10.00"));
-    EXPECT_LT(deposits.book(PrepaidDeposits::Refund, "20", "柜台", "", clock.now()), 0);
+    EXPECT_LT(deposits.book(PrepaidDeposits::Refund, "20", "柜台", ""), 0);
     expectLockFreeAtEveryMessage();
 }
 

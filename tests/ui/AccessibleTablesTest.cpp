@@ -174,10 +174,11 @@ private slots:
         auto* grid = Control<QTableWidget>(&dialog, CPrepayDlg::kGrid);
         QCOMPARE(grid->rowCount(), kRows);
         QCOMPARE(AccessibilityClient::RowCount(grid), kRows);
+        // The last column, the customer's date, is empty: these movements carry none.
         QCOMPARE(AccessibilityClient::ReadRows(grid, 0, 1).value(0),
-                 QStringLiteral("1||2023/01/01 00:30:00|充值|10.00|10.00|甲|"));
+                 QStringLiteral("1||2023/01/01 00:30:00|充值|10.00|10.00|甲||"));
         QCOMPARE(AccessibilityClient::ReadRows(grid, kRows - 1, 1).value(0),
-                 QStringLiteral("%1||%2|充值|10.00|%3|甲|")
+                 QStringLiteral("%1||%2|充值|10.00|%3|甲||")
                      .arg(kRows)
                      .arg(Q(DisplayDateTime(many::HourOf2023(kRows - 1, 30).isoText())))
                      .arg(Q(FormatMoney(10.0 * kRows))));

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -232,6 +233,145 @@ private slots:
         QCOMPARE(printed.size(), size_t(1));
         QCOMPARE(printed[0].remark, std::string("退'款😀"));
         QCOMPARE(printed[0].balance, std::string("69.50"));
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
+    // Driven by the keyboard as the operator does it: a booked amount leaves its box, so one
+    // more 保存 books nothing; a refused amount stays to be corrected. The date box only
+    // dates the customer's paper: the movement is booked at the moment of 保存.
+    void prepayBooksOnceAndKeepsARefusedAmount_data() { testing::AddEngineRows(); }
+    void prepayBooksOnceAndKeepsARefusedAmount() {
+        FOTODESK_FETCH_ENGINE(engine);
+        testing::TestDatabase t(engine);
+        testing::ScriptedPrompter prompter;
+        FixedClock clock(kNow);
+        CPrepayDlg dialog(t.db(), prompter, clock, "张三", "店员", {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* amount = FindControl<QLineEdit>(&dialog, CPrepayDlg::kAmount);
+        auto* remark = FindControl<QLineEdit>(&dialog, CPrepayDlg::kRemark);
+        auto* save = FindControl<QPushButton>(&dialog, CPrepayDlg::kSave);
+        auto* balance = FindControl<QLabel>(&dialog, CPrepayDlg::kBalance);
+        auto* grid = FindControl<QTableWidget>(&dialog, CPrepayDlg::kGrid);
+        auto movements = [&] { return t.db().query("select bh from yck").size(); };
+        auto press = [&] {
+            save->setFocus();
+            QTest::keyClick(save, Qt::Key_Space);
+        };
+
+        amount->setFocus();
+        QTest::keyClicks(amount, QStringLiteral("12abc"));
+        QTest::keyClicks(remark, QStringLiteral("first"));
+        prompter.expectTell("提示", AmountRefusedMessage("充值金额", AmountKind::PositiveMoney));
+        press();
+        QCOMPARE(amount->text(), QStringLiteral("12abc"));
+        QCOMPARE(remark->text(), QStringLiteral("first"));
+        QCOMPARE(movements(), size_t(0));
+
+        QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(amount, QStringLiteral("50"));
+        clock.set({2024, 3, 5, 10, 0, 0});
+        prompter.expectTell("", PrepaidDeposits::kSavedMessage);
+        press();
+        QCOMPARE(amount->text(), QString());
+        QCOMPARE(remark->text(), QString());
+        QCOMPARE(movements(), size_t(1));
+        // One more press and a click: an empty amount does nothing and says nothing.
+        press();
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(movements(), size_t(1));
+        QCOMPARE(balance->text(), QStringLiteral("50.00"));
+        QCOMPARE(grid->rowCount(), 1);
+
+        // A refund above the balance is refused and stays in its box too.
+        FindControl<QComboBox>(&dialog, CPrepayDlg::kKind)->setCurrentIndex(1);
+        QTest::keyClicks(amount, QStringLiteral("80"));
+        prompter.expectTell(
+            "提示", FillPlaceholder(PrepaidDeposits::kRefundTooLargeMessage, "%s", "50.00"));
+        press();
+        QCOMPARE(amount->text(), QStringLiteral("80"));
+        QCOMPARE(movements(), size_t(1));
+
+        // A refund from a paper dated days before: booked now, the paper's date beside it.
+        auto* date = FindControl<QDateTimeEdit>(&dialog, CPrepayDlg::kDate);
+        date->setDateTime(QDateTime(QDate(2024, 3, 1), QTime(8, 0, 0)));
+        QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(amount, QStringLiteral("20"));
+        clock.set({2024, 3, 5, 11, 0, 0});
+        prompter.expectTell("", PrepaidDeposits::kSavedMessage);
+        press();
+        QCOMPARE(amount->text(), QString());
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("2024/03/05 10:00:00"));
+        QCOMPARE(grid->item(0, 8)->text(), QString());
+        QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("2024/03/05 11:00:00"));
+        QCOMPARE(grid->item(1, 8)->text(), QStringLiteral("2024/03/01 08:00:00"));
+        QCOMPARE(grid->horizontalHeaderItem(8)->text(), QStringLiteral("客户日期"));
+        const Rows stored = t.db().query("select sj, khrq, je, ye, bz from yck order by bh");
+        QCOMPARE(stored.size(), size_t(2));
+        QCOMPARE(stored[0].text("sj"), std::string("2024-03-05 10:00:00"));
+        QVERIFY(!stored[0].get("khrq").has_value());
+        QCOMPARE(stored[0].text("bz"), std::string("first"));
+        QCOMPARE(stored[1].text("sj"), std::string("2024-03-05 11:00:00"));
+        QCOMPARE(stored[1].text("khrq"), std::string("2024-03-01 08:00:00"));
+        QCOMPARE(stored[1].text("je"), std::string("-20"));
+        QCOMPARE(balance->text(), QStringLiteral("30.00"));
+        testing::SaveScreenshot(&dialog, QStringLiteral("prepay-customer-date"));
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
+    // A written-off amount leaves its box, so one more 确认核销 pays nothing twice; an amount
+    // refused after the question stays.
+    void debtWriteOffEmptiesItsBoxesOnlyAfterAWriteOff_data() { testing::AddEngineRows(); }
+    void debtWriteOffEmptiesItsBoxesOnlyAfterAWriteOff() {
+        FOTODESK_FETCH_ENGINE(engine);
+        testing::TestDatabase t(engine);
+        testing::ScriptedPrompter prompter;
+        FixedClock clock(kNow);
+        t.db().insert("lsdj", {{"dh", std::string("20240101100000")},
+                               {"khmc", std::string("张三")},
+                               {"sj", std::string("2024-01-01 10:00:00")},
+                               {"je", std::string("50")},
+                               {"yh", std::string()},
+                               {"xs", std::string("0")}});
+        CDebtDlg dialog(t.db(), prompter, clock, "张三", "店员");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* amount = FindControl<QLineEdit>(&dialog, CDebtDlg::kAmount);
+        auto* remark = FindControl<QLineEdit>(&dialog, CDebtDlg::kRemark);
+        auto* button = FindControl<QPushButton>(&dialog, CDebtDlg::kWriteOff);
+        auto press = [&] {
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Space);
+        };
+        auto received = [&] { return t.db().query("select xs from lsdj").front().text("xs"); };
+        auto question = [](const char* typed) {
+            return FillPlaceholder(DebtWriteOff::kConfirmFormat, "%s", typed);
+        };
+
+        QTest::keyClicks(amount, QStringLiteral("80"));
+        QTest::keyClicks(remark, QStringLiteral("paid"));
+        prompter.expectAsk("确认", question("80"), true);
+        prompter.expectTell("提示", FillPlaceholder(DebtWriteOff::kOverpayMessage, "%s", "50.00"));
+        press();
+        QCOMPARE(amount->text(), QStringLiteral("80"));
+        QCOMPARE(remark->text(), QStringLiteral("paid"));
+        QCOMPARE(received(), std::string("0"));
+
+        QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(amount, QStringLiteral("20"));
+        prompter.expectAsk("确认", question("20"), true);
+        prompter.expectTell("", DebtWriteOff::kDoneMessage);
+        press();
+        QCOMPARE(amount->text(), QString());
+        QCOMPARE(remark->text(), QString());
+        QCOMPARE(received(), std::string("20.00"));
+        // One more press: no question, nothing paid.
+        press();
+        QCOMPARE(received(), std::string("20.00"));
+        QCOMPARE(t.db().query("select bz from hxjl").size(), size_t(1));
+        QCOMPARE(t.db().query("select bz from hxjl").front().text("bz"), std::string("paid"));
+        QCOMPARE(FindControl<QLabel>(&dialog, CDebtDlg::kTotal)->text(), QStringLiteral("-30.00"));
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
 

@@ -56,6 +56,16 @@ void Movement(Database& db, const char* at, const char* kind, const char* je, co
                       {"czy", std::string(kClerk)}});
 }
 
+void WriteOff(Database& db, const char* at, const char* amount, const char* how) {
+    db.insert("hxjl", {{"kh", std::string("张三")},
+                       {"sj", std::string(at)},
+                       {"je", std::string(amount)},
+                       {"sje", std::string(amount)},
+                       {"jsr", std::string(kClerk)},
+                       {"czy", std::string(kClerk)},
+                       {"fs", std::string(how)}});
+}
+
 QString TableCell(QTableWidget* table, int row, int column) {
     QTableWidgetItem* item = table->item(row, column);
     return item ? item->text() : QString();
@@ -227,6 +237,64 @@ private slots:
         testing::Control<QRadioButton>(&next, CShiftCloseDlg::kChosenDay)->setChecked(true);
         QVERIFY(!testing::Control<QPushButton>(&next, CShiftCloseDlg::kClose)->isEnabled());
         QCOMPARE(Figure(&next, QStringLiteral("订单数")), QStringLiteral("4"));
+    }
+
+    // Debts paid from the deposit, and the deposit given back for an order of an earlier day
+    // deleted in this shift, have their lines on the window and the slip and leave the cash
+    // that should be in the drawer alone.
+    void depositLinesShowButStayOutOfTheDrawer_data() { AddEngineRows(); }
+    void depositLinesShowButStayOutOfTheDrawer() {
+        TILL_ENGINE_OF_ROW(engine);
+        testing::TestDatabase t(engine);
+        t.db().setActor({kClerk, "前台1"});
+        Order(t.db(), "1", "2026-12-13 09:10:00", "30.00", "30", "现金结算", "30.00");
+        WriteOff(t.db(), "2026-12-13 10:00:00", "20.00", "现金结算");
+        WriteOff(t.db(), "2026-12-13 11:00:00", "35.00", "预存款结算");
+        AuditLog::Record(t.db(), {2026, 12, 13, 12, 0, 0}, AuditLog::kOrderDeleted, "7",
+                         "dh=7\nczy=店员甲\nsj=2026-12-12 09:00:00\nje=45.00\nyh=\nxs=45\n"
+                         "zffs=预存款结算\nssje=45.00",
+                         "");
+        testing::ScriptedPrompter prompter;
+        FixedClock clock({2026, 12, 13, 18, 0, 0});
+        std::vector<ShiftCloseRecord> printed;
+        CShiftCloseDlg dialog(t.db(), prompter, clock,
+                              {kClerk, testing::Granting({Right::TakeOrders})},
+                              [&](const ShiftCloseRecord& r) { printed.push_back(r); });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(Figure(&dialog, QStringLiteral("现金收欠款")), QStringLiteral("20.00"));
+        QCOMPARE(Figure(&dialog, QStringLiteral("预存款收欠款")), QStringLiteral("35.00"));
+        QCOMPARE(Figure(&dialog, QStringLiteral("删单退现")), QStringLiteral("0.00"));
+        QCOMPARE(Figure(&dialog, QStringLiteral("删单退预存款")), QStringLiteral("45.00"));
+        auto* expected = testing::Control<QLabel>(&dialog, CShiftCloseDlg::kExpected);
+        QCOMPARE(expected->text(), QStringLiteral("50.00"));
+        testing::SaveScreenshot(&dialog, QStringLiteral("shift-close-deposit-lines"));
+
+        testing::SetText(&dialog, CShiftCloseDlg::kCounted, QStringLiteral("50"));
+        prompter.expectAsk(kTitleConfirm, ClosingQuestion("50.00", "50.00", "0.00"), true)
+            .expectTell(kTitleApplication, ShiftClose::kClosedMessage);
+        testing::Click(&dialog, CShiftCloseDlg::kClose);
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+        QCOMPARE(printed.size(), size_t(1));
+        const Rows stored = t.db().query("select xjhx, yckhx, sctk, sctyck, ydxj from jbjz");
+        QCOMPARE(stored.size(), size_t(1));
+        QCOMPARE(stored[0].text("xjhx"), std::string("20.00"));
+        QCOMPARE(stored[0].text("yckhx"), std::string("35.00"));
+        QCOMPARE(stored[0].text("sctyck"), std::string("45.00"));
+        QCOMPARE(stored[0].text("ydxj"), std::string("50.00"));
+
+        // The slip of the close, and of the close as stored, print the lines with their values.
+        for (const ShiftCloseRecord& record :
+             {printed[0], ShiftClose::Closes(t.db(), kClerk, 1).at(0)}) {
+            testing::RecordingCanvas canvas;
+            PrintSettings settings;
+            settings.verticalDpi = settings.horizontalDpi = 203;
+            ClosingSlip::Draw(canvas, {0, 0, 440, 100000}, settings, record);
+            const std::string& slip = canvas.record();
+            for (const char* text : {"预存款收欠款：", "35.00", "删单退预存款：", "45.00"}) {
+                QVERIFY2(slip.find(text) != std::string::npos, text);
+            }
+        }
     }
 
     void anOperatorWithTheRightSeesOthersShifts_data() { AddEngineRows(); }

@@ -76,6 +76,8 @@ void DebtWriteOff::loadHistory() {
     try {
         if (!db_.hasTable("hxjl")) {
             db_.execute(SchemaUpgrade::kCreateWriteOffs);
+            // With the columns the write-off stores, or the first write-off would fail.
+            accountability::EnsureWhoColumns(db_, "hxjl");
         }
         for (const auto& row :
              db_.query("select * from hxjl where kh=? order by bh", {customer_})) {

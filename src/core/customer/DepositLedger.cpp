@@ -17,9 +17,13 @@ void DepositLedger::ensureTable() {
 
 std::vector<DepositMovement> DepositLedger::history(const std::string& customer) {
     std::vector<DepositMovement> movements;
-    for (const auto& row : db_.query("select * from yck where kh=? order by bh", {customer})) {
+    const Rows rows = db_.query("select * from yck where kh=? order by bh", {customer});
+    // A table of an older version has no customer's date.
+    const bool dated = rows.hasColumn("khrq");
+    for (const auto& row : rows) {
         movements.push_back({std::stoll(row.text("bh")), row.text("sj"), row.text("lx"),
-                             row.text("je"), row.text("ye"), row.text("jsr"), row.text("bz")});
+                             row.text("je"), row.text("ye"), row.text("jsr"), row.text("bz"),
+                             dated ? row.text("khrq") : std::string()});
     }
     return movements;
 }
@@ -37,13 +41,16 @@ Money DepositLedger::balance(const std::string& customer) {
 void DepositLedger::RecordMovement(Database& db, const LocalDateTime& at,
                                    const std::string& customer, Money before,
                                    const DepositMovement& movement) {
+    std::string after = AuditLog::Fields({{"类型", movement.lx},
+                                          {"金额", movement.je},
+                                          {"余额", movement.ye},
+                                          {"经手人", movement.jsr},
+                                          {"备注", movement.bz}});
+    if (!movement.customerDate.empty()) {
+        after += "\n" + AuditLog::Fields({{"客户日期", movement.customerDate}});
+    }
     AuditLog::Record(db, at, AuditLog::kDepositMovement, customer,
-                     AuditLog::Fields({{"余额", before.text()}}),
-                     AuditLog::Fields({{"类型", movement.lx},
-                                       {"金额", movement.je},
-                                       {"余额", movement.ye},
-                                       {"经手人", movement.jsr},
-                                       {"备注", movement.bz}}));
+                     AuditLog::Fields({{"余额", before.text()}}), after);
 }
 
 std::string DepositLedger::OrderPaymentKind(const std::string& orderNumber) {
@@ -56,7 +63,8 @@ std::string DepositLedger::OrderReturnKind(const std::string& orderNumber) {
 
 DepositMovement DepositLedger::book(const std::string& customer, const LocalDateTime& at,
                                     const std::string& kind, const std::string& signedAmount,
-                                    const std::string& handler, const std::string& remark) {
+                                    const std::string& handler, const std::string& remark,
+                                    const std::optional<LocalDateTime>& customerDate) {
     Database::Transaction unit(db_);
     DepositMovement movement;
     const Money before = balance(customer);
@@ -66,15 +74,20 @@ DepositMovement DepositLedger::book(const std::string& customer, const LocalDate
     movement.ye = (before + Money::Read(signedAmount)).text();
     movement.jsr = handler;
     movement.bz = remark;
-    movement.bh = db_.insert("yck", {{"kh", customer},
-                                     {"sj", movement.sj},
-                                     {"lx", movement.lx},
-                                     {"je", movement.je},
-                                     {"ye", movement.ye},
-                                     {"jsr", movement.jsr},
-                                     {"bz", movement.bz},
-                                     {"czy", db_.actor().operatorName},
-                                     {"jqm", db_.actor().counter}});
+    std::vector<std::pair<std::string, SqlValue>> row = {{"kh", customer},
+                                                         {"sj", movement.sj},
+                                                         {"lx", movement.lx},
+                                                         {"je", movement.je},
+                                                         {"ye", movement.ye},
+                                                         {"jsr", movement.jsr},
+                                                         {"bz", movement.bz},
+                                                         {"czy", db_.actor().operatorName},
+                                                         {"jqm", db_.actor().counter}};
+    if (customerDate) {
+        movement.customerDate = customerDate->isoText();
+        row.emplace_back("khrq", movement.customerDate);
+    }
+    movement.bh = db_.insert("yck", row);
     RecordMovement(db_, at, customer, before, movement);
     unit.commit();
     return movement;

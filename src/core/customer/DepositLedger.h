@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "common/Clock.h"
 #include "common/Money.h"
 
 namespace fotodesk {
 
 class Database;
-struct LocalDateTime;
 
 // One deposit movement (a yck row) with its texts as stored.
 struct DepositMovement {
@@ -21,6 +21,9 @@ struct DepositMovement {
     std::string ye;  // balance after the movement, "%.2lf"
     std::string jsr;
     std::string bz;
+    // khrq: the date of the customer's own paper when the operator gave one, shown beside sj
+    // (the moment of booking, which every figure counts by); empty for most movements.
+    std::string customerDate{};
 };
 
 // The prepaid deposit ledger of every customer: each movement carries the balance after it,
@@ -52,11 +55,13 @@ public:
     // The balance in cents, 0 when the customer has no movement.
     Money balance(const std::string& customer);
 
-    // Adds a movement whose balance is the latest balance plus the signed amount, in one unit
-    // of work (so it can join the caller's). Throws DbError.
+    // Adds a movement booked at `at` whose balance is the latest balance plus the signed
+    // amount, with its audit row of the same time, in one unit of work (so it can join the
+    // caller's). A customer's date is kept beside it for display only. Throws DbError.
     DepositMovement book(const std::string& customer, const LocalDateTime& at,
                          const std::string& kind, const std::string& signedAmount,
-                         const std::string& handler, const std::string& remark);
+                         const std::string& handler, const std::string& remark,
+                         const std::optional<LocalDateTime>& customerDate = std::nullopt);
 
     // Gives back to the customer's deposit what the order took from it and has not been
     // given back yet, as one movement; nothing when the order was not paid from the deposit.

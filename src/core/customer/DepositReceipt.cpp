@@ -29,7 +29,7 @@ DepositReceiptSettings DepositReceiptSettings::load(const DataFolder& folder) {
 }
 
 std::vector<std::string> DepositReceipt::lines(const DepositReceiptData& data) {
-    return {
+    std::vector<std::string> lines = {
         kTitle,
         "客户名称：" + data.customer,
         "时间：" + data.time,
@@ -39,6 +39,10 @@ std::vector<std::string> DepositReceipt::lines(const DepositReceiptData& data) {
         "经手人：" + data.handler,
         "备注：" + data.remark,
     };
+    if (!data.customerDate.empty()) {
+        lines.insert(lines.begin() + 3, kCustomerDateLabel + data.customerDate);
+    }
+    return lines;
 }
 
 int DepositReceipt::draw(Canvas& canvas, const DepositReceiptData& data, const DrawRect& rect,

@@ -18,6 +18,8 @@ struct DepositReceiptData {
     std::string balance;
     std::string handler;
     std::string remark;
+    // The customer's own date of the movement, printed under the time when there is one.
+    std::string customerDate{};
 };
 
 // The margins and line gap the deposit receipt takes from print.ini, in tenths of a
@@ -33,13 +35,15 @@ struct DepositReceiptSettings {
     static DepositReceiptSettings load(const DataFolder& folder);
 };
 
-// The deposit receipt: fixed A4 portrait paper and fonts, seven labelled lines under a title.
+// The deposit receipt: fixed A4 portrait paper and fonts, seven labelled lines under a title
+// (eight when the movement carries the customer's own date).
 class DepositReceipt {
 public:
     static constexpr const char* kTitle = "预存款交费/退费收据";
     static constexpr const char* kTitleFont = "120,0,0,0,400,0,0,0,134,3,2,1,49,黑体";
     static constexpr const char* kLineFont = "90,0,0,0,400,0,0,0,134,3,2,1,2,宋体";
     static constexpr const char* kNoRowMessage = "请选择要打印的记录";
+    static constexpr const char* kCustomerDateLabel = "客户日期：";
     static constexpr int kPaperWidth = 2100;   // tenths of a millimetre
     static constexpr int kPaperHeight = 2970;  // tenths of a millimetre
 

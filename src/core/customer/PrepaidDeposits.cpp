@@ -8,8 +8,9 @@
 
 namespace fotodesk {
 
-PrepaidDeposits::PrepaidDeposits(Database& db, Prompter& prompter, std::string customer)
-    : db_(db), prompter_(db, prompter), customer_(std::move(customer)) {}
+PrepaidDeposits::PrepaidDeposits(Database& db, Prompter& prompter, const Clock& clock,
+                                 std::string customer)
+    : db_(db), prompter_(db, prompter), clock_(clock), customer_(std::move(customer)) {}
 
 void PrepaidDeposits::load() {
     rows_.clear();
@@ -29,7 +30,8 @@ void PrepaidDeposits::load() {
 }
 
 int PrepaidDeposits::book(Kind kind, const std::string& amountText, const std::string& handler,
-                          const std::string& remark, const LocalDateTime& at) {
+                          const std::string& remark,
+                          const std::optional<LocalDateTime>& customerDate) {
     if (amountText.empty()) {
         return -1;
     }
@@ -54,8 +56,8 @@ int PrepaidDeposits::book(Kind kind, const std::string& amountText, const std::s
                 return -1;
             }
         }
-        DepositMovement movement =
-            ledger.book(customer_, at, kindText(kind), sign + *amount, handler, remark);
+        DepositMovement movement = ledger.book(customer_, clock_.now(), kindText(kind),
+                                               sign + *amount, handler, remark, customerDate);
         unit.commit();
         balance_ = movement.ye;
         rows_.push_back({static_cast<int>(rows_.size()) + 1, std::move(movement)});
@@ -73,7 +75,11 @@ std::optional<DepositReceiptData> PrepaidDeposits::receipt(int row) {
         return std::nullopt;
     }
     const DepositMovement& m = rows_[static_cast<size_t>(row)].movement;
-    return DepositReceiptData{customer_, DisplayDateTime(m.sj), m.lx, m.je, m.ye, m.jsr, m.bz};
+    DepositReceiptData data{customer_, DisplayDateTime(m.sj), m.lx, m.je, m.ye, m.jsr, m.bz};
+    if (!m.customerDate.empty()) {
+        data.customerDate = DisplayDateTime(m.customerDate);
+    }
+    return data;
 }
 
 }  // namespace fotodesk

@@ -10,6 +10,7 @@
 
 namespace fotodesk {
 
+class Clock;
 class Database;
 class Prompter;
 
@@ -28,7 +29,7 @@ public:
         DepositMovement movement;
     };
 
-    PrepaidDeposits(Database& db, Prompter& prompter, std::string customer);
+    PrepaidDeposits(Database& db, Prompter& prompter, const Clock& clock, std::string customer);
 
     // Creates the ledger table when missing and lists the customer's movements.
     void load();
@@ -43,12 +44,16 @@ public:
     // The caption of the amount box for the kind.
     static const char* amountCaption(Kind kind) { return kind == Refund ? "退还金额" : "充值金额"; }
 
-    // Books a movement of the typed amount, stored in its half-width form. An empty amount
-    // does nothing; an amount the rule refuses, and a refund above the balance read in the
+    // Books a movement of the typed amount, stored in its half-width form, at the clock's
+    // time of the booking: that time is what the shift close and the audit log count by, so
+    // no date typed in the window can move money out of a shift. A date the operator gives
+    // (the customer's own paper) is kept beside it for display. An empty amount does
+    // nothing; an amount the rule refuses, and a refund above the balance read in the
     // booking's own unit of work, are refused with a message. Returns the index of the new
     // row, or -1.
     int book(Kind kind, const std::string& amountText, const std::string& handler,
-             const std::string& remark, const LocalDateTime& at);
+             const std::string& remark,
+             const std::optional<LocalDateTime>& customerDate = std::nullopt);
 
     // What the receipt of a row prints; with no row the operator is told to choose one.
     std::optional<DepositReceiptData> receipt(int row);
@@ -56,6 +61,7 @@ public:
 private:
     Database& db_;
     mutable UnitPrompter prompter_;  // messages inside a unit wait for its end
+    const Clock& clock_;
     std::string customer_;
     std::vector<Row> rows_;
     std::string balance_ = "0";

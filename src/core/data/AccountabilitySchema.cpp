@@ -22,8 +22,12 @@ const std::vector<TableColumns>& AddedColumns() {
           {"jqm", "varchar(64)"},
           {"zffs", "varchar(20)"},
           {"ssje", "varchar(30)"}}},
-        {"yck", {{"czy", "varchar(40)"}, {"jqm", "varchar(64)"}}},
+        // khrq: the date the customer's own paper gives a deposit movement, shown only; the
+        // movement's sj stays the moment it was booked.
+        {"yck", {{"czy", "varchar(40)"}, {"jqm", "varchar(64)"}, {"khrq", "DATETIME"}}},
         {"hxjl", {{"czy", "varchar(40)"}, {"jqm", "varchar(64)"}, {"fs", "varchar(20)"}}},
+        // Shift closes stored before the deposit lines were kept read them as 0.
+        {"jbjz", {{"yckhx", "varchar(30)"}, {"sctyck", "varchar(30)"}}},
     };
     return columns;
 }
@@ -39,14 +43,21 @@ void AddMissing(Database& db, const TableColumns& spec) {
     unit.commit();
 }
 
-// Refuses every change and deletion of an audit row at the engine, so that not even a
-// statement outside the program's windows can rewrite the log.
+// Refuses every change and deletion of an audit row at the engine, and every insert of a row
+// whose number is already taken, so that not even a statement outside the program's windows
+// can rewrite the log. The insert guard is what stops SQLite's INSERT OR REPLACE and REPLACE
+// INTO: their conflict handling deletes the old row without firing a delete trigger (while
+// recursive triggers are off), but the insert trigger runs before the conflict is resolved.
+// Every guard names czrz, so the server's restore keeps it with the log.
 void ProtectAuditLog(Database& db) {
     static const char* const kSqliteTriggers[] = {
         "CREATE TRIGGER IF NOT EXISTS czrz_no_update BEFORE UPDATE ON czrz "
         "BEGIN SELECT RAISE(ABORT, 'audit log rows cannot be changed'); END",
         "CREATE TRIGGER IF NOT EXISTS czrz_no_delete BEFORE DELETE ON czrz "
         "BEGIN SELECT RAISE(ABORT, 'audit log rows cannot be deleted'); END",
+        "CREATE TRIGGER IF NOT EXISTS czrz_no_replace BEFORE INSERT ON czrz "
+        "WHEN EXISTS (SELECT 1 FROM czrz WHERE bh = NEW.bh) "
+        "BEGIN SELECT RAISE(ABORT, 'audit log rows cannot be replaced'); END",
     };
     static const char* const kServerTriggers[] = {
         "CREATE OR REPLACE FUNCTION czrz_append_only() RETURNS trigger LANGUAGE plpgsql AS "
@@ -54,6 +65,14 @@ void ProtectAuditLog(Database& db) {
         "DROP TRIGGER IF EXISTS czrz_append_only ON czrz",
         "CREATE TRIGGER czrz_append_only BEFORE UPDATE OR DELETE ON czrz "
         "FOR EACH ROW EXECUTE FUNCTION czrz_append_only()",
+        // The log is named through the trigger's own table, whatever the search path.
+        "CREATE OR REPLACE FUNCTION czrz_no_replace() RETURNS trigger LANGUAGE plpgsql AS "
+        "'DECLARE taken boolean; BEGIN EXECUTE format(''SELECT EXISTS (SELECT 1 FROM %I.%I "
+        "WHERE bh = $1)'', TG_TABLE_SCHEMA, TG_TABLE_NAME) INTO taken USING NEW.bh; IF taken "
+        "THEN RAISE EXCEPTION ''audit log rows cannot be replaced''; END IF; RETURN NEW; END'",
+        "DROP TRIGGER IF EXISTS czrz_no_replace ON czrz",
+        "CREATE TRIGGER czrz_no_replace BEFORE INSERT ON czrz "
+        "FOR EACH ROW EXECUTE FUNCTION czrz_no_replace()",
     };
     const bool server = db.kind() == Database::Kind::Postgres;
     // In a unit of its own, so a guard the engine refuses leaves the upgrade's work intact.

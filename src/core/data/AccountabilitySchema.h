@@ -23,14 +23,15 @@ inline constexpr const char* kCreateShiftCloses =
     "ks DATETIME,js DATETIME,dds varchar(20),mxs varchar(20),xsje varchar(30),"
     "zkhje varchar(30),xjsk varchar(30),yckzf varchar(30),qkje varchar(30),xjhx varchar(30),"
     "xjcz varchar(30),xjtk varchar(30),sctk varchar(30),kcxj varchar(30),ydxj varchar(30),"
-    "sdxj varchar(30),ce varchar(30),bz varchar(100))";
+    "sdxj varchar(30),ce varchar(30),bz varchar(100),yckhx varchar(30),sctyck varchar(30))";
 
 // Adds what is missing: the who-columns of lsdj, yck and hxjl, the payment columns of lsdj
-// and hxjl, the two tables and their indexes. Each failing step is handed to fail (the
+// and hxjl, the customer's own date of a deposit movement, the deposit figures of a shift
+// close, the two tables and their indexes. Each failing step is handed to fail (the
 // upgrade shows it) and the rest goes on.
 void Upgrade(Database& db, const std::function<void(const std::function<void()>&)>& step);
 
-// Adds the who-columns of a ledger table (yck or hxjl) that was created after the upgrade
+// Adds the newer columns of a ledger table (yck or hxjl) that was created after the upgrade
 // ran, so its writers can record the operator. Throws DbError.
 void EnsureWhoColumns(Database& db, std::string_view table);
 

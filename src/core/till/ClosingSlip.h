@@ -19,8 +19,8 @@ public:
     // A label and its value; an empty label is a separator.
     using Line = std::pair<std::string, std::string>;
 
-    // The figures of a shift as the window and the slip list them, from the order count to
-    // the cash that should be in the drawer.
+    // The figures of a shift as the window and the slip list them, every one of them, from
+    // the order count to the cash that should be in the drawer.
     static std::vector<Line> FigureLines(const ShiftFigures& figures);
 
     // The lines of the slip, top to bottom.

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kClosesSql =
     "SELECT bh, czy, jqm, ks, js, dds, mxs, xsje, zkhje, xjsk, yckzf, qkje, xjhx, xjcz, xjtk, "
-    "sctk, kcxj, sdxj, ce, bz FROM jbjz WHERE czy = ? ORDER BY js DESC, bh DESC";
+    "sctk, kcxj, sdxj, ce, bz, yckhx, sctyck FROM jbjz WHERE czy = ? ORDER BY js DESC, bh DESC";
 
 ShiftCloseRecord ReadClose(const RowCursor& row) {
     auto text = [&](int c) { return std::string(row.text(c)); };
@@ -40,6 +40,8 @@ ShiftCloseRecord ReadClose(const RowCursor& row) {
     r.counted = money(17);
     r.difference = money(18);
     r.remark = text(19);
+    r.figures.debtsPaidDeposit = money(20);
+    r.figures.deletedOrdersDeposit = money(21);
     return r;
 }
 
@@ -238,7 +240,9 @@ std::optional<ShiftCloseRecord> ShiftClose::close(const std::string& countedType
                                         {"ydxj", f.expectedCash().text()},
                                         {"sdxj", counted.text()},
                                         {"ce", record.difference.text()},
-                                        {"bz", remark}});
+                                        {"bz", remark},
+                                        {"yckhx", f.debtsPaidDeposit.text()},
+                                        {"sctyck", f.deletedOrdersDeposit.text()}});
         unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, FillPlaceholder(kFailedMessage, "%s", e.messageText()));

@@ -88,7 +88,8 @@ ShiftFigures ShiftFigures::Compute(Database& db, const std::string& operatorName
     if (db.hasTable("czrz")) {
         // An order deleted while the shift it was saved in is still open simply drops out of
         // that shift. One that a close has already counted (or that was saved before shifts
-        // were recorded) gives its cash back out of the drawer of whoever deletes it.
+        // were recorded) gives its cash back out of the drawer of whoever deletes it, and its
+        // deposit payment back to the customer's deposit in that operator's shift.
         std::vector<std::pair<std::string, std::string>> deletions;  // when, what
         db.scan("SELECT sj, qz FROM czrz WHERE czy = ? AND sj > ? AND sj <= ? AND dz = ?",
                 {operatorName, period.from, period.to, std::string(AuditLog::kOrderDeleted)},
@@ -116,6 +117,7 @@ ShiftFigures ShiftFigures::Compute(Database& db, const std::string& operatorName
                 FieldOf(text, "zffs"), FieldOf(text, "ssje"), FieldOf(text, "je"),
                 FieldOf(text, "yh"), FieldOf(text, "xs"), false);
             f.deletedOrdersCash += t.cash();
+            f.deletedOrdersDeposit += t.deposit();
         }
     }
     return f;

@@ -24,18 +24,20 @@ struct ShiftFigures {
 
     long long orders = 0;
     long long lines = 0;
-    Money sales;               // 总金额 before discounts
-    Money salesAfterDiscount;  // what the orders asked for after discounts
-    Money cashForOrders;       // cash taken for orders less the change given
-    Money depositPayments;     // orders paid from the prepaid deposit
-    Money creditGiven;         // what orders left owing
-    Money debtsPaidCash;       // write-offs paid in cash
-    Money debtsPaidDeposit;    // write-offs paid from the deposit
-    Money topUpsCash;          // deposit top-ups taken in cash
-    Money refundsCash;         // deposit refunds paid out in cash
-    Money deletedOrdersCash;   // cash of orders of earlier shifts deleted in this one
-    Money openingFloat;        // cash in the drawer when the shift began
+    Money sales;                 // 总金额 before discounts
+    Money salesAfterDiscount;    // what the orders asked for after discounts
+    Money cashForOrders;         // cash taken for orders less the change given
+    Money depositPayments;       // orders paid from the prepaid deposit
+    Money creditGiven;           // what orders left owing
+    Money debtsPaidCash;         // write-offs paid in cash
+    Money debtsPaidDeposit;      // write-offs paid from the deposit
+    Money topUpsCash;            // deposit top-ups taken in cash
+    Money refundsCash;           // deposit refunds paid out in cash
+    Money deletedOrdersCash;     // cash of orders of earlier shifts deleted in this one
+    Money deletedOrdersDeposit;  // deposit payments of those orders given back to the deposit
+    Money openingFloat;          // cash in the drawer when the shift began
 
+    // Only cash reaches the drawer: the deposit and credit lines are shown beside it.
     Money cashIn() const { return cashForOrders + debtsPaidCash + topUpsCash; }
     Money cashOut() const { return refundsCash + deletedOrdersCash; }
     // The cash that should be in the drawer.

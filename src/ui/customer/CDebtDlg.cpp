@@ -169,6 +169,9 @@ void CDebtDlg::writeOff() {
     const auto& h = debts_.history().back();
     AppendGridRow(historyGrid_,
                   {std::to_string(h.number), h.time, h.debt, h.amount, h.handler, h.remark});
+    // The amount written off leaves its box, so a second 确认核销 cannot pay it again.
+    amount_->clear();
+    remark_->clear();
 }
 
 }  // namespace fotodesk::ui

@@ -35,7 +35,9 @@ LocalDateTime FromQDateTime(const QDateTime& at) {
 CPrepayDlg::CPrepayDlg(Database& db, Prompter& prompter, const Clock& clock,
                        const std::string& customer, const std::string& loginName,
                        PrintDepositReceipt printReceipt, QWidget* parent)
-    : QDialog(parent), deposits_(db, prompter, customer), printReceipt_(std::move(printReceipt)) {
+    : QDialog(parent),
+      deposits_(db, prompter, clock, customer),
+      printReceipt_(std::move(printReceipt)) {
     setWindowTitle(QStringLiteral("预存款充退"));
     setObjectName(QStringLiteral("CPrepayDlg"));
 
@@ -51,6 +53,7 @@ CPrepayDlg::CPrepayDlg(Database& db, Prompter& prompter, const Clock& clock,
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
     SetControlId(date_, kDate, QStringLiteral("dateEdit"), QStringLiteral("日期"));
+    date_->setToolTip(QStringLiteral("客户单据上的日期，只作显示；记账时间是保存的时刻"));
     kind_ = new QComboBox(this);
     kind_->addItem(QString::fromUtf8(PrepaidDeposits::kindText(PrepaidDeposits::TopUp)));
     kind_->addItem(QString::fromUtf8(PrepaidDeposits::kindText(PrepaidDeposits::Refund)));
@@ -91,8 +94,8 @@ CPrepayDlg::CPrepayDlg(Database& db, Prompter& prompter, const Clock& clock,
     SetUpGrid(grid_,
               {QStringLiteral("序号"), QStringLiteral("选择"), QStringLiteral("时间"),
                QStringLiteral("类型"), QStringLiteral("金额"), QStringLiteral("余额"),
-               QStringLiteral("经手人"), QStringLiteral("备注")},
-              {40, 50, 150, 200, 120, 120});
+               QStringLiteral("经手人"), QStringLiteral("备注"), QStringLiteral("客户日期")},
+              {40, 50, 150, 200, 120, 120, -1, -1, 150});
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(grid_);
 
@@ -116,6 +119,8 @@ CPrepayDlg::CPrepayDlg(Database& db, Prompter& prompter, const Clock& clock,
     resize(860, 520);
 
     connect(kind_, &QComboBox::currentIndexChanged, this, &CPrepayDlg::kindChanged);
+    // Only a date the operator sets is the customer's; the one the box opens with is not.
+    connect(date_, &QDateTimeEdit::dateTimeChanged, this, [this] { dateGiven_ = true; });
     connect(save, &QPushButton::clicked, this, &CPrepayDlg::save);
     connect(print, &QPushButton::clicked, this, &CPrepayDlg::print);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -133,7 +138,10 @@ CPrepayDlg::CPrepayDlg(Database& db, Prompter& prompter, const Clock& clock,
 
 std::vector<std::string> CPrepayDlg::cells(const PrepaidDeposits::Row& row) {
     const DepositMovement& m = row.movement;
-    return {std::to_string(row.number), "", DisplayDateTime(m.sj), m.lx, m.je, m.ye, m.jsr, m.bz};
+    std::vector<std::string> shown = {
+        std::to_string(row.number), "", DisplayDateTime(m.sj), m.lx, m.je, m.ye, m.jsr, m.bz};
+    shown.push_back(m.customerDate.empty() ? std::string() : DisplayDateTime(m.customerDate));
+    return shown;
 }
 
 void CPrepayDlg::kindChanged(int kind) {
@@ -146,12 +154,20 @@ void CPrepayDlg::kindChanged(int kind) {
 
 void CPrepayDlg::save() {
     const auto kind = kind_->currentIndex() == 1 ? PrepaidDeposits::Refund : PrepaidDeposits::TopUp;
-    const int row = deposits_.book(kind, FromQt(amount_->text()), FromQt(handler_->text()),
-                                   FromQt(remark_->text()), FromQDateTime(date_->dateTime()));
-    if (row >= 0) {
-        AppendGridRow(grid_, cells(deposits_.rows()[size_t(row)]));
-        balance_->setText(ToQt(deposits_.balanceText()));
+    std::optional<LocalDateTime> customerDate;
+    if (dateGiven_) {
+        customerDate = FromQDateTime(date_->dateTime());
     }
+    const int row = deposits_.book(kind, FromQt(amount_->text()), FromQt(handler_->text()),
+                                   FromQt(remark_->text()), customerDate);
+    if (row < 0) {
+        return;  // a refused amount stays in its box to be corrected
+    }
+    AppendGridRow(grid_, cells(deposits_.rows()[size_t(row)]));
+    balance_->setText(ToQt(deposits_.balanceText()));
+    // The booked amount leaves its box, so a second 保存 cannot book it again.
+    amount_->clear();
+    remark_->clear();
 }
 
 void CPrepayDlg::print() {

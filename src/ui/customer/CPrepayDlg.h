@@ -19,7 +19,8 @@ class Clock;
 namespace fotodesk::ui {
 
 // The prepaid deposit of one customer: top-ups and refunds, the movement history and the
-// deposit receipt of the current row.
+// deposit receipt of the current row. A movement is booked at the moment of 保存; the date box
+// only records the customer's own date beside it.
 class CPrepayDlg : public QDialog {
     Q_OBJECT
 public:
@@ -62,6 +63,7 @@ private:
     QLineEdit* handler_;
     QLineEdit* remark_;
     QTableWidget* grid_;
+    bool dateGiven_ = false;  // the operator set 日期: it is the customer's date
 };
 
 }  // namespace fotodesk::ui
