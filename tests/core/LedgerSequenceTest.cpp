@@ -19,6 +19,7 @@
 #include "order/OrderTakings.h"
 #include "till/ShiftClose.h"
 #include "users/RightsSet.h"
+#include "users/UserAdministration.h"
 
 namespace fotodesk {
 namespace {
@@ -50,6 +51,10 @@ public:
         for (const char* name : {"张三", "李四", "O'Neil"}) {
             addCustomer(name);
         }
+        // The second operator has an account, so that it can be renamed.
+        UserAdministration users(t_.db(), prompter_, operators_[0]);
+        users.load();
+        EXPECT_TRUE(users.add(operators_[1], "", ""));
         t_.db().setActor({operators_[0], "前台1"});
     }
 
@@ -60,7 +65,7 @@ public:
                 t_.db().setActor(
                     {operators_[size_t(pick(2))], "前台" + std::to_string(pick(2) + 1)});
             }
-            switch (pick(11)) {
+            switch (pick(12)) {
                 case 0:
                 case 1:
                 case 2:
@@ -89,6 +94,9 @@ public:
                     break;
                 case 10:
                     closeShift();
+                    break;
+                case 11:
+                    renameOperator();
                     break;
             }
             checkInvariants();
@@ -414,6 +422,56 @@ private:
         saved_.erase(number);
     }
 
+    // The second operator's login is renamed in 权限设置 by whoever is at the counter, now and
+    // then to the administrator's name, which is refused, or back to a name it had before.
+    // Its open shift, its closes and the orders it saved go with it.
+    void renameOperator() {
+        const std::string from = operators_[1];
+        std::string to = "店员" + std::to_string(step_);
+        if (const int choice = pick(4); choice == 0) {
+            to = operators_[0];
+        } else if (choice == 1 && !formerNames_.empty()) {
+            to = formerNames_[size_t(pick(int(formerNames_.size())))];
+        }
+        const bool atTheCounter = op() == from;
+        last_ = "rename operator " + from + " to " + to + " by " + op();
+        UserAdministration users(t_.db(), prompter_, op());
+        users.load();
+        size_t row = 0;
+        while (users.users()[row].loginName != from) {
+            ++row;
+        }
+        const bool expected = to != operators_[0];
+        ASSERT_EQ(users.change(row, {to, "", "", false, "", "", users.rightsOf(row)}), expected)
+            << context();
+        if (!expected || to == from) {
+            return;
+        }
+        // The operator at the counter goes on under the new name.
+        EXPECT_EQ(op(), atTheCounter ? to : operators_[0]) << context();
+        formerNames_.push_back(from);
+        operators_[1] = to;
+        for (auto* byName : {&drawers_, &floats_}) {
+            if (auto it = byName->find(from); it != byName->end()) {
+                (*byName)[to] = it->second;
+                byName->erase(from);
+            }
+        }
+        if (auto it = lastClose_.find(from); it != lastClose_.end()) {
+            lastClose_[to] = it->second;
+            lastClose_.erase(from);
+        }
+        if (auto it = depositLines_.find(from); it != depositLines_.end()) {
+            depositLines_[to] = it->second;
+            depositLines_.erase(from);
+        }
+        for (auto& [number, saved] : saved_) {
+            if (saved.by == from) {
+                saved.by = to;
+            }
+        }
+    }
+
     std::string op() { return t_.db().actor().operatorName; }
     Money& drawer() { return drawers_[op()]; }
 
@@ -558,6 +616,17 @@ private:
                 EXPECT_EQ(stored.difference, made.difference) << context();
             }
         }
+        // A name the second operator had before keeps nothing: it all went with the rename.
+        for (const std::string& name : formerNames_) {
+            if (std::find(operators_.begin(), operators_.end(), name) != operators_.end()) {
+                continue;
+            }
+            ShiftClose close(t_.db(), prompter_, clock_, Operator{name, RightsSet::all()});
+            close.loadCurrentShift();
+            EXPECT_EQ(close.figures().orders, 0) << context() << " former name " << name;
+            EXPECT_TRUE(close.figures().expectedCash().isZero()) << context() << " " << name;
+            EXPECT_TRUE(ShiftClose::Closes(t_.db(), name, 1).empty()) << context() << " " << name;
+        }
     }
 
     struct Account {
@@ -593,8 +662,9 @@ private:
         Money writeOffs;  // debts paid from the deposit
         Money returned;   // deposit given back for deleted orders of closed shifts
     };
-    const std::vector<std::string> operators_ = {"管理员", "店员甲"};
-    std::map<std::string, Saved> saved_;                // order number → its save
+    std::vector<std::string> operators_ = {"管理员", "店员甲"};  // the second can be renamed
+    std::vector<std::string> formerNames_;                       // its names before, oldest first
+    std::map<std::string, Saved> saved_;                         // order number → its save
     std::map<std::string, Money> drawers_;              // operator → cash since the last close
     std::map<std::string, Money> floats_;               // operator → cash left at the last close
     std::map<std::string, std::string> lastClose_;      // operator → time of the last close

@@ -11,6 +11,7 @@
 #include "ScriptedPrompter.h"
 #include "TestDatabase.h"
 #include "UiTestSupport.h"
+#include "audit/AuditLog.h"
 #include "backup/CBackupDlg.h"
 #include "common/Clock.h"
 #include "users/CUserRightsDlg.h"
@@ -104,6 +105,80 @@ private slots:
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(FindControl<QLineEdit>(&dialog, CUserRightsDlg::kLoginName)->text(),
                  QStringLiteral("管理员"));
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
+    // 重置登录密码 is done once: the next 修改 of the same user, for a right, keeps the
+    // password the operator has chosen since.
+    void aPasswordResetIsDoneOnce() {
+        testing::TestDatabase data;
+        testing::ScriptedPrompter prompter;
+        CUserRightsDlg dialog(data.db(), prompter, "管理员");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* grid = FindControl<QTableWidget>(&dialog, CUserRightsDlg::kUserList);
+        auto* reset = FindControl<QCheckBox>(&dialog, CUserRightsDlg::kResetPassword);
+        auto* password = FindControl<QLineEdit>(&dialog, CUserRightsDlg::kNewPassword);
+        auto* again = FindControl<QLineEdit>(&dialog, CUserRightsDlg::kNewPasswordAgain);
+        auto* tree = FindControl<QTreeWidget>(&dialog, CUserRightsDlg::kRightsTree);
+        auto* modify = FindControl<QPushButton>(&dialog, CUserRightsDlg::kModify);
+        auto type = [&](QWidget* edit, const char* text) {
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+        };
+        auto storedPassword = [&] {
+            return data.db().query("select psw from czqx where logo='wang'").front().text("psw");
+        };
+
+        type(FindControl<QLineEdit>(&dialog, CUserRightsDlg::kLoginName), "wang");
+        prompter.expectTell("提示", "添加用户成功，请及时设置该用户登录密码及操作权限！");
+        QTest::mouseClick(FindControl<QPushButton>(&dialog, CUserRightsDlg::kAdd), Qt::LeftButton);
+        testing::ClickCell(grid, 1, 1);
+        QCOMPARE(grid->currentRow(), 1);
+
+        // Tick 重置登录密码 from the keyboard, type the password twice, 修改.
+        reset->setFocus();
+        QTest::keyClick(reset, Qt::Key_Space);
+        QVERIFY(reset->isChecked());
+        QVERIFY(password->isEnabled());
+        type(password, "first1");
+        type(again, "first1");
+        prompter.expectTell("提示", "修改成功。");
+        QTest::mouseClick(modify, Qt::LeftButton);
+        // The reset is done: the box is unticked and the password boxes empty and disabled.
+        QVERIFY(!reset->isChecked());
+        QVERIFY(!password->isEnabled() && password->text().isEmpty());
+        QVERIFY(!again->isEnabled() && again->text().isEmpty());
+        testing::ScriptedPrompter quiet;
+        QVERIFY(OperatorLogin(data.db(), quiet).login("wang", "first1").has_value());
+
+        // The operator chooses a password of their own.
+        quiet.expectTell("提示", "密码修改成功！");
+        QVERIFY(OperatorLogin(data.db(), quiet).changePassword("wang", "first1", "mine2", "mine2"));
+        const std::string chosen = storedPassword();
+
+        // Grant 允许统计查询 from the keyboard and 修改 again.
+        tree->setFocus();
+        tree->setCurrentItem(dialog.rightItem(Right::History));
+        QTest::keyClick(tree, Qt::Key_Space);
+        QCOMPARE(dialog.rightItem(Right::History)->checkState(0), Qt::Checked);
+        prompter.expectTell("提示", "修改成功。");
+        QTest::mouseClick(modify, Qt::LeftButton);
+
+        QCOMPARE(storedPassword(), chosen);
+        auto op = OperatorLogin(data.db(), quiet).login("wang", "mine2");
+        QVERIFY(op.has_value());
+        QVERIFY(op->rights.has(Right::History));
+        quiet.expectTell("提示", "密码不正确，登录失败！");
+        QVERIFY(!OperatorLogin(data.db(), quiet).login("wang", "first1").has_value());
+        // One reset, and the log says so once.
+        QCOMPARE(data.db()
+                     .query("select count(*) as n from czrz where dz=? and hz like ?",
+                            {std::string(AuditLog::kOperatorChanged), std::string("%密码=已重置%")})
+                     .front()
+                     .text("n"),
+                 std::string("1"));
+        QVERIFY2(quiet.finished(), quiet.report().c_str());
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
 

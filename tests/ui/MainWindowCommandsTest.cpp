@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
 
 #include "EscPosDecoder.h"
 #include "FakeEscPosPrinter.h"
@@ -37,6 +38,8 @@
 #include "pricelist/CServicePriceDlg.h"
 #include "print/CPrintSetDlg.h"
 #include "print/EscPosPrinterBox.h"
+#include "till/CShiftCloseDlg.h"
+#include "users/CChangePswDlg.h"
 #include "users/CLoginDlg.h"
 #include "users/CUserRightsDlg.h"
 #include "users/PasswordHash.h"
@@ -57,6 +60,16 @@ class MainWindowCommandsTest : public QObject {
                 FindControl<QLineEdit>(dialog, CLoginDlg::kPassword)->setText("888");
                 FindControl<QPushButton>(dialog, CLoginDlg::kOk)->click();
             });
+            window->initialise();
+        }
+        // Logs in as the named operator, after prepare has set up the database.
+        Fixture(const std::function<void(Database&)>& prepare, const QString& name,
+                const QString& password) {
+            prepare(data.db());
+            data.close();
+            window = std::make_unique<COrderDlg>(data.dataFolder(), prompter, clock);
+            commands = std::make_unique<MainWindowCommands>(*window);
+            testing::LoginWith(name, password);
             window->initialise();
         }
         testing::TestDatabase data;
@@ -196,6 +209,56 @@ private slots:
         drawer->click();
         QVERIFY2(prompter.finished(), prompter.report().c_str());
         QVERIFY(!printer.connected());
+    }
+
+    // An operator who renames the own account in 权限设置 goes on under the new name: the next
+    // order, the shift close and the password change all know it by that name.
+    void anOperatorWhoRenamesTheOwnAccountGoesOnUnderTheNewName() {
+        Fixture f(
+            [](Database& db) {
+                db.insert("czqx", {{"logo", std::string("店长")},
+                                   {"psw", HashPassword("1")},
+                                   {"gly", std::string("1")},
+                                   {"kd", std::string("1")}});
+            },
+            QStringLiteral("店长"), QStringLiteral("1"));
+        QVERIFY(f.window->isVisible());
+        // No receipts: the sales only need to be stored.
+        FindControl<QCheckBox>(f.window.get(), CashierPanel::kPrintReceipt)->setChecked(false);
+        // The next order number is taken at the save, from the time.
+        f.clock.advanceSeconds(60);
+        SellInCash(f);
+        QString chosen;
+        testing::WhenModalOpens<CUserRightsDlg>([&f, &chosen](CUserRightsDlg* dialog) {
+            testing::ClickCell(FindControl<QTableWidget>(dialog, CUserRightsDlg::kUserList), 1, 1);
+            chosen = FindControl<QLineEdit>(dialog, CUserRightsDlg::kLoginName)->text();
+            testing::SetText(dialog, CUserRightsDlg::kLoginName, QStringLiteral("老板"));
+            f.prompter.expectTell("提示", "修改成功。");
+            testing::Click(dialog, CUserRightsDlg::kModify);
+            dialog->reject();
+        });
+        FindControl<QAbstractButton>(f.window.get(), MainToolBar::kUserRights)->click();
+        QCOMPARE(chosen, QStringLiteral("店长"));
+        SellInCash(f);
+        Database& db = *f.window->database();
+        QCOMPARE(db.query("select dh from lsdj where czy=?", {std::string("老板")}).size(), 2u);
+        QVERIFY(db.query("select dh from lsdj where czy=?", {std::string("店长")}).empty());
+
+        QString shiftOf;
+        testing::WhenModalOpens<CShiftCloseDlg>([&shiftOf](CShiftCloseDlg* dialog) {
+            shiftOf = FindControl<QComboBox>(dialog, CShiftCloseDlg::kOperator)->currentText();
+            dialog->reject();
+        });
+        FindControl<QAbstractButton>(f.window.get(), MainToolBar::kShiftClose)->click();
+        QCOMPARE(shiftOf, QStringLiteral("老板"));
+        QString passwordOf;
+        testing::WhenModalOpens<CChangePswDlg>([&passwordOf](CChangePswDlg* dialog) {
+            passwordOf = FindControl<QLabel>(dialog, CChangePswDlg::kLoginName)->text();
+            dialog->reject();
+        });
+        FindControl<QAbstractButton>(f.window.get(), MainToolBar::kChangePassword)->click();
+        QCOMPARE(passwordOf, QStringLiteral("老板"));
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
     }
 
     void everyButtonOpensItsWindow() {

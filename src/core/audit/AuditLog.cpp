@@ -1,5 +1,8 @@
 #include "AuditLog.h"
 
+#include <set>
+
+#include "OperatorRenames.h"
 #include "data/AccountabilitySchema.h"
 #include "data/Database.h"
 
@@ -7,9 +10,9 @@ namespace fotodesk {
 
 const std::vector<std::string>& AuditLog::Actions() {
     static const std::vector<std::string> actions = {
-        kOrderDeleted,    kPriceChanged,    kPriceAdded,    kPriceDeleted, kCustomerRenamed,
-        kCustomerDeleted, kDepositMovement, kWriteOff,      kRestore,      kOperatorAdded,
-        kOperatorChanged, kOperatorDeleted, kRightsChanged,
+        kOrderDeleted,    kPriceChanged,    kPriceAdded,    kPriceDeleted,    kCustomerRenamed,
+        kCustomerDeleted, kDepositMovement, kWriteOff,      kRestore,         kOperatorAdded,
+        kOperatorChanged, kOperatorDeleted, kRightsChanged, kOperatorRenamed,
     };
     return actions;
 }
@@ -29,18 +32,18 @@ std::string AuditLog::Fields(std::initializer_list<std::pair<const char*, std::s
     return out;
 }
 
-void AuditLog::Record(Database& db, const LocalDateTime& at, const std::string& action,
-                      const std::string& object, const std::string& before,
-                      const std::string& after) {
+long long AuditLog::Record(Database& db, const LocalDateTime& at, const std::string& action,
+                           const std::string& object, const std::string& before,
+                           const std::string& after) {
     accountability::EnsureAuditLog(db);
     const Actor& actor = db.actor();
-    db.insert("czrz", {{"sj", at.isoText()},
-                       {"czy", actor.operatorName},
-                       {"jqm", actor.counter},
-                       {"dz", action},
-                       {"dx", object},
-                       {"qz", before},
-                       {"hz", after}});
+    return db.insert("czrz", {{"sj", at.isoText()},
+                              {"czy", actor.operatorName},
+                              {"jqm", actor.counter},
+                              {"dz", action},
+                              {"dx", object},
+                              {"qz", before},
+                              {"hz", after}});
 }
 
 std::vector<AuditEntry> AuditLog::Find(Database& db, const AuditFilter& filter) {
@@ -64,8 +67,12 @@ std::vector<AuditEntry> AuditLog::Find(Database& db, const AuditFilter& filter) 
         params.emplace_back(LocalDateTime{to.year, to.month, to.day, 23, 59, 59}.isoText());
     }
     if (!filter.operatorName.empty()) {
-        append("czy = ?");
+        // The rows written under the name, and those the operator who has it now wrote under
+        // earlier names.
+        const auto spans = OperatorRenames::Load(db).spans(filter.operatorName);
+        append("(czy = ? OR ");
         params.emplace_back(filter.operatorName);
+        sql += OperatorRenames::Condition(spans, params) + ")";
     }
     if (!filter.action.empty()) {
         append("dz = ?");
@@ -94,13 +101,16 @@ std::vector<AuditEntry> AuditLog::Find(Database& db, const AuditFilter& filter) 
 }
 
 std::vector<std::string> AuditLog::Operators(Database& db) {
-    std::vector<std::string> names;
     if (!db.hasTable("czrz")) {
-        return names;
+        return {};
     }
-    db.scan("SELECT DISTINCT czy FROM czrz WHERE czy IS NOT NULL AND czy <> '' ORDER BY czy", {},
-            [&](const RowCursor& row) { names.emplace_back(row.text(0)); });
-    return names;
+    std::set<std::string> names;
+    db.scan("SELECT DISTINCT czy FROM czrz WHERE czy IS NOT NULL AND czy <> ''", {},
+            [&](const RowCursor& row) { names.emplace(row.text(0)); });
+    for (const std::string& name : OperatorRenames::Load(db).newNames()) {
+        names.insert(name);
+    }
+    return {names.begin(), names.end()};
 }
 
 }  // namespace fotodesk

@@ -28,6 +28,7 @@ struct AuditFilter {
     bool dateRange = true;
     LocalDateTime from;  // only the date counts
     LocalDateTime to;    // only the date counts
+    // Also finds the rows the operator wrote under the names it had before a rename.
     std::string operatorName;
     std::string action;
     std::string text;  // found anywhere in the object, before or after
@@ -35,9 +36,9 @@ struct AuditFilter {
 
 // The append-only audit log (table czrz): every deletion of an order, change, addition or
 // deletion of a price-list row, rename or deletion of a customer, deposit movement,
-// write-off, restore, operator change and rights change adds a row in the transaction of the
-// change, with the operator and counter of the connection. Nothing here changes or deletes a
-// row.
+// write-off, restore, operator change, operator rename and rights change adds a row in the
+// transaction of the change, with the operator and counter of the connection. Nothing here
+// changes or deletes a row: after a rename the rows keep the name they were written under.
 class AuditLog {
 public:
     static constexpr const char* kOrderDeleted = "删除订单";
@@ -53,15 +54,16 @@ public:
     static constexpr const char* kOperatorChanged = "修改操作员";
     static constexpr const char* kOperatorDeleted = "删除操作员";
     static constexpr const char* kRightsChanged = "修改权限";
+    static constexpr const char* kOperatorRenamed = "操作员改名";
 
     // Every action, in the order the viewer offers them.
     static const std::vector<std::string>& Actions();
 
-    // Adds a row with the connection's operator and counter. Call it inside the unit of work
-    // of the change it records. Throws DbError.
-    static void Record(Database& db, const LocalDateTime& at, const std::string& action,
-                       const std::string& object, const std::string& before,
-                       const std::string& after);
+    // Adds a row with the connection's operator and counter and returns its bh. Call it inside
+    // the unit of work of the change it records. Throws DbError.
+    static long long Record(Database& db, const LocalDateTime& at, const std::string& action,
+                            const std::string& object, const std::string& before,
+                            const std::string& after);
 
     // Fields as audit text, one "name=value" a line; line breaks inside a value become blanks.
     static std::string Fields(std::initializer_list<std::pair<const char*, std::string>> fields);
@@ -69,7 +71,8 @@ public:
     // The rows of the filter, oldest first. Throws DbError.
     static std::vector<AuditEntry> Find(Database& db, const AuditFilter& filter);
 
-    // The operators that appear in the log, for the viewer's filter. Throws DbError.
+    // The operators that appear in the log, and the names renamed operators have now, for the
+    // viewer's filter. Throws DbError.
     static std::vector<std::string> Operators(Database& db);
 };
 

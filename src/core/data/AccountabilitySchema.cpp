@@ -129,6 +129,12 @@ void EnsureAuditLog(Database& db) {
     }
 }
 
+void EnsureOperatorRenames(Database& db) {
+    if (!db.hasTable("czygm")) {
+        db.execute(kCreateOperatorRenames);
+    }
+}
+
 void Upgrade(Database& db, const std::function<void(const std::function<void()>&)>& step) {
     for (const TableColumns& spec : AddedColumns()) {
         step([&] {
@@ -143,6 +149,7 @@ void Upgrade(Database& db, const std::function<void(const std::function<void()>&
             db.execute(kCreateShiftCloses);
         }
     });
+    step([&] { EnsureOperatorRenames(db); });
     ProtectAuditLog(db);
     CreateIndexes(db);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audit/AuditLog.h"
+#include "audit/OperatorRenames.h"
 #include "customer/DebtWriteOff.h"
 #include "customer/DepositLedger.h"
 #include "data/Database.h"
@@ -89,21 +90,39 @@ ShiftFigures ShiftFigures::Compute(Database& db, const std::string& operatorName
         // An order deleted while the shift it was saved in is still open simply drops out of
         // that shift. One that a close has already counted (or that was saved before shifts
         // were recorded) gives its cash back out of the drawer of whoever deletes it, and its
-        // deposit payment back to the customer's deposit in that operator's shift.
-        std::vector<std::pair<std::string, std::string>> deletions;  // when, what
-        db.scan("SELECT sj, qz FROM czrz WHERE czy = ? AND sj > ? AND sj <= ? AND dz = ?",
-                {operatorName, period.from, period.to, std::string(AuditLog::kOrderDeleted)},
-                [&](const RowCursor& row) { deletions.emplace_back(row.text(0), row.text(1)); });
+        // deposit payment back to the customer's deposit in that operator's shift. The log
+        // keeps the names rows were written under, so a renamed operator's deletions and
+        // saves are found through the renames.
+        const OperatorRenames renames = OperatorRenames::Load(db);
+        struct Deletion {
+            long long bh;
+            std::string at;
+            std::string text;
+        };
+        std::vector<Deletion> deletions;
+        SqlParams params;
+        const std::string byOperator =
+            OperatorRenames::Condition(renames.spans(operatorName), params);
+        params.insert(params.end(), {period.from, period.to, std::string(AuditLog::kOrderDeleted)});
+        db.scan("SELECT bh, sj, qz FROM czrz WHERE " + byOperator +
+                    " AND sj > ? AND sj <= ? AND dz = ?",
+                params, [&](const RowCursor& row) {
+                    deletions.push_back({std::stoll(std::string(row.text(0))),
+                                         std::string(row.text(1)), std::string(row.text(2))});
+                });
         const bool closesKept = db.hasTable("jbjz");
-        for (const auto& [deletedAt, text] : deletions) {
+        for (const Deletion& deletion : deletions) {
+            const std::string& text = deletion.text;
             const std::string savedBy = FieldOf(text, "czy");
             const std::string savedAt = FieldOf(text, "sj");
             if (!savedBy.empty()) {
-                // The start of the saver's shift as it was when the order was deleted.
-                std::string start = deletedAt.substr(0, 10);
+                // The start of the saver's shift as it was when the order was deleted. The
+                // saver's closes carry the name the saver has now.
+                std::string start = deletion.at.substr(0, 10);
                 if (closesKept) {
                     db.scan("SELECT MAX(js) FROM jbjz WHERE czy = ? AND js <= ?",
-                            {savedBy, deletedAt}, [&](const RowCursor& row) {
+                            {renames.presentName(savedBy, deletion.bh), deletion.at},
+                            [&](const RowCursor& row) {
                                 if (!row.text(0).empty()) {
                                     start = row.text(0);
                                 }

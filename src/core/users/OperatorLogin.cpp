@@ -70,6 +70,11 @@ std::optional<Operator> OperatorLogin::login(const std::string& name, const std:
     return op;
 }
 
+std::string OperatorLogin::presentName(const std::string& loggedInAs) const {
+    const std::string& current = db_.actor().operatorName;
+    return current.empty() ? loggedInAs : current;
+}
+
 bool OperatorLogin::changePassword(const std::string& name, const std::string& oldPassword,
                                    const std::string& newPassword, const std::string& newAgain) {
     if (newPassword.empty() || newAgain.empty()) {

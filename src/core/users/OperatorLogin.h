@@ -39,6 +39,10 @@ public:
     // a login the connection records the operator and this counter with what it writes.
     std::optional<Operator> login(const std::string& name, const std::string& password);
 
+    // The logged-in operator's name as it is now: loggedInAs is the name of the login, and a
+    // rename of that account in 权限设置 moves the connection to the new name during the run.
+    std::string presentName(const std::string& loggedInAs) const;
+
     // Changes the password of the named operator; true when the dialog may close.
     bool changePassword(const std::string& name, const std::string& oldPassword,
                         const std::string& newPassword, const std::string& newAgain);

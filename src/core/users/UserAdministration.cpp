@@ -2,6 +2,7 @@
 
 #include "PasswordHash.h"
 #include "audit/AuditLog.h"
+#include "audit/OperatorRenames.h"
 #include "common/Clock.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
@@ -168,15 +169,26 @@ bool UserAdministration::change(size_t row, const UserChange& change) {
         prompter_.tell(kTitleHint, kPasswordsDifferMessage);
         return false;
     }
+    const bool renamed = change.loginName != oldName;
+    const LocalDateTime now = SystemClock().now();
     try {
-        // Two accounts of one name would log in as whichever row comes last.
-        if (change.loginName != oldName && nameExists(change.loginName)) {
-            prompter_.tell(kTitleHint, kNameExistsMessage);
-            return false;
+        Database::Transaction unit(db_);
+        if (renamed) {
+            // Two accounts of one name would log in as whichever row comes last.
+            if (nameExists(change.loginName)) {
+                prompter_.tell(kTitleHint, kNameExistsMessage);
+                return false;
+            }
+            // A deleted operator's orders and shift closes under that name would become this
+            // operator's, and the last of those closes would start this operator's shift.
+            if (OperatorRenames::HasRecords(db_, change.loginName)) {
+                prompter_.tell(kTitleHint,
+                               FillPlaceholder(kNameHasRecordsMessage, "%s", change.loginName));
+                return false;
+            }
         }
         // The administrator flag is not edited here: it is kept as stored. A failed read ends
         // the change, so that the flag is never written from a read that did not happen.
-        Database::Transaction unit(db_);
         const RightsSet before = storedRights(oldName);
         RightsSet rights = change.rights;
         rights.set(Right::Administrator, before.value(Right::Administrator));
@@ -194,7 +206,6 @@ bool UserAdministration::change(size_t row, const UserChange& change) {
         sql += " where logo=?";
         params.emplace_back(oldName);
         db_.execute(sql, params);
-        const LocalDateTime now = SystemClock().now();
         const std::string oldAccount = AccountText(oldName, target.fullName, target.telephone);
         const std::string newAccount =
             AccountText(change.loginName, change.fullName, change.telephone);
@@ -208,10 +219,24 @@ bool UserAdministration::change(size_t row, const UserChange& change) {
                              AuditLog::Fields({{"权限", GrantedText(before)}}),
                              AuditLog::Fields({{"权限", GrantedText(rights)}}));
         }
+        // Last in the unit, so that every audit row of this change counts as the old name's.
+        if (renamed) {
+            OperatorRenames::Rename(db_, now, oldName, change.loginName);
+        }
         unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());
         return false;
+    }
+    if (renamed) {
+        if (loggedInName_ == oldName) {
+            loggedInName_ = change.loginName;
+        }
+        // The renamed operator may be the one at this counter: what the connection writes from
+        // now on carries the new name.
+        if (db_.actor().operatorName == oldName) {
+            db_.setActor({change.loginName, db_.actor().counter});
+        }
     }
     // The list follows the change, so a second change of the same user finds it again.
     target.loginName = change.loginName;

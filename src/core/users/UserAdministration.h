@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RightsSet.h"
+#include "data/UnitPrompter.h"
 
 namespace fotodesk {
 
@@ -43,12 +44,14 @@ public:
     static constexpr const char* kCannotDeleteSelfMessage = "不能删除当前登录的用户！";
     static constexpr const char* kDeleteQuestion = "确定删除当前选中用户[%s]吗？";
     static constexpr const char* kCannotRenameAdministratorMessage = "不能修改管理员的登录名！";
+    static constexpr const char* kNameHasRecordsMessage =
+        "登录名[%s]下还存有以前操作员的记录，不能改用此名称，请重新输入！";
     static constexpr const char* kPasswordsDifferMessage = "两次输入的密码不一致，请重新输入。";
     static constexpr const char* kChangedMessage = "修改成功。";
 
     // loggedInName is the operator who runs the dialog; that account cannot be deleted.
     UserAdministration(Database& db, Prompter& prompter, std::string loggedInName)
-        : db_(db), prompter_(prompter), loggedInName_(std::move(loggedInName)) {}
+        : db_(db), prompter_(db, prompter), loggedInName_(std::move(loggedInName)) {}
 
     // Reads the user list.
     void load();
@@ -66,8 +69,14 @@ public:
     bool remove(size_t row);
 
     // Writes the change into the user of the row. The administrator right is not granted or
-    // taken here: the stored value stays.
+    // taken here: the stored value stays. A new login name must be free, also of the records
+    // of a deleted operator; it is carried over to the operator's orders, deposit movements,
+    // write-offs and shift closes in the same unit of work, and the connection of an operator
+    // who renames their own account goes on under the new name.
     bool change(size_t row, const UserChange& change);
+
+    // The operator who runs the dialog, under the name the account has now.
+    const std::string& loggedInName() const { return loggedInName_; }
 
 private:
     // The stored rights of the login name; throws DbError.
@@ -77,7 +86,7 @@ private:
     void appendRow(UserRow row);
 
     Database& db_;
-    Prompter& prompter_;
+    UnitPrompter prompter_;  // messages inside a unit wait for its end
     std::string loggedInName_;
     std::vector<UserRow> users_;
 };

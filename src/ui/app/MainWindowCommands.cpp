@@ -78,6 +78,12 @@ bool MainWindowCommands::connected() {
     return true;
 }
 
+Operator MainWindowCommands::loggedIn() const {
+    Operator op = window_.currentOperator();
+    op.loginName = OperatorLogin(*window_.database(), window_.prompter()).presentName(op.loginName);
+    return op;
+}
+
 void MainWindowCommands::runToolCommand(int id) {
     switch (id) {
         case MainToolBar::kServicePrices:
@@ -162,7 +168,7 @@ void MainWindowCommands::openCustomers() {
             tellPrintFailed(kPrinterRefusedReason);
         }
     };
-    const Operator& op = window_.currentOperator();
+    const Operator op = loggedIn();
     CCustomerDlg dialog(*window_.database(), window_.prompter(), window_.clock(), op.rights,
                         op.loginName, printReceipt, &window_);
     dialog.exec();
@@ -189,8 +195,7 @@ void MainWindowCommands::openUserRights() {
     if (!connected()) {
         return;
     }
-    CUserRightsDlg dialog(*window_.database(), window_.prompter(),
-                          window_.currentOperator().loginName, &window_);
+    CUserRightsDlg dialog(*window_.database(), window_.prompter(), loggedIn().loginName, &window_);
     dialog.exec();
 }
 
@@ -216,8 +221,8 @@ void MainWindowCommands::openShiftClose() {
             tellPrintFailed(kPrinterRefusedReason);
         }
     };
-    CShiftCloseDlg dialog(*window_.database(), window_.prompter(), window_.clock(),
-                          window_.currentOperator(), printSlip, &window_);
+    CShiftCloseDlg dialog(*window_.database(), window_.prompter(), window_.clock(), loggedIn(),
+                          printSlip, &window_);
     dialog.exec();
 }
 

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <string>
 
+#include "users/OperatorLogin.h"
+
 namespace fotodesk::ui {
 
 class COrderDlg;
@@ -37,6 +39,9 @@ private:
 
     // The order window's database; tells the operator when there is no connection.
     bool connected();
+    // The logged-in operator under the name the account has now: renaming the own account in
+    // 权限设置 moves the connection to the new name. Needs a connection.
+    Operator loggedIn() const;
     void tellPrintFailed(const std::string& reason);
 
     COrderDlg& window_;

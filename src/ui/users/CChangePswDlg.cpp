@@ -24,12 +24,12 @@ QLineEdit* PasswordEdit(QWidget* parent, int id, const QString& name, const QStr
 }  // namespace
 
 CChangePswDlg::CChangePswDlg(OperatorLogin& login, const std::string& loginName, QWidget* parent)
-    : QDialog(parent), login_(login), loginName_(loginName) {
+    : QDialog(parent), login_(login), loginName_(login.presentName(loginName)) {
     setWindowTitle(QStringLiteral("修改登录密码"));
     setObjectName(QStringLiteral("CChangePswDlg"));
 
-    auto* nameLabel = new QLabel(ToQt(loginName), this);
-    SetControlId(nameLabel, kLoginName, QStringLiteral("loginNameLabel"), ToQt(loginName));
+    auto* nameLabel = new QLabel(ToQt(loginName_), this);
+    SetControlId(nameLabel, kLoginName, QStringLiteral("loginNameLabel"), ToQt(loginName_));
     nameLabel->setStyleSheet(QStringLiteral("font-weight: bold; color: #1565c0;"));
     oldEdit_ = PasswordEdit(this, kOldPassword, QStringLiteral("oldPasswordEdit"),
                             QStringLiteral("输入旧密码"));

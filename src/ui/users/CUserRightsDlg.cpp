@@ -221,6 +221,7 @@ RightsSet CUserRightsDlg::checkedRights() const {
 }
 
 void CUserRightsDlg::applyReset(bool checked) {
+    resetPassword_ = checked;
     if (!checked) {
         password_->clear();
         again_->clear();
@@ -262,7 +263,7 @@ void CUserRightsDlg::modify() {
     UserChange change{FromQt(loginName_->text()),
                       FromQt(fullName_->text()),
                       FromQt(telephone_->text()),
-                      reset_->isChecked(),
+                      resetPassword_,
                       FromQt(password_->text()),
                       FromQt(again_->text()),
                       checkedRights()};
@@ -270,6 +271,10 @@ void CUserRightsDlg::modify() {
         const UserRow& user = users_.users()[size_t(row)];
         grid_->setRowTexts(row, RowTexts(user));
         caption_->setText(Caption(user.loginName));
+        caption_->setAccessibleName(caption_->text());
+        // A reset is done once: left ticked, the next change of this user's rights would
+        // set the typed password again over one the operator has chosen since.
+        reset_->setChecked(false);
     }
 }
 

@@ -55,6 +55,8 @@ private:
     void chooseUser(int row);
     void showRights(const RightsSet& rights);
     RightsSet checkedRights() const;
+    // Follows 重置登录密码: the password boxes are enabled while it is ticked and emptied
+    // when it is not.
     void applyReset(bool checked);
     void add();
     void remove();
@@ -70,6 +72,8 @@ private:
     QCheckBox* reset_;
     QLineEdit* password_;
     QLineEdit* again_;
+    // Whether 重置登录密码 is ticked, as its change signal last said.
+    bool resetPassword_ = false;
 };
 
 }  // namespace fotodesk::ui
