@@ -4,8 +4,8 @@
 
 namespace fotodesk {
 
-DbError::DbError(int code, std::string description)
-    : code_(code), description_(std::move(description)) {
+DbError::DbError(int code, std::string description, Outcome outcome)
+    : code_(code), description_(std::move(description)), outcome_(outcome) {
     what_ = messageText();
 }
 

@@ -12,10 +12,16 @@ public:
     // Code used when a named column is not in a result.
     static constexpr int kColumnNotFound = 25;  // SQLITE_RANGE
 
-    DbError(int code, std::string description);
+    // Whether the failed work is certainly not stored, or may be stored all the same: the
+    // connection to the server broke while its commit was on the way, so only reading the
+    // data again tells.
+    enum class Outcome { NotStored, Unknown };
+
+    DbError(int code, std::string description, Outcome outcome = Outcome::NotStored);
 
     int code() const { return code_; }
     const std::string& description() const { return description_; }
+    bool outcomeUnknown() const { return outcome_ == Outcome::Unknown; }
 
     // The standard text of the code, followed by the description on a line of its own.
     std::string messageText() const;
@@ -25,6 +31,7 @@ public:
 private:
     int code_;
     std::string description_;
+    Outcome outcome_;
     std::string what_;
 };
 

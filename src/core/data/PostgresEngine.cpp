@@ -16,6 +16,9 @@ namespace {
 
 constexpr const char* kConnectionLost =
     "与数据库服务器的连接已中断，本次操作没有保存。请检查网络和数据库服务器后重试。";
+constexpr const char* kCommitAnswerLost =
+    "与数据库服务器的连接在提交时中断，不确定本次操作是否已保存。"
+    "请重新连接后查看数据，再决定是否重做。";
 constexpr const char* kCannotConnect = "无法连接数据库服务器";
 
 // The write lock of a unit: one per schema, so test schemas side by side do not wait for
@@ -446,8 +449,18 @@ void PostgresEngine::commit(int depth) {
         runScript("RELEASE SAVEPOINT " + SavepointName(depth));
         return;
     }
+    // A connection that broke before the COMMIT went out took the unit with it; one that
+    // breaks while the COMMIT is on its way leaves open whether the server stored the unit.
+    const bool sent = PQstatus(conn_) == CONNECTION_OK;
     Result result(PQexec(conn_, "COMMIT"), PQclear);
     inTransaction_ = false;
+    if (sent && PQstatus(conn_) != CONNECTION_OK) {
+        const std::string why = Trimmed(PQerrorMessage(conn_));
+        prepared_.clear();
+        throw DbError(SQLITE_CANTOPEN,
+                      std::string(kCommitAnswerLost) + (why.empty() ? "" : "\n" + why),
+                      DbError::Outcome::Unknown);
+    }
     check(result);
     // A unit that had a failed statement ends in a rollback: nothing of it is stored.
     if (std::strcmp(PQcmdStatus(result.get()), "ROLLBACK") == 0) {

@@ -139,7 +139,13 @@ void OrderDesk::AfterCustomerRecords(
 }
 
 bool OrderDesk::SaveOrder(const RightsSet& rights, ReceiptPrinter* printer) {
-    if (!settlement_.SaveOrder(rights, currentCustomer())) {
+    // A save whose commit answer was lost is looked up first: a repeat never stores it twice.
+    const auto earlier = settlement_.CheckEarlierSave(rights, currentCustomer());
+    if (earlier == Settlement::EarlierSave::Stop) {
+        return false;
+    }
+    if (earlier != Settlement::EarlierSave::Stored &&
+        !settlement_.SaveOrder(rights, currentCustomer())) {
         return false;
     }
     ShowTotalDebt();

@@ -102,7 +102,9 @@ public:
 
     // "保存": settlement; after a commit the debt is refreshed, the receipt printed when asked
     // (printer may be null; a cash sale's receipt says so, for the cash drawer), the order
-    // cleared, the payment method back to cash and a new number taken. True when stored.
+    // cleared, the payment method back to cash and a new number taken. True when stored. An
+    // earlier save of the order whose commit answer was lost is looked up first, and finishes
+    // the same way when found stored.
     bool SaveOrder(const RightsSet& rights, ReceiptPrinter* printer);
 
     // "只打印小票": prints the order on screen; nothing is stored or cleared.

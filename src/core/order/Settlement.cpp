@@ -182,6 +182,16 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
         }
         unit.commit();
     } catch (const DbError& e) {
+        if (e.outcomeUnknown()) {
+            // The connection broke while the commit was on its way: the server may have
+            // stored the order, so it is looked up before the operator saves it again.
+            const Money paid = Money::Read(amounts->received);
+            rememberUncertainSave(currentCustomer,
+                                  byDeposit && !paid.isZero() ? "-" + paid.text() : "");
+            prompter_.tell(kTitleHint,
+                           FillPlaceholder(kSaveUncertainMessage, "%s", counter_.orderNumber));
+            return lookUpUncertainSave(currentCustomer) == EarlierSave::Stored;
+        }
         // The commit itself failed: nothing is stored.
         prompter_.tell(kTitleApplication, e.messageText());
         return false;
@@ -190,6 +200,94 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
         counter_.depositBalance = newBalance;
     }
     return true;
+}
+
+void Settlement::rememberUncertainSave(const std::string& customer,
+                                       const std::string& depositAmount) {
+    UncertainSave save;
+    save.number = counter_.orderNumber;
+    save.orderTime = orderTime_;
+    save.customer = customer;
+    save.customerText = counter_.customerText;
+    save.counter = db_.actor().counter;
+    save.depositAmount = depositAmount;
+    save.screen = OrderOnScreen();
+    uncertainSave_ = std::move(save);
+}
+
+Settlement::EarlierSave Settlement::CheckEarlierSave(const RightsSet& rights,
+                                                     const std::string& currentCustomer) {
+    if (!uncertainSave_) {
+        return EarlierSave::None;
+    }
+    if (!CheckRight(rights, Right::TakeOrders, prompter_)) {
+        return EarlierSave::Stop;
+    }
+    return lookUpUncertainSave(currentCustomer);
+}
+
+Settlement::EarlierSave Settlement::lookUpUncertainSave(const std::string& currentCustomer) {
+    const UncertainSave save = *uncertainSave_;
+    bool stored = false;
+    std::string balance;
+    try {
+        // The unit waits for the write lock, which the lost unit held until the server ended
+        // it: what the lookup reads is final. It only reads, and is rolled back.
+        Database::Transaction unit(db_);
+        const std::string time = save.orderTime.isoText();
+        stored = !db_.query(
+                         "select 1 from lsdj where dh=? and sj=? and khmc=? and "
+                         "coalesce(jqm,'')=? limit 1",
+                         {save.number, time, save.customerText, save.counter})
+                      .empty();
+        // The order and its payment were one unit: both are stored or neither.
+        if (stored && !save.depositAmount.empty()) {
+            stored = !db_.query("select 1 from yck where kh=? and lx=? and sj=? and je=? limit 1",
+                                {save.customer, DepositLedger::OrderPaymentKind(save.number), time,
+                                 save.depositAmount})
+                          .empty();
+        }
+        if (stored) {
+            balance = DepositLedger(db_).balanceText(save.customer);
+        }
+    } catch (const DbError&) {
+        prompter_.tell(kTitleHint, FillPlaceholder(kStillUncertainMessage, "%s", save.number));
+        return EarlierSave::Stop;
+    }
+    uncertainSave_.reset();
+    if (!stored) {
+        prompter_.tell(kTitleHint, FillPlaceholder(kFoundNotStoredMessage, "%s", save.number));
+        return EarlierSave::None;
+    }
+    if (!balance.empty() && currentCustomer == save.customer) {
+        counter_.depositBalance = balance;
+    }
+    if (OrderOnScreen() != save.screen) {
+        // The operator went on with the order meanwhile; clearing it would lose that work.
+        prompter_.tell(kTitleHint,
+                       FillPlaceholder(kFoundStoredScreenChangedMessage, "%s", save.number));
+        NewOrderNumber();
+        return EarlierSave::Stop;
+    }
+    prompter_.tell(kTitleHint, FillPlaceholder(kFoundStoredMessage, "%s", save.number));
+    // The receipt and the screen show the stored order.
+    counter_.orderNumber = save.number;
+    orderTime_ = save.orderTime;
+    return EarlierSave::Stored;
+}
+
+std::string Settlement::OrderOnScreen() const {
+    const CashierTexts& c = sheet_.cashier();
+    std::string text = counter_.customerText + '\x1f' +
+                       std::to_string(int(counter_.paymentMethod)) + '\x1f' + c.totalAmount +
+                       '\x1f' + (c.discountChecked ? c.discount : "") + '\x1f' + c.received;
+    for (const OrderLine& line : sheet_.lines()) {
+        text += '\x1e';
+        for (const std::string& cell : line.cells) {
+            text += cell + '\x1f';
+        }
+    }
+    return text;
 }
 
 bool Settlement::MoveToFreeNumber() {

@@ -34,6 +34,20 @@ public:
     static constexpr const char* kDebtNeedsCustomerMessage =
         "欠款只能记在客户资料中已有的客户名下。散客或没有客户资料的客户请收足应收金额，"
         "或先在客户资料中建立该客户，再选择客户后结算。";
+    // A save whose commit answer the server connection lost, and what a look at the stored
+    // rows found.
+    static constexpr const char* kSaveUncertainMessage =
+        "保存订单[%s]时与数据库服务器的连接中断，不确定是否已保存。程序现在重新连接服务器，"
+        "检查这张订单是否已经存入数据库。";
+    static constexpr const char* kFoundStoredMessage = "经检查，订单[%s]已经保存，不必再次保存。";
+    static constexpr const char* kFoundNotStoredMessage =
+        "经检查，订单[%s]没有保存，订单仍在屏幕上，可以再次保存。";
+    static constexpr const char* kStillUncertainMessage =
+        "暂时无法连接数据库服务器，还不能确认订单[%s]是否已保存。订单留在屏幕上，"
+        "下次保存前程序会先检查，不会重复保存。";
+    static constexpr const char* kFoundStoredScreenChangedMessage =
+        "经检查，订单[%s]已经保存。屏幕上的订单在那之后有改动，没有清空；它已换用新单号，"
+        "再次保存会另存为一张新订单。";
     // Who a deposit payment of an order is booked to.
     static constexpr const char* kDepositHandler = "管理员";
 
@@ -53,8 +67,20 @@ public:
     // "保存" up to the commit: rights, checks, confirmation, deposit check, then the deposit
     // movement, the header and the lines in one transaction. True when the order is stored;
     // then the balance field shows the new balance. Any stop leaves the order on screen,
-    // the database and the balance as they were.
+    // the database and the balance as they were. When the connection to the server breaks
+    // while the commit is on its way, the order is looked up at once and the operator told
+    // what was found (true when it is stored); if it cannot be looked up yet,
+    // CheckEarlierSave does so before the next save.
     bool SaveOrder(const RightsSet& rights, const std::string& currentCustomer);
+
+    // What became of an earlier save whose commit answer was lost, looked up (and told)
+    // before the order is saved again, so that a repeat never stores it twice.
+    enum class EarlierSave {
+        None,    // no such save, or it was not stored: the order on screen may be saved
+        Stored,  // stored, and the screen still shows that order: finish as after a save
+        Stop,    // not known yet, or stored while the screen changed since: stop here
+    };
+    EarlierSave CheckEarlierSave(const RightsSet& rights, const std::string& currentCustomer);
 
     // The typed amounts of the order as they are stored: 现收 and 优惠 (empty without one).
     struct Amounts {
@@ -85,6 +111,23 @@ private:
     std::optional<Amounts> CheckAmounts();
     bool isStoredCustomer(const std::string& name);
 
+    // A save whose commit answer was lost: what it wrote, to find it again.
+    struct UncertainSave {
+        std::string number;
+        LocalDateTime orderTime;
+        std::string customer;       // the deposit's owner
+        std::string customerText;   // the name stored with the order
+        std::string counter;        // the counter that wrote it
+        std::string depositAmount;  // the payment movement's amount; empty without one
+        std::string screen;         // the order on screen at the save (OrderOnScreen)
+    };
+    void rememberUncertainSave(const std::string& customer, const std::string& depositAmount);
+    // Looks the uncertain save up under the write lock, so that its unit has surely ended,
+    // and tells the operator what it found; a stored one refreshes the balance on screen.
+    EarlierSave lookUpUncertainSave(const std::string& currentCustomer);
+    // The order on screen as one text, to tell whether it is still the one saved.
+    std::string OrderOnScreen() const;
+
     Database& db_;
     mutable UnitPrompter prompter_;  // messages inside a unit wait for its end
     Clock& clock_;
@@ -93,6 +136,7 @@ private:
     LocalDateTime orderTime_;
     // The last save found its number stored already; the next one takes the clock's.
     bool numberWasTaken_ = false;
+    std::optional<UncertainSave> uncertainSave_;
 };
 
 }  // namespace fotodesk
