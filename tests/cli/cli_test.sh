@@ -58,7 +58,7 @@ check "measure of a folder fails with a message" '! "$fotodesk" measure "$dir" >
 mkdir -p "$dir/photos" && cp "$dir/a.jpg" "$dir/photos/3z-a.jpg"
 check "scan prices a folder" '"$fotodesk" scan "$dir/photos" --price 35 --data-dir "$dir/shop" | grep -q "25.40	16.93	35.00	1	0.0430	1.51"'
 check "scan of a missing folder fails with a message" '! "$fotodesk" scan "$dir/nowhere" --data-dir "$dir/shop" >/dev/null 2>"$dir/s.err" && grep -q "there is no folder" "$dir/s.err"'
-check "scan refuses a price that is not a number" '! "$fotodesk" scan "$dir/photos" --price abc --data-dir "$dir/shop" >/dev/null 2>"$dir/s2.err" && grep -q "price needs a number" "$dir/s2.err"'
+check "scan refuses a price that is not a number" '"$fotodesk" scan "$dir/photos" --price abc --data-dir "$dir/shop" >/dev/null 2>"$dir/s2.err"; [ $? -eq 2 ] && grep -q "选项 --price 的值必须是0到99999999.99之间的数字，最多两位小数，不能是 abc" "$dir/s2.err"'
 check "scan refuses an unknown processing type" '! "$fotodesk" scan "$dir/photos" --type 没有这种 --data-dir "$dir/shop" >/dev/null 2>"$dir/s3.err" && grep -q "no processing type 没有这种" "$dir/s3.err"'
 
 # One parser for the desktop start and every command: a wrong line is refused with one line
@@ -97,6 +97,13 @@ done <<'LINES'
 选项 -platform 只能用于启动桌面程序|measure "$dir/a.jpg" -platform offscreen
 命令 reprint 需要选项 --pdf PDF文件|reprint 20261212093000 --data-dir "$dir/shop"
 命令 measure 缺少要测量的图像文件|measure
+选项 --data-dir 的值不能为空（文件夹）|--data-dir=
+选项 --data-dir 的值不能为空（文件夹）|init --data-dir ""
+选项 --data-dir 只能给一次|--data-dir "$dir/untouched" init --data-dir "$dir/shop"
+选项 --price 只能给一次|scan "$dir/photos" --price 35 --price=36 --data-dir "$dir/shop"
+选项 --price 的值必须是0到99999999.99之间的数字，最多两位小数，不能是 0x10|scan "$dir/photos" --price 0x10 --data-dir "$dir/shop"
+选项 --price 的值必须是0到99999999.99之间的数字，最多两位小数，不能是 -5|scan "$dir/photos" --price -5 --data-dir "$dir/shop"
+选项 --price 的值必须是0到99999999.99之间的数字，最多两位小数，不能是 1e20|scan "$dir/photos" --price=1e20 --data-dir "$dir/shop"
 LINES
 check "the unknown option is named in the program's words" 'refused "$fotodesk" "未知的选项 --data-dri" --data-dri "$dir/shop" && grep -q -- "--data-dir DIR" "$dir/bad.err"'
 check "--help prints the usage and exits 0" '"$fotodesk" --help >"$dir/h.out" 2>"$dir/h.err" && grep -q "^Usage: fotodesk" "$dir/h.out" && [ ! -s "$dir/h.err" ]'
