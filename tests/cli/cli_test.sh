@@ -119,6 +119,20 @@ HOME="$dir/home" XDG_DATA_HOME="" timeout 5 "$fotodesk" -platform offscreen --da
 rc=$?
 check "Qt's own -platform option reaches the desktop start" '[ $rc -eq 124 ] && grep -q "start, data folder $dir/qt" "$dir/qt/fotodesk.log"'
 
+# The files of the data folder: a folder at the lock's name cannot guard it, so nothing
+# starts on the folder; a pipe at a settings file's name is named at the start instead of
+# holding it up before the login.
+mkdir -p "$dir/lockdir/RunOnlyOnefotodesk.lock"
+check "init refuses a folder at the lock's name" '"$fotodesk" init --data-dir "$dir/lockdir" 2>"$dir/ld.err"; [ $? -eq 1 ] && grep -q "RunOnlyOnefotodesk.lock 是一个文件夹，不是普通文件" "$dir/ld.err" && [ ! -e "$dir/lockdir/mydb.mdb" ]'
+cp "$dir/qt/mydb.mdb" "$dir/lockdir/"
+HOME="$dir/home" XDG_DATA_HOME="" timeout 5 "$fotodesk" -platform offscreen --data-dir "$dir/lockdir" >/dev/null 2>"$dir/ld2.err"
+rc=$?
+check "the desktop does not start on a folder whose lock is a folder" '[ $rc -ne 0 ] && grep -q "是一个文件夹，不是普通文件，无法确认是否已有本软件在使用这个数据文件夹" "$dir/ld2.err" && [ ! -e "$dir/lockdir/fotodesk.log" ]'
+mkdir -p "$dir/piped" && cp "$dir/qt/mydb.mdb" "$dir/piped/" && mkfifo "$dir/piped/fotodesk.ini"
+HOME="$dir/home" XDG_DATA_HOME="" timeout 5 "$fotodesk" -platform offscreen --data-dir "$dir/piped" >/dev/null 2>&1
+rc=$?
+check "a pipe at fotodesk.ini is named at the start" '[ $rc -eq 124 ] && grep -q "message: 设置文件 .*/fotodesk.ini 是一个管道，不是普通文件" "$dir/piped/fotodesk.log" && [ -p "$dir/piped/fotodesk.ini" ]'
+
 # The server commands need [Database] Server in fotodesk.ini; with a test server they set it up
 # and copy a folder to it (in a schema of its own), and refuse a second time.
 check "init --server without a server says what to set" '! "$fotodesk" init --server --data-dir "$dir/shop" 2>"$dir/i.err" && grep -q "names no server" "$dir/i.err"'

@@ -112,6 +112,14 @@ int RunScanCommand(const cli::CommandLine& parsed, std::ostream& out, std::ostre
         return 1;
     }
 
+    // Settings that cannot be read are named, so that a bill made with the defaults is not
+    // taken for one made with the shop's rules.
+    for (const auto& file : {data.backupSettings(), data.scanRules(), data.appSettings()}) {
+        if (auto message = RefusedSettingsFileMessage(file)) {
+            err << "fotodesk scan: " << *message << "\n";
+        }
+    }
+
     FolderScanJob job;
     job.folder = folder;
     job.includeSubfolders = parsed.subfolders;
