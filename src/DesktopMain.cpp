@@ -20,6 +20,7 @@
 #include "common/CommandLine.h"
 #include "common/DataFolder.h"
 #include "common/EventLog.h"
+#include "common/PlatformPlugins.h"
 #include "common/Prompter.h"
 #include "common/QtPrompter.h"
 #include "common/QtTranslations.h"
@@ -199,6 +200,11 @@ int main(int argc, char** argv) {
     if (!line.command.empty() && line.command != "reprint") {
         std::cerr << "fotodesk-desktop: 这里只启动桌面程序和 reprint；命令 " << line.command
                   << " 请用 fotodesk " << line.command << "\n";
+        return 2;
+    }
+    // A platform Qt cannot find would end the process inside Qt with an abort.
+    if (auto refused = fotodesk::ui::RefusedPlatform(line.qtArguments)) {
+        std::cerr << "fotodesk: " << *refused << "\n";
         return 2;
     }
     DataFolder data(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder()));

@@ -119,6 +119,31 @@ HOME="$dir/home" XDG_DATA_HOME="" timeout 5 "$fotodesk" -platform offscreen --da
 rc=$?
 check "Qt's own -platform option reaches the desktop start" '[ $rc -eq 124 ] && grep -q "start, data folder $dir/qt" "$dir/qt/fotodesk.log"'
 
+# A platform Qt cannot find is refused before Qt starts (Qt itself would abort), whether
+# -platform or QT_QPA_PLATFORM names it; a name Qt has, with its options, starts.
+platform_refused() {
+    local expected=$1 fresh
+    shift
+    fresh=$(mktemp -d "$dir/platform.XXXXXX")
+    HOME="$fresh/home" XDG_DATA_HOME="" timeout 10 "$@" --data-dir "$fresh/data" </dev/null \
+        >"$dir/p.out" 2>"$dir/p.err"
+    local rc=$?
+    [ $rc -eq 2 ] && [ "$(cat "$dir/p.err")" = "fotodesk: $expected" ] && [ ! -s "$dir/p.out" ] &&
+        [ -z "$(find "$fresh" -mindepth 1)" ] ||
+        { echo "  exit $rc: $(head -3 "$dir/p.err"); left: $(find "$fresh" -mindepth 1)"; false; }
+}
+platforms="$(ls "$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)/platforms" | sed -n "s/^libq\(.*\)\.so$/\1/p" | LC_ALL=C sort -u | awk 'NR > 1 { printf "、" } { printf "%s", $0 }')"
+check "-platform nosuch is refused with the platforms there are" 'platform_refused "找不到图形平台插件 nosuch（-platform nosuch），程序无法启动。可用的平台：$platforms。" "$fotodesk" -platform nosuch'
+check "fotodesk-desktop --platform=NoSuch:x=1 is refused" 'platform_refused "找不到图形平台插件 nosuch（-platform NoSuch:x=1），程序无法启动。可用的平台：$platforms。" "$desktop" --platform=NoSuch:x=1'
+check "QT_QPA_PLATFORM=nosuch is refused" 'QT_QPA_PLATFORM=nosuch platform_refused "找不到图形平台插件 nosuch（QT_QPA_PLATFORM=nosuch），程序无法启动。可用的平台：$platforms。" "$fotodesk"'
+check "QT_QPA_PLATFORM=nosuch is refused for reprint too" 'QT_QPA_PLATFORM="nosuch;none" platform_refused "找不到图形平台插件 nosuch、none（QT_QPA_PLATFORM=nosuch;none），程序无法启动。可用的平台：$platforms。" "$fotodesk" reprint 1 --pdf "$dir/none.pdf"'
+for platform in "offscreen:fontengine=freetype" "OFFSCREEN" "nosuch;offscreen"; do
+    rm -f "$dir/qt/fotodesk.log"
+    HOME="$dir/home" XDG_DATA_HOME="" QT_QPA_PLATFORM=nosuch timeout 5 "$fotodesk" -platform "$platform" --data-dir "$dir/qt" >/dev/null 2>&1
+    rc=$?
+    check "-platform $platform starts" '[ $rc -eq 124 ] && grep -q "start, data folder $dir/qt" "$dir/qt/fotodesk.log"'
+done
+
 # The files of the data folder: a folder at the lock's name cannot guard it, so nothing
 # starts on the folder; a pipe at a settings file's name is named at the start instead of
 # holding it up before the login.

@@ -32,7 +32,7 @@ const char* const kUsage =
     "option as the next argument or after '=' (--data-dir=DIR); an option with a value is\n"
     "given once, and its value is not empty. PRICE is a price such as 35 or 12.50, from 0\n"
     "to 99999999.99 with at most two decimals. The desktop program also takes Qt's own\n"
-    "options, such as -platform NAME and -style NAME.\n"
+    "options, such as -platform NAME (a platform plugin Qt has) and -style NAME.\n"
     "\n"
     "The data folder holds mydb.mdb, print.ini, Bak.ini, ScandRule.ini and fotodesk.ini.\n"
     "It is --data-dir DIR, else the environment variable FOTODESK_DATA_DIR, else the\n"
