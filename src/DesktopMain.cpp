@@ -20,6 +20,8 @@
 #include "common/CommandLine.h"
 #include "common/DataFolder.h"
 #include "common/EventLog.h"
+#include "common/PlatformPlugins.h"
+#include "common/Prompter.h"
 #include "common/QtPrompter.h"
 #include "common/QtTranslations.h"
 #include "common/SingleInstance.h"
@@ -77,6 +79,12 @@ int RunReprint(QtArguments& arguments, const DataFolder& data, const std::string
     }
     QApplication app(arguments.argc(), arguments.argv());
     std::setlocale(LC_NUMERIC, "C");
+    // The receipt is laid out with the defaults of a print.ini that cannot be read: say so.
+    for (const auto& file : {data.appSettings(), data.printSettings()}) {
+        if (auto refused = fotodesk::RefusedSettingsFileMessage(file)) {
+            std::cerr << "fotodesk reprint: " << *refused << "\n";
+        }
+    }
     std::unique_ptr<fotodesk::Database> db;
     try {
         db = fotodesk::ShopDatabase::Open(data);
@@ -124,31 +132,43 @@ int RunDesktop(QtArguments& arguments, const DataFolder& data) {
     // Number texts are read and written in the C form whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
 
-    // One program per data folder, taken before the database is opened. Only a lock held by
-    // another copy refuses the start: a folder that does not exist or cannot be written to
+    // One program per data folder, taken before the database is opened. A lock held by
+    // another copy refuses the start, and so does a folder, pipe or link at the lock's name,
+    // which cannot guard the folder. A folder that does not exist or cannot be written to
     // holds no database this copy could change, and the window then tells what it finds.
     std::error_code reason;
     auto instance = fotodesk::SingleInstance::acquire(data.lockFile(), reason);
-    if (!instance && reason == std::errc::operation_would_block) {
-        QMessageBox box(QMessageBox::Warning,
-                        QString::fromUtf8(fotodesk::SingleInstance::kAlreadyRunningTitle),
-                        QString::fromUtf8(fotodesk::SingleInstance::kAlreadyRunningMessage),
-                        QMessageBox::NoButton);
-        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-        box.exec();
-        return 1;
+    if (!instance) {
+        if (auto refused = fotodesk::SingleInstance::RefusedStartMessage(data.lockFile(), reason)) {
+            const bool running = reason == std::errc::operation_would_block;
+            if (!running) {
+                std::cerr << "fotodesk: " << *refused << "\n";
+            }
+            QMessageBox box(
+                QMessageBox::Warning,
+                QString::fromUtf8(running ? fotodesk::SingleInstance::kAlreadyRunningTitle
+                                          : fotodesk::kTitleHint),
+                QString::fromStdString(*refused), QMessageBox::NoButton);
+            box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+            box.exec();
+            return 1;
+        }
     }
     if (instance) {
         // No other program works on the folder, so a staged copy beside mydb.mdb is what a
         // restore that was cut off left behind.
         fotodesk::DatabaseBackup::RemoveLeftoverStagedCopies(data.database());
     }
-    fotodesk::RotatingFileLog log(data.folder() / fotodesk::RotatingFileLog::kFileName);
+    fotodesk::RotatingFileLog log(data.logFile());
     fotodesk::SetEventLog(&log);
     fotodesk::LogEvent("start, data folder " + data.folder().string());
 
     fotodesk::EnsureVipsStarted();
     fotodesk::ui::QtPrompter prompter;
+    // Before the login: the log or a settings file that something else stands in for.
+    for (const std::string& refused : fotodesk::RefusedFileMessages(data)) {
+        prompter.tell(fotodesk::kTitleHint, refused);
+    }
     fotodesk::SystemClock clock;
     {
         fotodesk::ui::COrderDlg window(data, prompter, clock);
@@ -180,6 +200,11 @@ int main(int argc, char** argv) {
     if (!line.command.empty() && line.command != "reprint") {
         std::cerr << "fotodesk-desktop: 这里只启动桌面程序和 reprint；命令 " << line.command
                   << " 请用 fotodesk " << line.command << "\n";
+        return 2;
+    }
+    // A platform Qt cannot find would end the process inside Qt with an abort.
+    if (auto refused = fotodesk::ui::RefusedPlatform(line.qtArguments)) {
+        std::cerr << "fotodesk: " << *refused << "\n";
         return 2;
     }
     DataFolder data(fotodesk::ResolveDataFolder(line.dataDir, fotodesk::ExecutableFolder()));

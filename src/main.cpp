@@ -40,9 +40,8 @@ int RunInit(const DataFolder& data) {
     std::error_code reason;
     auto instance = fotodesk::SingleInstance::acquire(data.lockFile(), reason);
     if (!instance) {
-        if (reason == std::errc::operation_would_block) {
-            std::cerr << "fotodesk init: " << fotodesk::SingleInstance::kAlreadyRunningMessage
-                      << "\n";
+        if (auto refused = fotodesk::SingleInstance::RefusedStartMessage(data.lockFile(), reason)) {
+            std::cerr << "fotodesk init: " << *refused << "\n";
         } else {
             std::cerr << "fotodesk init: cannot create " << data.database().string() << ": "
                       << reason.message() << "\n";
@@ -61,7 +60,9 @@ int RunInit(const DataFolder& data) {
                   << e.description() << "\n";
         return 1;
     }
-    if (!fotodesk::AppSettings(data.appSettings()).writeMissingDefaults()) {
+    if (auto refused = fotodesk::RefusedSettingsFileMessage(data.appSettings())) {
+        std::cerr << "fotodesk init: " << *refused << "\n";
+    } else if (!fotodesk::AppSettings(data.appSettings()).writeMissingDefaults()) {
         std::cerr << "fotodesk init: note: " << data.appSettings().string()
                   << " could not be written; the defaults apply.\n";
     }
@@ -106,9 +107,12 @@ int RunCopyToServer(const DataFolder& data) {
     }
     const std::string shown = fotodesk::ConnectionStringForDisplay(server);
     // The file must not change while it is copied.
-    auto instance = fotodesk::SingleInstance::acquire(data.lockFile());
+    std::error_code reason;
+    auto instance = fotodesk::SingleInstance::acquire(data.lockFile(), reason);
     if (!instance) {
-        std::cerr << "fotodesk copy-to-server: " << fotodesk::SingleInstance::kAlreadyRunningMessage
+        std::cerr << "fotodesk copy-to-server: "
+                  << fotodesk::SingleInstance::RefusedStartMessage(data.lockFile(), reason)
+                         .value_or(fotodesk::SingleInstance::kAlreadyRunningMessage)
                   << "\n";
         return 1;
     }
@@ -137,9 +141,8 @@ int RunImportLegacy(const DataFolder& data, const fotodesk::cli::CommandLine& li
         instance = fotodesk::SingleInstance::acquire(data.lockFile(), reason);
         if (!instance) {
             std::cerr << "fotodesk import-legacy: "
-                      << (reason == std::errc::operation_would_block
-                              ? fotodesk::SingleInstance::kAlreadyRunningMessage
-                              : reason.message())
+                      << fotodesk::SingleInstance::RefusedStartMessage(data.lockFile(), reason)
+                             .value_or(reason.message())
                       << "\n";
             return 1;
         }

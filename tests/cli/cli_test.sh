@@ -58,7 +58,7 @@ check "measure of a folder fails with a message" '! "$fotodesk" measure "$dir" >
 mkdir -p "$dir/photos" && cp "$dir/a.jpg" "$dir/photos/3z-a.jpg"
 check "scan prices a folder" '"$fotodesk" scan "$dir/photos" --price 35 --data-dir "$dir/shop" | grep -q "25.40	16.93	35.00	1	0.0430	1.51"'
 check "scan of a missing folder fails with a message" '! "$fotodesk" scan "$dir/nowhere" --data-dir "$dir/shop" >/dev/null 2>"$dir/s.err" && grep -q "there is no folder" "$dir/s.err"'
-check "scan refuses a price that is not a number" '! "$fotodesk" scan "$dir/photos" --price abc --data-dir "$dir/shop" >/dev/null 2>"$dir/s2.err" && grep -q "price needs a number" "$dir/s2.err"'
+check "scan refuses a price that is not a number" '"$fotodesk" scan "$dir/photos" --price abc --data-dir "$dir/shop" >/dev/null 2>"$dir/s2.err"; [ $? -eq 2 ] && grep -q "选项 --price 的值必须是0到99999999.99之间的数字，最多两位小数，不能是 abc" "$dir/s2.err"'
 check "scan refuses an unknown processing type" '! "$fotodesk" scan "$dir/photos" --type 没有这种 --data-dir "$dir/shop" >/dev/null 2>"$dir/s3.err" && grep -q "no processing type 没有这种" "$dir/s3.err"'
 
 # One parser for the desktop start and every command: a wrong line is refused with one line
@@ -97,6 +97,13 @@ done <<'LINES'
 选项 -platform 只能用于启动桌面程序|measure "$dir/a.jpg" -platform offscreen
 命令 reprint 需要选项 --pdf PDF文件|reprint 20261212093000 --data-dir "$dir/shop"
 命令 measure 缺少要测量的图像文件|measure
+选项 --data-dir 的值不能为空（文件夹）|--data-dir=
+选项 --data-dir 的值不能为空（文件夹）|init --data-dir ""
+选项 --data-dir 只能给一次|--data-dir "$dir/untouched" init --data-dir "$dir/shop"
+选项 --price 只能给一次|scan "$dir/photos" --price 35 --price=36 --data-dir "$dir/shop"
+选项 --price 的值必须是0到99999999.99之间的数字，最多两位小数，不能是 0x10|scan "$dir/photos" --price 0x10 --data-dir "$dir/shop"
+选项 --price 的值必须是0到99999999.99之间的数字，最多两位小数，不能是 -5|scan "$dir/photos" --price -5 --data-dir "$dir/shop"
+选项 --price 的值必须是0到99999999.99之间的数字，最多两位小数，不能是 1e20|scan "$dir/photos" --price=1e20 --data-dir "$dir/shop"
 LINES
 check "the unknown option is named in the program's words" 'refused "$fotodesk" "未知的选项 --data-dri" --data-dri "$dir/shop" && grep -q -- "--data-dir DIR" "$dir/bad.err"'
 check "--help prints the usage and exits 0" '"$fotodesk" --help >"$dir/h.out" 2>"$dir/h.err" && grep -q "^Usage: fotodesk" "$dir/h.out" && [ ! -s "$dir/h.err" ]'
@@ -111,6 +118,45 @@ check "a path after -- that starts with a dash is measured" 'cp "$dir/a.jpg" "$d
 HOME="$dir/home" XDG_DATA_HOME="" timeout 5 "$fotodesk" -platform offscreen --data-dir "$dir/qt" >/dev/null 2>&1
 rc=$?
 check "Qt's own -platform option reaches the desktop start" '[ $rc -eq 124 ] && grep -q "start, data folder $dir/qt" "$dir/qt/fotodesk.log"'
+
+# A platform Qt cannot find is refused before Qt starts (Qt itself would abort), whether
+# -platform or QT_QPA_PLATFORM names it; a name Qt has, with its options, starts.
+platform_refused() {
+    local expected=$1 fresh
+    shift
+    fresh=$(mktemp -d "$dir/platform.XXXXXX")
+    HOME="$fresh/home" XDG_DATA_HOME="" timeout 10 "$@" --data-dir "$fresh/data" </dev/null \
+        >"$dir/p.out" 2>"$dir/p.err"
+    local rc=$?
+    [ $rc -eq 2 ] && [ "$(cat "$dir/p.err")" = "fotodesk: $expected" ] && [ ! -s "$dir/p.out" ] &&
+        [ -z "$(find "$fresh" -mindepth 1)" ] ||
+        { echo "  exit $rc: $(head -3 "$dir/p.err"); left: $(find "$fresh" -mindepth 1)"; false; }
+}
+platforms="$(ls "$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)/platforms" | sed -n "s/^libq\(.*\)\.so$/\1/p" | LC_ALL=C sort -u | awk 'NR > 1 { printf "、" } { printf "%s", $0 }')"
+check "-platform nosuch is refused with the platforms there are" 'platform_refused "找不到图形平台插件 nosuch（-platform nosuch），程序无法启动。可用的平台：$platforms。" "$fotodesk" -platform nosuch'
+check "fotodesk-desktop --platform=NoSuch:x=1 is refused" 'platform_refused "找不到图形平台插件 nosuch（-platform NoSuch:x=1），程序无法启动。可用的平台：$platforms。" "$desktop" --platform=NoSuch:x=1'
+check "QT_QPA_PLATFORM=nosuch is refused" 'QT_QPA_PLATFORM=nosuch platform_refused "找不到图形平台插件 nosuch（QT_QPA_PLATFORM=nosuch），程序无法启动。可用的平台：$platforms。" "$fotodesk"'
+check "QT_QPA_PLATFORM=nosuch is refused for reprint too" 'QT_QPA_PLATFORM="nosuch;none" platform_refused "找不到图形平台插件 nosuch、none（QT_QPA_PLATFORM=nosuch;none），程序无法启动。可用的平台：$platforms。" "$fotodesk" reprint 1 --pdf "$dir/none.pdf"'
+for platform in "offscreen:fontengine=freetype" "OFFSCREEN" "nosuch;offscreen"; do
+    rm -f "$dir/qt/fotodesk.log"
+    HOME="$dir/home" XDG_DATA_HOME="" QT_QPA_PLATFORM=nosuch timeout 5 "$fotodesk" -platform "$platform" --data-dir "$dir/qt" >/dev/null 2>&1
+    rc=$?
+    check "-platform $platform starts" '[ $rc -eq 124 ] && grep -q "start, data folder $dir/qt" "$dir/qt/fotodesk.log"'
+done
+
+# The files of the data folder: a folder at the lock's name cannot guard it, so nothing
+# starts on the folder; a pipe at a settings file's name is named at the start instead of
+# holding it up before the login.
+mkdir -p "$dir/lockdir/RunOnlyOnefotodesk.lock"
+check "init refuses a folder at the lock's name" '"$fotodesk" init --data-dir "$dir/lockdir" 2>"$dir/ld.err"; [ $? -eq 1 ] && grep -q "RunOnlyOnefotodesk.lock 是一个文件夹，不是普通文件" "$dir/ld.err" && [ ! -e "$dir/lockdir/mydb.mdb" ]'
+cp "$dir/qt/mydb.mdb" "$dir/lockdir/"
+HOME="$dir/home" XDG_DATA_HOME="" timeout 5 "$fotodesk" -platform offscreen --data-dir "$dir/lockdir" >/dev/null 2>"$dir/ld2.err"
+rc=$?
+check "the desktop does not start on a folder whose lock is a folder" '[ $rc -ne 0 ] && grep -q "是一个文件夹，不是普通文件，无法确认是否已有本软件在使用这个数据文件夹" "$dir/ld2.err" && [ ! -e "$dir/lockdir/fotodesk.log" ]'
+mkdir -p "$dir/piped" && cp "$dir/qt/mydb.mdb" "$dir/piped/" && mkfifo "$dir/piped/fotodesk.ini"
+HOME="$dir/home" XDG_DATA_HOME="" timeout 5 "$fotodesk" -platform offscreen --data-dir "$dir/piped" >/dev/null 2>&1
+rc=$?
+check "a pipe at fotodesk.ini is named at the start" '[ $rc -eq 124 ] && grep -q "message: 设置文件 .*/fotodesk.ini 是一个管道，不是普通文件" "$dir/piped/fotodesk.log" && [ -p "$dir/piped/fotodesk.ini" ]'
 
 # The server commands need [Database] Server in fotodesk.ini; with a test server they set it up
 # and copy a folder to it (in a schema of its own), and refuse a second time.

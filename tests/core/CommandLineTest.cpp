@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,7 +59,47 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"measure"}, "命令 measure 缺少要测量的图像文件"},
         BadLine{{"scan"}, "命令 scan 缺少要扫描的文件夹"},
         BadLine{{"scan", "photos", "--merge", "some"},
-                "选项 --merge 的值只能是 path 或 all，不能是 some"}));
+                "选项 --merge 的值只能是 path 或 all，不能是 some"},
+        // An empty value never silently means the default.
+        BadLine{{"--data-dir="}, "选项 --data-dir 的值不能为空（文件夹）"},
+        BadLine{{"--data-dir", ""}, "选项 --data-dir 的值不能为空（文件夹）"},
+        BadLine{{"init", "--data-dir="}, "选项 --data-dir 的值不能为空（文件夹）"},
+        BadLine{{"reprint", "1", "--pdf="}, "选项 --pdf 的值不能为空（PDF文件）"},
+        BadLine{{"scan", "photos", "--type", ""}, "选项 --type 的值不能为空（加工类型）"},
+        BadLine{{"scan", "photos", "--price="}, "选项 --price 的值不能为空（每平方米单价）"},
+        BadLine{{"scan", "photos", "--merge="}, "选项 --merge 的值不能为空（path 或 all）"},
+        BadLine{{"-platform", ""}, "选项 -platform 的值不能为空"},
+        BadLine{{"--platform="}, "选项 --platform 的值不能为空"},
+        // A value is given once, even the same value twice.
+        BadLine{{"--data-dir", "a", "init", "--data-dir", "b"}, "选项 --data-dir 只能给一次"},
+        BadLine{{"--data-dir=a", "--data-dir=a"}, "选项 --data-dir 只能给一次"},
+        BadLine{{"reprint", "1", "--pdf", "a.pdf", "--pdf=b.pdf"}, "选项 --pdf 只能给一次"},
+        BadLine{{"scan", "p", "--merge", "all", "--merge", "path"}, "选项 --merge 只能给一次"},
+        BadLine{{"scan", "p", "--type", "相纸", "--type", "喷绘布"}, "选项 --type 只能给一次"},
+        BadLine{{"scan", "p", "--price", "1", "--price", "1"}, "选项 --price 只能给一次"},
+        BadLine{{"-platform", "xcb", "--platform", "offscreen"}, "选项 --platform 只能给一次"},
+        BadLine{{"-style", "fusion", "-style=windows"}, "选项 -style 只能给一次"}));
+
+// A price on the command line follows the rule of every typed price.
+class RefusedPrice : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RefusedPrice, IsNamedWithTheRule) {
+    const CommandLine line = Parse({"scan", "photos", "--price", GetParam()});
+    EXPECT_EQ(
+        line.error,
+        std::string("选项 --price 的值必须是0到99999999.99之间的数字，最多两位小数，不能是 ") +
+            GetParam());
+    EXPECT_FALSE(line.price.has_value());
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(AnswerErrorOrHelp(line, out, err), 2);
+    EXPECT_EQ(out.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RefusedPrice,
+                         ::testing::Values("0x10", "-5", "1e20", "1E2", "abc", "inf", "nan",
+                                           "1.234", "35元", "1,000", "100000000", " ", "0x1p4", ".",
+                                           "+-1"));
 
 TEST(CommandLine, OptionsBeforeAndAfterTheCommandReadTheSame) {
     const std::vector<std::vector<std::string>> lines = {
@@ -94,11 +135,21 @@ TEST(CommandLine, ReadsEveryCommandsOwnOptions) {
     EXPECT_EQ(init.error, "");
     EXPECT_TRUE(init.server);
 
-    // A price is taken as written; the scan checks that it is a number.
-    CommandLine scan = Parse({"scan", "photos", "--type", "喷绘布", "--price", "-5"});
+    // A price is taken in the form every typed price is stored in.
+    CommandLine scan = Parse({"scan", "photos", "--type", "喷绘布", "--price", "12.50"});
     EXPECT_EQ(scan.error, "");
     EXPECT_EQ(scan.type, "喷绘布");
-    EXPECT_EQ(scan.price, "-5");
+    EXPECT_EQ(scan.price, "12.50");
+    for (const auto& [typed, stored] :
+         std::vector<std::pair<std::string, std::string>>{{"35", "35"},
+                                                          {"0", "0"},
+                                                          {"３５．５", "35.5"},
+                                                          {" 8 ", "8"},
+                                                          {"99999999.99", "99999999.99"}}) {
+        const CommandLine priced = Parse({"scan", "photos", "--price=" + typed});
+        EXPECT_EQ(priced.error, "") << typed;
+        EXPECT_EQ(priced.price, stored) << typed;
+    }
 
     // After "--" a path that starts with a dash is a path; "-" alone is one too.
     CommandLine measure = Parse({"measure", "a.jpg", "--", "-b.jpg", "--data-dir"});
@@ -106,8 +157,10 @@ TEST(CommandLine, ReadsEveryCommandsOwnOptions) {
     EXPECT_EQ(measure.operands, (std::vector<std::string>{"a.jpg", "-b.jpg", "--data-dir"}));
     EXPECT_EQ(Parse({"measure", "-"}).operands, std::vector<std::string>{"-"});
 
-    // The last of a repeated option counts.
-    EXPECT_EQ(Parse({"--data-dir", "a", "init", "--data-dir", "b"}).dataDir, "b");
+    // Flags may be repeated, and so may Qt's -plugin, which loads one plugin each time.
+    EXPECT_EQ(Parse({"scan", "p", "--subfolders", "--subfolders"}).error, "");
+    EXPECT_EQ(Parse({"-plugin", "evdevmouse", "-plugin", "evdevkeyboard"}).qtArguments,
+              (std::vector<std::string>{"-plugin", "evdevmouse", "-plugin", "evdevkeyboard"}));
 }
 
 TEST(CommandLine, TheDesktopStartHandsQtItsOwnOptions) {

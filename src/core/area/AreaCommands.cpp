@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -26,17 +24,6 @@
 
 namespace fotodesk {
 namespace {
-
-// Whether the whole text is a decimal number (a price given on the command line).
-bool ReadStrictDecimal(const std::string& text) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && errno == 0 && std::isfinite(value);
-}
 
 std::string Decimal(double value) {
     char text[64];
@@ -109,11 +96,6 @@ int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std:
 }
 
 int RunScanCommand(const cli::CommandLine& parsed, std::ostream& out, std::ostream& err) {
-    if (parsed.price && !ReadStrictDecimal(*parsed.price)) {
-        err << "fotodesk scan: --price needs a number, not " << *parsed.price << "\n\n"
-            << cli::kUsage;
-        return 2;
-    }
     const std::string& folder = parsed.operand();
     const ScanMergeMode merge = parsed.merge == "path"  ? ScanMergeMode::kSameFolder
                                 : parsed.merge == "all" ? ScanMergeMode::kAll
@@ -128,6 +110,14 @@ int RunScanCommand(const cli::CommandLine& parsed, std::ostream& out, std::ostre
     if (ec) {
         err << "fotodesk scan: cannot read the folder " << folder << ": " << ec.message() << "\n";
         return 1;
+    }
+
+    // Settings that cannot be read are named, so that a bill made with the defaults is not
+    // taken for one made with the shop's rules.
+    for (const auto& file : {data.backupSettings(), data.scanRules(), data.appSettings()}) {
+        if (auto message = RefusedSettingsFileMessage(file)) {
+            err << "fotodesk scan: " << *message << "\n";
+        }
     }
 
     FolderScanJob job;

@@ -24,7 +24,7 @@ int RunMeasureCommand(const cli::CommandLine& line, std::ostream& out,
 // [--data-dir DIR]`: scans as the scan dialog does, with the rules and the template
 // prices of the data folder, and prints its rows and totals. Returns 0; 1 when the folder
 // is missing or cannot be read or the database cannot be read; 2 for a usage error (a
-// price that is not a number, a processing type the price list does not have).
+// price that is not a typed price, a processing type the price list does not have).
 int RunScanCommand(const std::vector<std::string>& args, std::ostream& out,
                    std::ostream& err = std::cerr);
 // The same for a command line the parser has read (`line.command` is scan; a line refused by

@@ -1,12 +1,13 @@
 #include "ScanRuleSet.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <system_error>
 
 #include "AreaPriceTable.h"
 #include "common/DataFolder.h"
 #include "common/Gbk.h"
 #include "common/NumberText.h"
+#include "common/PlainFile.h"
 #include "common/ProfileFile.h"
 #include "common/SafeFileWriter.h"
 
@@ -73,11 +74,13 @@ bool ScanRuleSet::hasKeyword(std::string_view keyword) const {
 
 std::vector<ScanRule> ScanRuleSet::ReadRules(const std::filesystem::path& file) {
     std::vector<ScanRule> rules;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // A pipe or device in the file's place is never read: it counts as no rules.
+    std::error_code ec;
+    const std::optional<std::string> read = ReadPlainFile(file, ec);
+    if (!read) {
         return rules;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string& bytes = *read;
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < bytes.size()) {

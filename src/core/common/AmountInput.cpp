@@ -113,23 +113,22 @@ std::optional<std::string> CheckAmountInput(std::string_view typed, AmountKind k
     return std::string(text);
 }
 
-std::string AmountRefusedMessage(std::string_view field, AmountKind kind) {
-    std::string rule;
+std::string AmountRule(AmountKind kind) {
     switch (kind) {
         case AmountKind::Money:
-            rule = "必须是0到99999999.99之间的数字，最多两位小数";
-            break;
+            return "必须是0到99999999.99之间的数字，最多两位小数";
         case AmountKind::PositiveMoney:
-            rule = "必须是大于0、不超过99999999.99的数字，最多两位小数";
-            break;
+            return "必须是大于0、不超过99999999.99的数字，最多两位小数";
         case AmountKind::Quantity:
-            rule = "必须是1到999999之间的整数";
-            break;
+            return "必须是1到999999之间的整数";
         case AmountKind::Area:
-            rule = "必须是0到99999999.9999之间的数字，最多四位小数";
-            break;
+            return "必须是0到99999999.9999之间的数字，最多四位小数";
     }
-    return std::string(field) + rule + "，请重新输入！";
+    return {};
+}
+
+std::string AmountRefusedMessage(std::string_view field, AmountKind kind) {
+    return std::string(field) + AmountRule(kind) + "，请重新输入！";
 }
 
 }  // namespace fotodesk

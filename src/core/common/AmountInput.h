@@ -22,6 +22,9 @@ enum class AmountKind {
 // anything else ("abc", "1e400", "inf", "0.001", "20元", " 1 200 ", "--5").
 std::optional<std::string> CheckAmountInput(std::string_view typed, AmountKind kind);
 
+// The kind's rule in the program's words: "必须是0到99999999.99之间的数字，最多两位小数".
+std::string AmountRule(AmountKind kind);
+
 // The refusal of a typed text, naming the field: "单价必须是……，请重新输入！".
 std::string AmountRefusedMessage(std::string_view field, AmountKind kind);
 

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "AmountInput.h"
+
 namespace fotodesk::cli {
 
 const char* const kUsage =
@@ -27,8 +29,10 @@ const char* const kUsage =
     "       fotodesk --help                      print this help\n"
     "\n"
     "Options may stand before or after the command; -- ends the options. A value follows its\n"
-    "option as the next argument or after '=' (--data-dir=DIR). The desktop program also\n"
-    "takes Qt's own options, such as -platform NAME and -style NAME.\n"
+    "option as the next argument or after '=' (--data-dir=DIR); an option with a value is\n"
+    "given once, and its value is not empty. PRICE is a price such as 35 or 12.50, from 0\n"
+    "to 99999999.99 with at most two decimals. The desktop program also takes Qt's own\n"
+    "options, such as -platform NAME (a platform plugin Qt has) and -style NAME.\n"
     "\n"
     "The data folder holds mydb.mdb, print.ini, Bak.ini, ScandRule.ini and fotodesk.ini.\n"
     "It is --data-dir DIR, else the environment variable FOTODESK_DATA_DIR, else the\n"
@@ -187,6 +191,22 @@ struct GivenOption {
     std::optional<std::string> value;
 };
 
+// Qt's options that may be given more than once: each -plugin loads one more plugin.
+bool RepeatableQtOption(const std::string& qtName) {
+    return qtName == "-plugin";
+}
+
+// Whether two given options are the same option (-platform and --platform are).
+bool SameOption(const FoundOption& a, const FoundOption& b) {
+    return a.spec.option == b.spec.option && (a.spec.option != Option::kQt || a.qtName == b.qtName);
+}
+
+// An empty value that cannot mean anything: every value of ours, and the platform, with
+// which Qt would not start at all.
+bool MustNotBeEmpty(const FoundOption& option) {
+    return option.spec.option != Option::kQt || option.qtName == "-platform";
+}
+
 void Apply(const GivenOption& given, CommandLine& line) {
     const std::string value = given.value.value_or("");
     switch (given.found.spec.option) {
@@ -293,6 +313,19 @@ CommandLine Parse(const std::vector<std::string>& arguments) {
             }
             option.value = arguments[++i];
         }
+        if (option.value && option.value->empty() && MustNotBeEmpty(*found)) {
+            const std::string what = found->spec.valueName;
+            return Refuse("选项 " + name + " 的值不能为空" +
+                          (what.empty() ? "" : "（" + what + "）"));
+        }
+        // A value is given once: of two, which one was meant is anyone's guess.
+        if (found->spec.valueName != nullptr && !RepeatableQtOption(found->qtName)) {
+            for (const GivenOption& earlier : given) {
+                if (SameOption(earlier.found, *found)) {
+                    return Refuse("选项 " + name + " 只能给一次");
+                }
+            }
+        }
         given.push_back(std::move(option));
     }
 
@@ -327,6 +360,16 @@ CommandLine Parse(const std::vector<std::string>& arguments) {
     }
     if (line.merge && *line.merge != "path" && *line.merge != "all") {
         return Refuse("选项 --merge 的值只能是 path 或 all，不能是 " + *line.merge);
+    }
+    // A price follows the rule of every price the operator types: no sign, no exponent, no
+    // hexadecimal, at most two decimals.
+    if (line.price) {
+        std::optional<std::string> price = CheckAmountInput(*line.price, AmountKind::Money);
+        if (!price) {
+            return Refuse("选项 --price 的值" + AmountRule(AmountKind::Money) + "，不能是 " +
+                          *line.price);
+        }
+        line.price = std::move(*price);
     }
     return line;
 }

@@ -29,7 +29,7 @@ struct CommandLine {
     bool subfolders = false;           // scan --subfolders
     std::optional<std::string> merge;  // scan --merge: path or all
     std::optional<std::string> type;   // scan --type
-    std::optional<std::string> price;  // scan --price, as written
+    std::optional<std::string> price;  // scan --price, checked as a typed price
     // Qt's own options of the desktop start (-platform NAME, -style NAME, ...), each option
     // followed by its value, in the form QApplication takes them.
     std::vector<std::string> qtArguments;
@@ -43,8 +43,9 @@ struct CommandLine {
 };
 
 // Parses the arguments after the program's name. Options may stand before or after the
-// command; "--" ends the options. Unknown options, options of another command, missing
-// values, unknown commands and missing or extra operands set `error`.
+// command; "--" ends the options. Unknown options, options of another command, missing or
+// empty values, an option with a value given twice, a price that breaks the rule of typed
+// prices (CheckAmountInput), unknown commands and missing or extra operands set `error`.
 CommandLine Parse(const std::vector<std::string>& arguments);
 CommandLine Parse(int argc, char** argv);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fotodesk {
 
@@ -12,6 +13,8 @@ inline constexpr const char* kPrintSettingsFileName = "print.ini";
 inline constexpr const char* kBackupSettingsFileName = "Bak.ini";
 inline constexpr const char* kScanRulesFileName = "ScandRule.ini";
 inline constexpr const char* kAppSettingsFileName = "fotodesk.ini";
+// The program's log (RotatingFileLog).
+inline constexpr const char* kLogFileName = "fotodesk.log";
 // Held by the one program that works on the folder (SingleInstance).
 inline constexpr const char* kLockFileName = "RunOnlyOnefotodesk.lock";
 inline constexpr const char* kDataDirEnvironmentVariable = "FOTODESK_DATA_DIR";
@@ -42,9 +45,22 @@ public:
     std::filesystem::path scanRules() const { return folder_ / kScanRulesFileName; }
     std::filesystem::path appSettings() const { return folder_ / kAppSettingsFileName; }
     std::filesystem::path lockFile() const { return folder_ / kLockFileName; }
+    std::filesystem::path logFile() const { return folder_ / kLogFileName; }
 
 private:
     std::filesystem::path folder_;
 };
+
+// The operator's message about a settings file (print.ini, Bak.ini, ScandRule.ini,
+// fotodesk.ini) at which something other than a plain file stands, naming the file and what
+// it is; nothing when the file is missing or plain. Such a file is neither read nor
+// replaced: its defaults apply.
+std::optional<std::string> RefusedSettingsFileMessage(const std::filesystem::path& file);
+
+// The same for the log, which is never written through a symbolic link either.
+std::optional<std::string> RefusedLogFileMessage(const std::filesystem::path& file);
+
+// The messages about the log and the settings files of the folder, told at the start.
+std::vector<std::string> RefusedFileMessages(const DataFolder& data);
 
 }  // namespace fotodesk

@@ -1,16 +1,21 @@
 #include "EventLog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cctype>
 #include <ctime>
 
+#include "PlainFile.h"
+
 namespace fotodesk {
 namespace {
 
 std::atomic<EventLog*> installedLog{nullptr};
+
+constexpr int kFlags = O_WRONLY | O_CREAT | O_APPEND;
 
 bool IsDigit(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
@@ -116,16 +121,24 @@ void RotatingFileLog::write(std::string_view event) {
     const std::string line =
         LocalTimeText() + " [" + std::to_string(::getpid()) + "] " + std::string(event) + "\n";
     std::lock_guard lock(mutex_);
+    // Only a plain file is written, never through a link: a link could append the log to
+    // any file the user may write, and a pipe would hold the program up.
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file_, ec);
-    if (!ec && size > 0 && size + line.size() > limit_) {
-        rotate();
-    }
-    // Appended in one write, so lines of two programs on one folder never interleave.
-    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    int fd = OpenPlainFile(file_, kFlags, Symlinks::Refuse, ec);
     if (fd < 0) {
         return;
     }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0 &&
+        std::uintmax_t(info.st_size) + line.size() > limit_) {
+        ::close(fd);
+        rotate();
+        fd = OpenPlainFile(file_, kFlags, Symlinks::Refuse, ec);
+        if (fd < 0) {
+            return;
+        }
+    }
+    // Appended in one write, so lines of two programs on one folder never interleave.
     [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
     ::close(fd);
 }

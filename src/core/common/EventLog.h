@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "DataFolder.h"
+
 namespace fotodesk {
 
 // Where the program notes what happened: the start, the schema upgrade, backups, failed
@@ -38,10 +40,12 @@ std::string RedactedMessage(std::string_view text);
 // A log file in the data folder that never grows past a size: when a line would take it over
 // the limit, it becomes "<name>.1" (the older ones move up to "<name>.<keep>") and a new file
 // starts. Each line: local time, process id, event. Writes that fail are dropped: the log
-// never stops the counter.
+// never stops the counter. Only a plain file is written: when a pipe, folder, device or
+// symbolic link stands at the log's name, nothing is written (RefusedLogFileMessage tells
+// the operator at the start).
 class RotatingFileLog final : public EventLog {
 public:
-    static constexpr const char* kFileName = "fotodesk.log";
+    static constexpr const char* kFileName = kLogFileName;
     static constexpr std::uintmax_t kDefaultLimit = 1024 * 1024;
     static constexpr int kDefaultKeep = 3;
 

@@ -1,12 +1,11 @@
 #include "ProfileFile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "Gbk.h"
 #include "NumberText.h"
+#include "PlainFile.h"
 #include "SafeFileWriter.h"
 
 namespace fotodesk {
@@ -138,13 +137,14 @@ bool ProfileFile::exists() const {
 
 ProfileFile::Content ProfileFile::read() const {
     Content content;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
+    // A pipe or device in the file's place is never read: it reads like a missing file.
+    std::error_code ec;
+    std::optional<std::string> read = ReadPlainFile(path_, ec);
+    if (!read) {
+        content.refused = ec == PlainFileError::NotPlainFile;
         return content;
     }
-    std::stringstream stream;
-    stream << in.rdbuf();
-    std::string bytes = stream.str();
+    std::string bytes = std::move(*read);
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     content.byteOrderMark = bytes.starts_with(kByteOrderMark);
     if (content.byteOrderMark) {
@@ -218,6 +218,9 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key,
 
 bool ProfileFile::writeStrings(std::string_view section, const std::vector<KeyValue>& keyValues) {
     Content content = read();
+    if (content.refused) {
+        return false;  // what stands there is not ours to replace
+    }
     for (const auto& [key, value] : keyValues) {
         SetKey(content.lines, section, key, value);
     }

@@ -13,7 +13,9 @@ namespace fotodesk {
 // as UTF-8, and a write keeps the encoding, byte order mark and line ends the file had, so the
 // editor that saved it reads it back unchanged. Every read and write goes to the file, key by
 // key, so two windows that share a file always see each other's changes. Names compare
-// without case.
+// without case. A symbolic link is followed; a pipe, folder, device or socket at the path
+// is never opened for reading (it would hold the program up) and reads like a missing file,
+// and a write refuses to replace it.
 class ProfileFile {
 public:
     // Strings are read through a buffer of this size, so longer values lose their tail.
@@ -35,7 +37,7 @@ public:
     int readInt(std::string_view section, std::string_view key, int fallback) const;
 
     // Sets the key, creating the file and the section as needed. False when the file cannot
-    // be written; the file is then unchanged.
+    // be written or is not a plain file; the file is then unchanged.
     bool writeString(std::string_view section, std::string_view key, std::string_view value);
 
     // Sets several keys of one section with a single rewrite of the file: all of them or,
@@ -50,6 +52,7 @@ private:
         bool utf8 = false;
         bool byteOrderMark = false;
         bool crlf = true;
+        bool refused = false;  // something other than a plain file stands at the path
     };
     Content read() const;
     const std::string* findValue(const std::vector<std::string>& lines, std::string_view section,

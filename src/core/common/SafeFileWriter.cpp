@@ -33,7 +33,10 @@ std::optional<std::string> TemporaryTargetName(std::string_view fileName) {
 
 bool WriteFileReplacing(const std::filesystem::path& target, std::string_view bytes) {
     std::error_code ec;
-    if (std::filesystem::is_directory(target, ec)) {
+    // A folder, pipe, device or socket at the target's name (or at the end of its link) is
+    // not a file this writer may replace.
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         return false;
     }
     // A file the user made read-only stays unchanged, as the desktop would have it.

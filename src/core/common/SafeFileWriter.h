@@ -8,7 +8,8 @@
 namespace fotodesk {
 
 // Writes the bytes to a temporary file beside the target, flushes it to disk and renames it
-// over the target, so a crash never leaves a half-written file. False when any step fails;
+// over the target, so a crash never leaves a half-written file. False when any step fails or
+// something other than a plain file (a folder, pipe, device, socket) stands at the target;
 // the target is then unchanged.
 bool WriteFileReplacing(const std::filesystem::path& target, std::string_view bytes);
 

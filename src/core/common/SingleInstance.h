@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace fotodesk {
@@ -17,10 +19,18 @@ public:
     // Takes the lock; nothing when another process holds it or the file cannot be made.
     static std::unique_ptr<SingleInstance> acquire(const std::filesystem::path& lockFile);
     // The same, telling why there is no lock: operation_would_block when another process
-    // holds it, else the system's error about the file (no_such_file_or_directory when the
-    // folder is missing).
+    // holds it, PlainFileError::NotPlainFile when a folder, pipe, device or symbolic link
+    // stands at the lock's name (a link is never followed), else the system's error about
+    // the file (no_such_file_or_directory when the folder is missing).
     static std::unique_ptr<SingleInstance> acquire(const std::filesystem::path& lockFile,
                                                    std::error_code& reason);
+
+    // The message of a start that must not go on for that reason: another copy holds the
+    // lock, or something other than a plain file stands at its name (naming the file).
+    // Nothing for the other reasons: a folder that is missing or cannot be written to holds
+    // no database a second copy could change.
+    static std::optional<std::string> RefusedStartMessage(const std::filesystem::path& lockFile,
+                                                          const std::error_code& reason);
 
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
