@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConfirmedCase{"ReadsALargeReceiptThroughASmallBuffer",
                       {Reads::All, 0, std::nullopt, 2048},
                       EscPosConfirmation::Drained,
-                      200000},
+                      50000},
         ConfirmedCase{"AnswersTheStatus",
                       {Reads::All, 0, kStatusReady, 0},
                       EscPosConfirmation::StatusQuery,
