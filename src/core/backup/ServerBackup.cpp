@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,19 @@ namespace {
 std::string CurrentSchema(const std::string& connectionString) {
     auto db = Database::connect(connectionString);
     return db->query("select current_schema()").front().at(0).value_or("public");
+}
+
+// Whether the folder's disk has no room left for this account: less than the little a dump
+// still needs.
+bool DiskIsFull(const std::filesystem::path& folder) {
+    constexpr unsigned long long kLittle = 64 * 1024;
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) != 0) {
+        return false;
+    }
+    // Root may also fill the blocks the file system keeps back for it.
+    const unsigned long long blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+    return blocks * disk.f_frsize < kLittle;
 }
 
 // A new empty file only this user can read, made under an unpredictable name in the
@@ -129,32 +143,52 @@ bool ServerBackup::Run(const std::vector<std::string>& arguments,
 
 std::optional<std::filesystem::path> ServerBackup::BackUp(const std::string& connectionString,
                                                           const std::filesystem::path& folder,
-                                                          const LocalDateTime& at) {
-    if (!DatabaseBackup::EnsureFolder(folder)) {
+                                                          const LocalDateTime& at,
+                                                          BackupFailure* failure) {
+    auto fail = [failure](BackupFailure cause) {
+        if (failure != nullptr) {
+            *failure = std::move(cause);
+        }
         return std::nullopt;
+    };
+    BackupFailure notMade;
+    if (!DatabaseBackup::EnsureFolder(folder, &notMade)) {
+        return fail(notMade);
     }
     std::string schema;
     try {
         schema = CurrentSchema(connectionString);
     } catch (const DbError& e) {
         std::cerr << "fotodesk: backup: " << e.description() << "\n";
-        return std::nullopt;
+        return fail({BackupFailure::Cause::ServerNotReached, {}, {}, 0});
     }
     const std::filesystem::path target = folder / DatabaseBackup::FileName(at);
     std::filesystem::path staged = target;
     staged += ".tmp-" + std::to_string(::getpid());
+    // Made here first, so that a folder this account may not write into is told as such;
+    // pg_dump then writes into it.
+    const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return fail(BackupFailure::OfWrite(folder, errno));
+    }
+    ::close(fd);
     const bool dumped = Run({"pg_dump", "--format=custom", "--no-owner", "--schema=" + schema,
                              "--file=" + staged.string(), "--dbname=" + connectionString});
     std::error_code ec;
     if (!dumped) {
+        // pg_dump says why only in its own words; a disk left without room is the cause that
+        // the operator can put right.
+        const bool full = DiskIsFull(folder);
         std::filesystem::remove(staged, ec);
-        return std::nullopt;
+        return fail(full ? BackupFailure::OfWrite(folder, ENOSPC)
+                         : BackupFailure{BackupFailure::Cause::DumpFailed, {}, {}, 0});
     }
     std::filesystem::permissions(staged, std::filesystem::perms(0600), ec);
     std::filesystem::rename(staged, target, ec);
     if (ec) {
+        const int error = ec.value();
         std::filesystem::remove(staged, ec);
-        return std::nullopt;
+        return fail(BackupFailure::OfWrite(folder, error));
     }
     return target;
 }

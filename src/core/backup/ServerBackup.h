@@ -18,10 +18,12 @@ namespace fotodesk {
 class ServerBackup {
 public:
     // The schema of the shop (the connection's search path) is dumped into a temporary name
-    // in the folder, renamed when pg_dump succeeded. The path of the backup, or nothing.
+    // in the folder, renamed when pg_dump succeeded. The path of the backup, or nothing, with
+    // the cause in failure when one is given.
     static std::optional<std::filesystem::path> BackUp(const std::string& connectionString,
                                                        const std::filesystem::path& folder,
-                                                       const LocalDateTime& at);
+                                                       const LocalDateTime& at,
+                                                       BackupFailure* failure = nullptr);
 
     // Whether the file is a pg_dump archive that holds the data of the system's tables.
     static bool IsSystemBackup(const std::filesystem::path& file);

@@ -96,6 +96,20 @@ void LogShownMessage(std::string_view kind, std::string_view text, std::string_v
     LogEvent(event);
 }
 
+std::string EventAt(std::string_view before, std::string_view place, std::string_view after) {
+    // Only the line breaks of the place change: any digit in it stays.
+    std::string line = RedactedEvent(before);
+    line += ReplaceNumbers(place, [](size_t, bool) { return true; });
+    line += RedactedEvent(after);
+    return line;
+}
+
+void LogEventAt(std::string_view before, std::string_view place, std::string_view after) {
+    if (EventLog* log = installedLog.load()) {
+        log->write(EventAt(before, place, after));
+    }
+}
+
 void LogEvent(std::string_view event) {
     if (EventLog* log = installedLog.load()) {
         log->write(RedactedEvent(event));

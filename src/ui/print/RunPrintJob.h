@@ -15,8 +15,9 @@ using DrawPrintHook = std::function<void(Canvas& canvas, const DrawRect& rect)>;
 
 enum class PrintOutcome {
     Printed,
-    Cancelled,  // the operator closed the printer dialog
-    Failed,     // the printer or file refused the job; nothing was printed
+    Cancelled,   // the operator closed the printer dialog
+    Failed,      // the printer or file refused the job; nothing was printed
+    Incomplete,  // a receipt printer took the job but did not confirm reading all of it
 };
 
 // Why a print job through the printer dialog failed, for the operator.
