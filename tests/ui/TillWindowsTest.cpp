@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -185,9 +187,22 @@ private slots:
         QCOMPARE(PrintClosingSlipToPdf(t.dataFolder(), printed[0], pdf), PrintOutcome::Printed);
         testing::SavePageImage(pdf, QStringLiteral("closing-slip"));
         const QString text = testing::PdfText(pdf);
-        for (const char* expectedText : {"交班结账单", "实点现金", "325.00", "2.50"}) {
+        // The first close covers its day from midnight; the start shows that time of day.
+        for (const char* expectedText :
+             {"交班结账单", "实点现金", "325.00", "2.50", "2026-12-13 00:00:00"}) {
             QVERIFY2(text.contains(QString::fromUtf8(expectedText)), qPrintable(text));
         }
+        // The slip's PDF and print job are named after the shift, not "小票".
+        const QString name = QStringLiteral("交班结账_店员甲_2026-12-13_18-00-00");
+        const QString info = testing::RunTool(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QStringLiteral("Title:           ") + name), qPrintable(info));
+        QString proposed;
+        testing::WhenModalOpens<QPrintDialog>([&proposed](QPrintDialog* printDialog) {
+            proposed = printDialog->printer()->docName();
+            printDialog->reject();
+        });
+        QCOMPARE(PrintClosingSlip(nullptr, t.dataFolder(), printed[0]), PrintOutcome::Cancelled);
+        QCOMPARE(proposed, name);
 
         // A correction after the close shows in the next shift: the first order is deleted
         // (its cash goes back out of the drawer) and a new cash order comes in.
