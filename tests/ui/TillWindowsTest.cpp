@@ -1,3 +1,4 @@
+#include <QChartView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QValueAxis>
 #include <QtTest>
 
 #include "HistoryFixture.h"
@@ -285,6 +287,20 @@ private slots:
         auto* sales = testing::Control<QTableWidget>(&dialog, CReportDlg::kFirstTable);
         QCOMPARE(TableCell(sales, 0, 0), QStringLiteral("2026-12-01"));
         QCOMPARE(TableCell(sales, sales->rowCount() - 1, 3), QStringLiteral("155.00"));
+        // Every day of the period to today, the quiet ones at zero, then the total.
+        QCOMPARE(sales->rowCount(), 13 + 1);
+        QCOMPARE(TableCell(sales, 1, 0), QStringLiteral("2026-12-02"));
+        QCOMPARE(TableCell(sales, 1, 3), QStringLiteral("0.00"));
+        // The amounts axis goes up in round steps: 0, 10, … 80 for bars of 30, 45 and 80.
+        auto* chart = testing::Control<QChartView>(&dialog, CReportDlg::kFirstChart)->chart();
+        const auto axes = chart->axes(Qt::Vertical);
+        QCOMPARE(axes.size(), 1);
+        auto* amounts = qobject_cast<QValueAxis*>(axes.front());
+        QVERIFY(amounts != nullptr);
+        QCOMPARE(amounts->min(), 0.0);
+        QCOMPARE(amounts->max(), 80.0);
+        QCOMPARE(amounts->tickCount(), 9);
+        QCOMPARE(amounts->labelFormat(), QStringLiteral("%.0f"));
         testing::SaveScreenshot(&dialog, QStringLiteral("report-view"));
         testing::Control<QComboBox>(&dialog, CReportDlg::kGrouping)->setCurrentIndex(1);
         testing::Click(&dialog, CReportDlg::kRun);
