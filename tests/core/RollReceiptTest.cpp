@@ -9,6 +9,7 @@
 #include "RecordingCanvas.h"
 #include "TempFolder.h"
 #include "common/ProfileFile.h"
+#include "print/ColumnFit.h"
 #include "print/ComputeDrawingRect.h"
 #include "print/DrawOrderReceipt.h"
 #include "print/PdfCanvas.h"
@@ -139,6 +140,45 @@ ReceiptData Order(size_t lines) {
     data.timeLine = "时间:2024-03-15 09:30:12";
     data.remarkLine = "备注:";
     return data;
+}
+
+TEST(TableReceipt, ColumnsAreWidenedFromUnusedRoomThenFromWhatOthersSpare) {
+    struct Case {
+        const char* name;
+        ColumnWidths widths;
+        ColumnWidths needs;
+        int area;
+        ColumnWidths fitted;
+    } cases[] = {
+        {"wide enough",
+         {100, 100, 0, 0, 0, 0, 0, 0, 0},
+         {50, 100, 0},
+         200,
+         {100, 100, 0, 0, 0, 0, 0, 0, 0}},
+        {"the paper's unused width",
+         {100, 20, 0, 0, 0, 0, 0, 0, 0},
+         {10, 60, 0},
+         200,
+         {100, 60, 0, 0, 0, 0, 0, 0, 0}},
+        {"from the columns that can spare, in proportion",
+         {100, 20, 50, 0, 0, 0, 0, 0, 0},
+         {10, 60, 20},
+         170,
+         {70, 60, 40, 0, 0, 0, 0, 0, 0}},
+        {"hidden columns stay hidden",
+         {100, -5, 20, 0, 0, 0, 0, 0, 0},
+         {10, 0, 60},
+         120,
+         {60, -5, 60, 0, 0, 0, 0, 0, 0}},
+        {"not enough room: numbers whole, the table wider",
+         {30, 20, 0, 0, 0, 0, 0, 0, 0},
+         {25, 60, 0},
+         50,
+         {25, 60, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WidenColumnsToNeeds(c.widths, c.needs, c.area), c.fitted) << c.name;
+    }
 }
 
 TEST(TableReceipt, AColumnTooNarrowForItsAmountsIsWidenedFromTheOthers) {

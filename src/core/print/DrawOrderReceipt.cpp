@@ -4,7 +4,7 @@
 #include <numeric>
 #include <string_view>
 
-#include "common/NumberText.h"
+#include "print/ColumnFit.h"
 #include "print/RollPaper.h"
 #include "print/WrapText.h"
 
@@ -57,8 +57,7 @@ public:
     int pages() const { return pages_; }
 
     // Makes every shown column as wide as the widest unbreakable part of its cells (a number
-    // or a character) plus a blank before the next column, taking the room from the unused
-    // width of the area, then from the columns with more than they need, in proportion.
+    // or a character) plus a blank before the next column (WidenColumnsToNeeds).
     void fitColumnsToCells(const std::vector<std::pair<const ReceiptRow*, int>>& rows) {
         const int areaWidth = rect_.right - rect_.left;
         int lastVisible = -1;
@@ -84,44 +83,7 @@ public:
                     std::max(need[column], widest + (int(column) == lastVisible ? 0 : gap));
             }
         }
-        long long deficit = 0;
-        long long slack = 0;
-        long long used = 0;
-        for (size_t column = 0; column < widths_.size(); ++column) {
-            if (widths_[column] > 0) {
-                deficit += std::max(0, need[column] - widths_[column]);
-                slack += std::max(0, widths_[column] - need[column]);
-                used += widths_[column];
-            }
-        }
-        if (deficit == 0) {
-            return;
-        }
-        const long long unused = areaWidth > used ? areaWidth - used : 0;
-        // What the unused width cannot give comes from the columns with slack. Should even
-        // that not do, the numbers still stay whole and the table runs wider.
-        long long fromSlack = std::min(std::max(0LL, deficit - unused), slack);
-        const long long wanted = fromSlack;
-        std::array<int, printini::kColumnCount> widths = widths_;
-        for (size_t column = 0; column < widths.size() && slack > 0; ++column) {
-            const int spare = widths[column] > 0 ? std::max(0, widths[column] - need[column]) : 0;
-            const int cut = int(static_cast<long long>(spare) * wanted / slack);
-            widths[column] -= cut;
-            fromSlack -= cut;
-        }
-        // The rounding left over, a pixel at a time from columns that still have some.
-        for (size_t column = 0; fromSlack > 0 && column < widths.size(); ++column) {
-            while (fromSlack > 0 && widths[column] > 0 && widths[column] > need[column]) {
-                --widths[column];
-                --fromSlack;
-            }
-        }
-        for (size_t column = 0; column < widths.size(); ++column) {
-            if (widths[column] > 0) {
-                widths[column] = std::max(widths[column], need[column]);
-            }
-        }
-        widths_ = widths;
+        widths_ = WidenColumnsToNeeds(widths_, need, areaWidth);
     }
 
     const std::array<int, printini::kColumnCount>& columnWidths() const { return widths_; }
@@ -441,11 +403,6 @@ std::vector<std::pair<const ReceiptRow*, int>> PrintedRows(const PrintSettings& 
     return rows;
 }
 
-// A fee that adds to the amount: printed only when it is something.
-bool IsSomething(const std::string& amount) {
-    return !amount.empty() && ReadDouble(amount) != 0;
-}
-
 }  // namespace
 
 bool UsesRollLayout(const PrintSettings& settings, const ReceiptLayoutOptions& options) {
@@ -458,45 +415,6 @@ bool UsesRollLayout(const PrintSettings& settings, const ReceiptLayoutOptions& o
             break;
     }
     return IsRollPaper(settings);
-}
-
-RollItem RollItemOf(const ReceiptRow& row, const std::array<int, printini::kColumnCount>& widths) {
-    auto shown = [&](Column column) -> const std::string& {
-        static const std::string kNothing;
-        return widths[column] > 0 ? row[column] : kNothing;
-    };
-    auto join = [](std::string a, const std::string& separator, const std::string& b) {
-        if (a.empty()) {
-            return b;
-        }
-        return b.empty() ? a : a + separator + b;
-    };
-    RollItem item;
-    item.name = join(shown(kType), " ", shown(kProduct));
-    const std::string& quantity = shown(kQuantity);
-    if (!row[kArea].empty()) {
-        // An area line: its pieces go with the name ("60×20 ×2"), and its price is per square
-        // metre, so area × price is its output fee.
-        if (!quantity.empty()) {
-            item.name = join(item.name, " ", "×" + quantity);
-        }
-        if (!shown(kArea).empty()) {
-            item.figures = join(row[kArea] + "㎡", " × ", shown(kPrice));
-        }
-    } else {
-        item.figures = join(quantity, " × ", shown(kPrice));
-        if (IsSomething(shown(kOutputFee))) {
-            item.figures = join(item.figures, " ", "+输出费" + row[kOutputFee]);
-        }
-    }
-    if (IsSomething(shown(kProductionFee))) {
-        item.figures = join(item.figures, " ", "+制作费" + row[kProductionFee]);
-    }
-    item.amount = shown(kSubtotal);
-    if (!shown(kRemark).empty()) {
-        item.remark = "备注:" + row[kRemark];
-    }
-    return item;
 }
 
 std::array<int, printini::kColumnCount> FittedColumnWidths(const PrintSettings& settings,

@@ -8,11 +8,9 @@
 #include "print/Canvas.h"
 #include "print/PrintSettings.h"
 #include "print/ReceiptData.h"
+#include "print/RollItem.h"
 
 namespace fotodesk {
-
-// The nine column texts of one receipt row, in receipt order.
-using ReceiptRow = std::array<std::string, printini::kColumnCount>;
 
 // How the order lines are laid out: in the nine columns of print.ini, or line by line for a
 // receipt roll, each item's name on a line of its own and below it quantity × price with the
@@ -39,20 +37,6 @@ struct ReceiptLayoutOptions {
 
 // Whether the receipt is laid out as a roll's lines.
 bool UsesRollLayout(const PrintSettings& settings, const ReceiptLayoutOptions& options);
-
-// One item of a roll receipt as it prints: the name line, the figures (quantity × price, an
-// area line's area × price, and fees that add to the amount) and the amount at the right edge,
-// and the remark. Only what the column widths of print.ini show is printed (a width of 0 or
-// less hides a figure as it hides a column); an empty part takes no line.
-struct RollItem {
-    std::string name;
-    std::string figures;
-    std::string amount;
-    std::string remark;
-
-    bool operator==(const RollItem&) const = default;
-};
-RollItem RollItemOf(const ReceiptRow& row, const std::array<int, printini::kColumnCount>& widths);
 
 // The column texts of an order line: an area line (with a processing type) shows its type and
 // "length×width"; a service line shows "category-service" under 品名.
