@@ -425,8 +425,12 @@ private slots:
         }
         // The order line's subtotal is gone; the same amount stays in the amounts line only.
         QCOMPARE(text.count("18.88"), 2);  // 金额 and 应收
-        QVERIFY2(testing::RunTool("pdfinfo", {pdf}).contains("164 x 548 pts"),
-                 qPrintable(testing::RunTool("pdfinfo", {pdf})));
+        // The 58 mm roll, as long as the receipt's lines: far less than the preset's 548 points.
+        const QString info = testing::RunTool("pdfinfo", {pdf});
+        const QRegularExpressionMatch size =
+            QRegularExpression("Page size:\\s+164 x ([0-9.]+) pts").match(info);
+        QVERIFY2(size.hasMatch(), qPrintable(info));
+        QVERIFY2(size.captured(1).toDouble() < 548 / 1.5, qPrintable(info));
         // The title is set in the chosen bold serif face.
         const QString fonts = testing::RunTool("pdffonts", {pdf});
         QVERIFY2(fonts.contains(QRegularExpression("NotoSerifCJK\\S*-Bold")), qPrintable(fonts));
