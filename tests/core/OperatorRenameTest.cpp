@@ -76,7 +76,7 @@ public:
         at(9, 0);
         saveOrder(PaymentMethod::Cash);
         at(10, 0);
-        PrepaidDeposits deposits(db(), prompter, "张三");
+        PrepaidDeposits deposits(db(), prompter, clock, "张三");
         deposits.load();
         ASSERT_GE(deposits.book(PrepaidDeposits::TopUp, "100", kClerk, "", clock.now()), 0);
         at(10, 30);
