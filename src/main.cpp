@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -94,8 +95,15 @@ int RunInitServer(const DataFolder& data) {
         return 1;
     }
     const std::string shown = fotodesk::ConnectionStringForDisplay(server);
+    std::unique_ptr<fotodesk::Database> db;
     try {
-        auto db = fotodesk::Database::connect(server);
+        db = fotodesk::Database::connect(server);
+    } catch (const fotodesk::DbError& e) {
+        // The reason names the server already.
+        std::cerr << "fotodesk init --server: " << Reason(e) << "\n";
+        return 1;
+    }
+    try {
         fotodesk::ServerSetup::InitialiseServer(
             *db, fotodesk::AppSettings(data.appSettings()).adminInitialPassword());
     } catch (const fotodesk::DbError& e) {
