@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "PlainFile.h"
+#include "SecretText.h"
 
 namespace fotodesk {
 namespace {
@@ -78,8 +79,9 @@ std::string ReplaceNumbers(std::string_view text, Keep keep) {
 }  // namespace
 
 std::string RedactedEvent(std::string_view event) {
-    // Amounts carry a decimal point; whole numbers (order numbers, counts) stay.
-    return ReplaceNumbers(event, [](size_t, bool point) { return !point; });
+    // Amounts carry a decimal point; whole numbers (order numbers, counts) stay. A connection
+    // string or the server library's words about one may carry a password.
+    return ReplaceNumbers(WithoutPasswords(event), [](size_t, bool point) { return !point; });
 }
 
 std::string RedactedMessage(std::string_view text) {

@@ -24,9 +24,10 @@ EventLog* SetEventLog(EventLog* log);
 
 // Notes one event in the installed log. Amounts (numbers with a decimal point) are written as
 // "#": the log tells what happened, not how much money moved; order numbers stay readable.
+// Passwords of server connection strings are left out (WithoutPasswords).
 void LogEvent(std::string_view event);
 
-// The event as LogEvent writes it: amounts replaced, line breaks as " / ".
+// The event as LogEvent writes it: passwords left out, amounts replaced, line breaks as " / ".
 std::string RedactedEvent(std::string_view event);
 
 // Notes an event that names a place: a folder, or the device, queue or network address of a
