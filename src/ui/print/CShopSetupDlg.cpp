@@ -57,7 +57,6 @@ CShopSetupDlg::CShopSetupDlg(const DataFolder& data, Prompter& prompter, PrintSe
 CShopSetupDlg::~CShopSetupDlg() = default;
 
 void CShopSetupDlg::build(bool mayChangeBackup) {
-    mayChangeBackup_ = mayChangeBackup;
     setObjectName(QStringLiteral("CShopSetupDlg"));
     setWindowTitle(QString::fromUtf8(kTitle));
 
@@ -69,6 +68,9 @@ void CShopSetupDlg::build(bool mayChangeBackup) {
     SetControlId(name_, kShopName, QStringLiteral("shopNameEdit"), QStringLiteral("店名"));
     name_->setPlaceholderText(QStringLiteral("印在每张小票最上面，如：阳光照相馆"));
     name_->setMinimumWidth(360);
+    answers_.shopName = setup_.shopName();
+    connect(name_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { answers_.shopName = FromQt(text); });
 
     paper_ = new QComboBox(this);
     SetControlId(paper_, kPaper, QStringLiteral("paperCombo"), QStringLiteral("小票纸"));
@@ -80,6 +82,7 @@ void CShopSetupDlg::build(bool mayChangeBackup) {
             kKeepPaper, "%s", std::string(PrintSettingsForm::PaperTypeName(form_.paperType())))));
     }
     paper_->setCurrentIndex(int(setup_.paper()));
+    answers_.paper = setup_.paper();
     connect(paper_, &QComboBox::currentIndexChanged, this, &CShopSetupDlg::choosePaper);
 
     printerBox_ = new EscPosPrinterBox(form_, this);
@@ -96,6 +99,12 @@ void CShopSetupDlg::build(bool mayChangeBackup) {
     const bool backupSet = std::filesystem::exists(data_.backupSettings());
     backup_->setChecked(backupSet ? setup_.dailyBackup() : true);
     backup_->setEnabled(mayChangeBackup);
+    // Without the backup right the backup settings stay as they are.
+    if (mayChangeBackup) {
+        answers_.dailyBackup = backup_->isChecked();
+        connect(backup_, &QCheckBox::toggled, this,
+                [this](bool checked) { answers_.dailyBackup = checked; });
+    }
 
     auto* form = new QFormLayout;
     auto* nameLabel = new QLabel(QStringLiteral("店名(&N)"), this);
@@ -136,28 +145,19 @@ void CShopSetupDlg::build(bool mayChangeBackup) {
     name_->setFocus();
 }
 
-ShopSetup::Answers CShopSetupDlg::answers() const {
-    ShopSetup::Answers answers;
-    answers.shopName = FromQt(name_->text());
-    answers.paper = ShopSetup::Paper(paper_->currentIndex());
-    if (mayChangeBackup_) {
-        answers.dailyBackup = backup_->isChecked();
-    }
-    return answers;
-}
-
 void CShopSetupDlg::choosePaper(int index) {
     if (index < 0) {
         return;
     }
     // A roll sets the receipt printer's characters a line.
-    setup_.fillForm({FromQt(name_->text()), ShopSetup::Paper(index), std::nullopt});
+    answers_.paper = ShopSetup::Paper(index);
+    setup_.fillForm(answers_);
     printerBox_->showForm();
 }
 
 void CShopSetupDlg::testPrint() {
     // The trial prints what is entered now without saving it: through a print.ini of its own.
-    setup_.fillForm(answers());
+    setup_.fillForm(answers_);
     QTemporaryDir trial;
     const DataFolder trialFolder(FromQt(trial.path()));
     if (!trial.isValid() || !form_.saveTo(trialFolder.printSettings())) {
@@ -174,7 +174,7 @@ void CShopSetupDlg::testPrint() {
 }
 
 void CShopSetupDlg::save() {
-    if (auto refused = setup_.apply(answers())) {
+    if (auto refused = setup_.apply(answers_)) {
         // Nothing entered is lost: the dialog stays open.
         prompter_.tell(kTitleHint, *refused);
         name_->setFocus();

@@ -61,7 +61,6 @@ public:
 
 private:
     void build(bool mayChangeBackup);
-    ShopSetup::Answers answers() const;
     void choosePaper(int index);
     void testPrint();
     void save();
@@ -73,7 +72,8 @@ private:
     const PrintSettingsForm before_;
     ShopSetup setup_;
     TestPrinter testPrinter_;
-    bool mayChangeBackup_ = false;
+    // What the controls hold, kept by their change signals.
+    ShopSetup::Answers answers_;
     QLineEdit* name_ = nullptr;
     QComboBox* paper_ = nullptr;
     QCheckBox* backup_ = nullptr;
