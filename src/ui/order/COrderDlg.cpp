@@ -15,7 +15,6 @@
 #include "app/CMissingDatabaseDlg.h"
 #include "common/AppSettings.h"
 #include "common/ControlId.h"
-#include "common/EventLog.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
 #include "common/SingleInstance.h"
