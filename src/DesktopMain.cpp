@@ -170,15 +170,19 @@ int RunDesktop(QtArguments& arguments, const DataFolder& data) {
         prompter.tell(fotodesk::kTitleHint, refused);
     }
     fotodesk::SystemClock clock;
+    // The folder worked on: the operator may choose another one at start when this one has
+    // no database.
+    DataFolder used = data;
     {
         fotodesk::ui::COrderDlg window(data, prompter, clock);
         fotodesk::ui::MainWindowCommands commands(window);
         if (window.initialise()) {
             window.exec();
         }
+        used = window.dataFolder();
     }
     // The window is gone and its connection closed: back up when Bak.ini asks for it.
-    fotodesk::RunAutomaticBackup(data, clock);
+    fotodesk::RunAutomaticBackup(used, clock);
     fotodesk::StopVips();
     fotodesk::LogEvent("end");
     fotodesk::SetEventLog(nullptr);

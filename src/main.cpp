@@ -63,7 +63,8 @@ int RunInit(const DataFolder& data) {
     }
     if (auto refused = fotodesk::RefusedSettingsFileMessage(data.appSettings())) {
         std::cerr << "fotodesk init: " << *refused << "\n";
-    } else if (!fotodesk::AppSettings(data.appSettings()).writeMissingDefaults()) {
+    } else if (!fotodesk::AppSettings(data.appSettings()).writeMissingDefaults() ||
+               !fotodesk::AppSettings(data.appSettings()).markShopSetupPending()) {
         std::cerr << "fotodesk init: note: " << data.appSettings().string()
                   << " could not be written; the defaults apply.\n";
     }

@@ -17,6 +17,7 @@ check "--help" '"$fotodesk" --help | grep -q "fotodesk init"'
 check "init creates the database" '"$fotodesk" init --data-dir "$dir/shop" >/dev/null && [ -s "$dir/shop/mydb.mdb" ]'
 check "the database is private" '[ "$(stat -c %a "$dir/shop/mydb.mdb")" = 600 ]'
 check "init writes fotodesk.ini" 'grep -q "AdminInitialPassword=888" "$dir/shop/fotodesk.ini"'
+check "init marks the first set-up as still to come" 'grep -q "ShopSetupDone=0" "$dir/shop/fotodesk.ini"'
 sum=$(md5sum < "$dir/shop/mydb.mdb")
 check "init refuses an existing database" '! "$fotodesk" init --data-dir "$dir/shop" 2>/dev/null'
 check "the existing database is untouched" '[ "$(md5sum < "$dir/shop/mydb.mdb")" = "$sum" ]'

@@ -141,15 +141,18 @@ private slots:
         QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
     }
 
-    void missingDatabaseShowsTheConnectionMessageAndNoLogin() {
+    // A folder without a database is offered one at start (FirstStartTest); a mydb.mdb that
+    // cannot be opened still leaves the window without data.
+    void unopenableDatabaseShowsTheConnectionMessageAndNoLogin() {
         testing::TempFolder empty;
+        std::filesystem::create_directory(empty / "mydb.mdb");
         testing::ScriptedPrompter prompter;
         FixedClock clock{LocalDateTime{}};
         COrderDlg window(DataFolder(empty.path()), prompter, clock);
         prompter.expectTell("", Database::kConnectFailedMessage);
         QVERIFY(window.initialise());
         QVERIFY(window.database() == nullptr);
-        QVERIFY(!std::filesystem::exists(empty / "mydb.mdb"));
+        QVERIFY(std::filesystem::is_empty(empty / "mydb.mdb"));
         prompter.expectTell(kNoRightTitle, kNoRightMessage);
         FindControl<QToolButton>(&window, MainToolBar::kHistory)->click();
         QVERIFY2(prompter.finished(), prompter.report().c_str());

@@ -30,4 +30,16 @@ bool AppSettings::writeMissingDefaults() const {
     return file.writeString(kSection, kAdminInitialPasswordKey, kAdminInitialPasswordDefault);
 }
 
+bool AppSettings::shopSetupPending() const {
+    return ProfileFile(file_).readString(kSection, kShopSetupDoneKey, "") == "0";
+}
+
+bool AppSettings::markShopSetupPending() const {
+    return ProfileFile(file_).writeString(kSection, kShopSetupDoneKey, "0");
+}
+
+bool AppSettings::markShopSetupDone() const {
+    return ProfileFile(file_).writeString(kSection, kShopSetupDoneKey, "1");
+}
+
 }  // namespace fotodesk

@@ -21,6 +21,12 @@ public:
     static constexpr const char* kLegacyDatabasePasswordKey = "LegacyDatabasePassword";
     static constexpr const char* kLegacyDatabasePasswordDefault = "5148390";
 
+    // The shop's first set-up (shop name, receipt paper, printer, backup): "0" while it is
+    // still to be offered after a login, written with a new database; "1" once it was done
+    // or skipped. Folders of shops that worked before it existed lack the key and are not
+    // asked.
+    static constexpr const char* kShopSetupDoneKey = "ShopSetupDone";
+
     explicit AppSettings(std::filesystem::path file) : file_(std::move(file)) {}
 
     // The password the administrator account gets when it is created; the default when the
@@ -36,6 +42,13 @@ public:
 
     // Writes the defaults of the keys that the file lacks; false when it cannot be written.
     bool writeMissingDefaults() const;
+
+    // Whether the first set-up is still to be offered.
+    bool shopSetupPending() const;
+    // Records that it is, for a new database, or that it was done or skipped; false when the
+    // file cannot be written.
+    bool markShopSetupPending() const;
+    bool markShopSetupDone() const;
 
 private:
     std::filesystem::path file_;

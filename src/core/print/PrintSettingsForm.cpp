@@ -251,6 +251,10 @@ ReceiptLayoutOptions PrintSettingsForm::PreviewLayout() {
 }
 
 bool PrintSettingsForm::save() const {
+    return saveTo(file_);
+}
+
+bool PrintSettingsForm::saveTo(const std::filesystem::path& file) const {
     std::vector<ProfileFile::KeyValue> keyValues;
     for (size_t i = 0; i < values_.size(); ++i) {
         keyValues.emplace_back(printini::kScalarKeys[i]->name, values_[i]);
@@ -262,7 +266,7 @@ bool PrintSettingsForm::save() const {
     for (size_t i = 0; i < escPos_.size(); ++i) {
         printer.emplace_back(printini::kEscPosKeys[i]->name, escPos_[i]);
     }
-    ProfileFile profile(file_);
+    ProfileFile profile(file);
     return profile.writeStrings(printini::kSection, keyValues) &&
            profile.writeStrings(printini::kEscPosSection, printer);
 }

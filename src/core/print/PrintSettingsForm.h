@@ -82,6 +82,8 @@ public:
 
     // Writes every key of both sections. False when the file could not be written completely.
     bool save() const;
+    // The same into another file: a trial print.ini that prints the form before it is saved.
+    bool saveTo(const std::filesystem::path& file) const;
 
 private:
     void takePaperSize();

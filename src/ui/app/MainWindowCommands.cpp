@@ -53,6 +53,8 @@ MainWindowCommands::MainWindowCommands(COrderDlg& window) : QObject(&window), wi
     connect(&window_, &COrderDlg::photoPickRequested, this, &MainWindowCommands::pickPhotos);
     connect(&window_, &COrderDlg::exportOrderListRequested, this,
             &MainWindowCommands::exportOrderList);
+    connect(&window_, &COrderDlg::printSettingsChanged, this,
+            &MainWindowCommands::showDrawerButton);
 
     // The order is stored before it prints, so a refused job loses nothing; the operator is
     // told and can print it again from the history. A receipt that may be incomplete is told
@@ -144,6 +146,7 @@ void MainWindowCommands::openAreaPrices() {
 
 void MainWindowCommands::openPrintSettings() {
     CPrintSetDlg dialog(window_.dataFolder(), window_.prompter(), &window_);
+    dialog.setShopSetupBackupAllowed(window_.currentOperator().rights.has(Right::BackupRestore));
     dialog.exec();
     showDrawerButton();
 }

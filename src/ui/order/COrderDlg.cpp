@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,11 +12,14 @@
 #include <QVBoxLayout>
 
 #include "app/CAboutDlg.h"
+#include "app/CMissingDatabaseDlg.h"
 #include "common/AppSettings.h"
 #include "common/ControlId.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
+#include "common/SingleInstance.h"
 #include "data/Database.h"
+#include "data/MissingDatabaseStart.h"
 #include "data/SchemaUpgrade.h"
 #include "data/ShopDatabase.h"
 #include "legacy/LegacyStartOffer.h"
@@ -26,6 +30,8 @@
 #include "order/MainToolBar.h"
 #include "order/OrderDesk.h"
 #include "order/OrderListPanel.h"
+#include "print/CShopSetupDlg.h"
+#include "print/ShopSetup.h"
 #include "users/CChangePswDlg.h"
 #include "users/CLoginDlg.h"
 
@@ -68,6 +74,37 @@ std::optional<Right> RightOfCommand(int id) {
     }
 }
 
+std::optional<std::filesystem::path> PickFolderOnDesktop(QWidget* parent,
+                                                         const std::filesystem::path& start) {
+    const QString folder = QFileDialog::getExistingDirectory(
+        parent, QStringLiteral("选择数据文件夹"), ToQt(start.string()));
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(FromQt(folder));
+}
+
+// The start's questions about a folder without its database, asked in windows.
+class WindowQuestions final : public MissingDatabaseStart::Questions {
+public:
+    WindowQuestions(QWidget* parent, const COrderDlg::FolderPicker& picker)
+        : parent_(parent), picker_(picker) {}
+
+    MissingDatabaseStart::Choice chooseForShopFolder(
+        const std::string& text, const std::optional<std::filesystem::path>& backup) override {
+        CMissingDatabaseDlg dialog(text, backup, parent_);
+        dialog.exec();
+        return dialog.choice();
+    }
+    std::optional<std::filesystem::path> pickFolder(const std::filesystem::path& start) override {
+        return picker_(parent_, start);
+    }
+
+private:
+    QWidget* parent_;
+    const COrderDlg::FolderPicker& picker_;
+};
+
 QFrame* SeparatorLine(QWidget* parent, QFrame::Shape shape, int id, const char* objectName) {
     auto* line = new QFrame(parent);
     line->setFrameShape(shape);
@@ -79,7 +116,11 @@ QFrame* SeparatorLine(QWidget* parent, QFrame::Shape shape, int id, const char* 
 }  // namespace
 
 COrderDlg::COrderDlg(DataFolder dataFolder, Prompter& prompter, Clock& clock, QWidget* parent)
-    : QDialog(parent), dataFolder_(std::move(dataFolder)), prompter_(prompter), clock_(clock) {
+    : QDialog(parent),
+      dataFolder_(std::move(dataFolder)),
+      prompter_(prompter),
+      clock_(clock),
+      folderPicker_(PickFolderOnDesktop) {
     setObjectName(QStringLiteral("COrderDlg"));
     setWindowTitle(QString::fromUtf8(kTitle));
     setWindowIcon(QIcon(QStringLiteral(":/icons/fotodesk.png")));
@@ -265,6 +306,10 @@ void COrderDlg::connectPanels() {
 
 bool COrderDlg::initialise() {
     if (!connectDatabase()) {
+        if (endAtStart_) {
+            closeWithoutQuestion_ = true;
+            return false;
+        }
         toolBar_->loadIcons();
         showMaximized();
         return true;
@@ -292,13 +337,45 @@ bool COrderDlg::initialise() {
     desk_->ShowDepositBalance();
     showDesk();
     showMaximized();
+    offerShopSetup();
     return true;
+}
+
+bool COrderDlg::offerMissingDatabase() {
+    WindowQuestions questions(this, folderPicker_);
+    MissingDatabaseStart start(prompter_, questions, clock_);
+    std::optional<DataFolder> folder = start.run(dataFolder_);
+    if (!folder) {
+        return false;
+    }
+    if (auto lock = start.takeLock()) {
+        folderLock_ = std::move(lock);
+    }
+    dataFolder_ = std::move(*folder);
+    return true;
+}
+
+void COrderDlg::offerShopSetup() {
+    // Only an operator who may change the print settings sets the shop up; the set-up waits
+    // for one otherwise.
+    if (!operator_.rights.has(Right::PrintSettings) || !ShopSetup::IsDue(dataFolder_)) {
+        return;
+    }
+    CShopSetupDlg dialog(dataFolder_, prompter_, operator_.rights.has(Right::BackupRestore), this);
+    if (dialog.exec() == QDialog::Accepted) {
+        emit printSettingsChanged();
+    }
 }
 
 bool COrderDlg::connectDatabase() {
     // The Access file of an older installation is no connection failure: it is offered for
     // import, and the program starts on the imported data. A counter that works on a server
-    // does not use the folder's file, so nothing is offered there.
+    // does not use the folder's file, so nothing is offered there. A folder without a
+    // database is offered one first (or a backup, or another folder).
+    if (ShopDatabase::ServerOf(dataFolder_).empty() && !offerMissingDatabase()) {
+        endAtStart_ = true;
+        return false;
+    }
     const bool onServer = !ShopDatabase::ServerOf(dataFolder_).empty();
     switch (onServer ? LegacyStartOffer::Result::NotAccess
                      : LegacyStartOffer::Run(dataFolder_, prompter_, legacyReader_, clock_)) {

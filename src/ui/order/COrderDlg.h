@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@ class Clock;
 class Database;
 class OrderDesk;
 class Prompter;
+class SingleInstance;
 }  // namespace fotodesk
 
 namespace fotodesk::ui {
@@ -55,10 +57,18 @@ public:
     // start; the one beside the executable unless set.
     void setLegacyReader(LegacyReaderProcess reader) { legacyReader_ = std::move(reader); }
 
+    // Asks the operator for a folder, starting at the given one; nothing when cancelled. Used
+    // at start when the data folder lost its database (tests hand a folder directly).
+    using FolderPicker =
+        std::function<std::optional<std::filesystem::path>(QWidget*, const std::filesystem::path&)>;
+    void setFolderPicker(FolderPicker picker) { folderPicker_ = std::move(picker); }
+
     // The open database, or nothing when the connection failed.
     Database* database() const { return db_.get(); }
     Prompter& prompter() const { return prompter_; }
     Clock& clock() const { return clock_; }
+    // The folder the program works on: the one it was started on, or the one the operator
+    // chose at start when that had no database.
     const DataFolder& dataFolder() const { return dataFolder_; }
     const Operator& currentOperator() const { return operator_; }
     // The order taking state (catalogue, order lines, cash desk, customer), or nothing when
@@ -115,6 +125,8 @@ signals:
     void irregularAreaRequested();
     void findCustomerRequested();
     void exportOrderListRequested();
+    // The shop's first set-up after the login changed print.ini.
+    void printSettingsChanged();
 
 public slots:
     void showAbout();
@@ -134,7 +146,10 @@ private:
     void buildLayout();
     void connectPanels();
     bool connectDatabase();
+    // False when the program is to end: the operator declined a database for the folder.
+    bool offerMissingDatabase();
     bool login();
+    void offerShopSetup();
     void changePassword();
 
     void changeCustomer(const QString& name);
@@ -152,6 +167,11 @@ private:
     Prompter& prompter_;
     Clock& clock_;
     LegacyReaderProcess legacyReader_ = LegacyReaderProcess::BesideExecutable();
+    FolderPicker folderPicker_;
+    // The lock of a folder created or chosen at start, which the start's own lock does not
+    // guard.
+    std::unique_ptr<SingleInstance> folderLock_;
+    bool endAtStart_ = false;
     std::unique_ptr<Database> db_;
     std::unique_ptr<OrderDesk> desk_;
     Operator operator_;

@@ -19,6 +19,7 @@
 #include "common/QtText.h"
 #include "print/CPrintPreviewCanvas.h"
 #include "print/CPrintPreviewPane.h"
+#include "print/CShopSetupDlg.h"
 #include "print/EscPosPrinterBox.h"
 #include "print/FontLinkLabel.h"
 #include "print/QPainterCanvas.h"
@@ -90,6 +91,7 @@ std::string FontTextOf(const QFont& chosen, FontSpec font, int verticalDpi) {
 
 CPrintSetDlg::CPrintSetDlg(const DataFolder& dataFolder, Prompter& prompter, QWidget* parent)
     : QDialog(parent),
+      dataFolder_(dataFolder),
       prompter_(prompter),
       form_(dataFolder.printSettings()),
       fontPicker_(ChooseFontOnDesktop) {
@@ -112,6 +114,12 @@ CPrintSetDlg::CPrintSetDlg(const DataFolder& dataFolder, Prompter& prompter, QWi
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CPrintSetDlg::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* shopSetup = new QPushButton(QStringLiteral("开店设置(&S)..."), this);
+    SetControlId(shopSetup, kShopSetup, QStringLiteral("shopSetupButton"),
+                 QStringLiteral("开店设置"));
+    shopSetup->setAutoDefault(false);
+    connect(shopSetup, &QPushButton::clicked, this, &CPrintSetDlg::openShopSetup);
+    buttonRow->addWidget(shopSetup);
     buttonRow->addWidget(ok);
     buttonRow->addWidget(cancel);
 
@@ -347,6 +355,22 @@ void CPrintSetDlg::chooseFont(int slot) {
 
 void CPrintSetDlg::refreshPreview() {
     pane_->showPage(form_.preview(horizontalDpi_, verticalDpi_));
+}
+
+void CPrintSetDlg::openShopSetup() {
+    // The set-up works on this dialog's form: it starts from what is entered here, saves it
+    // all, and the dialog then shows what it changed.
+    CShopSetupDlg dialog(dataFolder_, prompter_, form_, shopSetupBackupAllowed_, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    showPaper();
+    for (const auto& [key, edit] : edits_) {
+        const QSignalBlocker blocker(edit);
+        edit->setText(ToQt(form_.text(*key)));
+    }
+    printerBox_->showForm();
+    refreshPreview();
 }
 
 void CPrintSetDlg::confirm() {

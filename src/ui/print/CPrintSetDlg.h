@@ -47,12 +47,17 @@ public:
         kPreviewCanvas = 143,
         kOk = 1,
         kCancel = 2,
+        kShopSetup = 1091,
     };
 
     // Asks the operator for a font, starting from the given one; nothing when cancelled.
     using FontPicker = std::function<std::optional<QFont>(QWidget* parent, const QFont& initial)>;
 
     CPrintSetDlg(const DataFolder& dataFolder, Prompter& prompter, QWidget* parent = nullptr);
+
+    // Whether the shop set-up opened from here may switch the daily backup (the operator's
+    // backup right); it may not unless set.
+    void setShopSetupBackupAllowed(bool allowed) { shopSetupBackupAllowed_ = allowed; }
 
     // Replaces the desktop's font chooser (tests hand a font directly).
     void setFontPicker(FontPicker picker) { fontPicker_ = std::move(picker); }
@@ -83,7 +88,10 @@ private:
     void chooseFont(int slot);
     void refreshPreview();
     void confirm();
+    void openShopSetup();
 
+    DataFolder dataFolder_;
+    bool shopSetupBackupAllowed_ = false;
     Prompter& prompter_;
     PrintSettingsForm form_;
     FontPicker fontPicker_;
