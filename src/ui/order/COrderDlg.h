@@ -25,6 +25,7 @@ class Prompter;
 namespace fotodesk::ui {
 
 class CashierPanel;
+class CManualWnd;
 class CataloguePanel;
 class ConsolePanel;
 class MainToolBar;
@@ -118,6 +119,8 @@ signals:
 
 public slots:
     void showAbout();
+    // The shop's manual (F1), beside the counter.
+    void showManual();
 
 protected:
     void reject() override;
@@ -163,6 +166,7 @@ private:
     ConsolePanel* console_;
     OrderListPanel* orderList_;
     CashierPanel* cashier_;
+    CManualWnd* manual_ = nullptr;
 };
 
 }  // namespace fotodesk::ui
