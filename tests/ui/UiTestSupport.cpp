@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QProcess>
@@ -15,21 +16,40 @@ namespace fotodesk::testing {
 
 namespace {
 
-// The screenshots README shows. scripts/update-pictures runs the tests that make them with
-// FOTODESK_UPDATE_PICTURES set, which copies them into docs/pictures.
-const QStringList kReadmePictures = {QStringLiteral("order-window-designed"),
-                                     QStringLiteral("receipt-58mm")};
+// The screenshots that README and the shop's manual show, and where each goes under docs/.
+// scripts/update-pictures runs the tests that make them with FOTODESK_UPDATE_PICTURES set,
+// which copies them there.
+struct KeptPicture {
+    const char* screenshot;
+    const char* target;
+};
+constexpr KeptPicture kKeptPictures[] = {
+    {"order-window-designed", "pictures/order-window-designed.png"},
+    {"receipt-58mm", "pictures/receipt-58mm.png"},
+    {"order-window-designed", "manual/main-window.png"},
+    {"receipt-58mm", "manual/receipt-58mm.png"},
+    {"login-dialog", "manual/login.png"},
+    {"prepay", "manual/prepay.png"},
+    {"debt-write-off", "manual/debt.png"},
+    {"shift-close-over", "manual/shift-close.png"},
+    {"backup-dialog", "manual/backup.png"},
+    {"print-settings-58mm-receipt", "manual/print-settings.png"},
+};
 
-void KeepForReadme(const QString& name) {
-    if (qEnvironmentVariableIsEmpty("FOTODESK_UPDATE_PICTURES") ||
-        !kReadmePictures.contains(name)) {
+void KeepForDocs(const QString& name) {
+    if (qEnvironmentVariableIsEmpty("FOTODESK_UPDATE_PICTURES")) {
         return;
     }
-    const QString target = QStringLiteral(FOTODESK_PICTURE_DIR "/") + name + QStringLiteral(".png");
-    QDir().mkpath(QStringLiteral(FOTODESK_PICTURE_DIR));
-    QFile::remove(target);
-    QFile::copy(QStringLiteral(FOTODESK_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"),
-                target);
+    for (const KeptPicture& kept : kKeptPictures) {
+        if (name != QLatin1String(kept.screenshot)) {
+            continue;
+        }
+        const QString target = QStringLiteral(FOTODESK_DOCS_DIR "/") + QLatin1String(kept.target);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        QFile::copy(QStringLiteral(FOTODESK_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"),
+                    target);
+    }
 }
 
 }  // namespace
@@ -38,7 +58,7 @@ void SaveScreenshot(QWidget* widget, const QString& name) {
     QDir().mkpath(QStringLiteral(FOTODESK_SCREENSHOT_DIR));
     widget->grab().save(QStringLiteral(FOTODESK_SCREENSHOT_DIR "/") + name +
                         QStringLiteral(".png"));
-    KeepForReadme(name);
+    KeepForDocs(name);
 }
 
 void AddEngineRows() {
@@ -80,7 +100,7 @@ QString RunTool(const QString& program, const QStringList& arguments) {
 void SavePageImage(const QString& pdf, const QString& name) {
     RunTool("pdftoppm", {"-r", "150", "-png", "-singlefile", "-f", "1", pdf,
                          QStringLiteral(FOTODESK_SCREENSHOT_DIR "/") + name});
-    KeepForReadme(name);
+    KeepForDocs(name);
 }
 
 QString PdfText(const QString& pdf) {

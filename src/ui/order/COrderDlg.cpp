@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/CAboutDlg.h"
+#include "app/CManualWnd.h"
 #include "app/CMissingDatabaseDlg.h"
 #include "common/AppSettings.h"
 #include "common/ControlId.h"
@@ -137,8 +138,6 @@ COrderDlg::COrderDlg(DataFolder dataFolder, Prompter& prompter, Clock& clock, QW
     connectPanels();
     resize(kDesignedWidth, kDesignedHeight);
 
-    auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(about, &QShortcut::activated, this, &COrderDlg::showAbout);
     addShortcuts();
 }
 
@@ -147,6 +146,7 @@ COrderDlg::~COrderDlg() = default;
 void COrderDlg::addShortcuts() {
     // The counter works from the keyboard alone; each key is named in its control's tip.
     const std::pair<int, std::function<void()>> keys[] = {
+        {Qt::Key_F1, [this] { showManual(); }},
         {Qt::Key_F2, [this] { cashier_->focusCustomer(); }},
         {Qt::Key_F3, [this] { catalogue_->focusSearch(); }},
         {Qt::Key_F4, [this] { cashier_->focusReceived(); }},
@@ -607,6 +607,16 @@ void COrderDlg::showCounter() {
 void COrderDlg::showAbout() {
     CAboutDlg dialog(this);
     dialog.exec();
+}
+
+void COrderDlg::showManual() {
+    // One manual beside the counter: F1 again brings it to the front.
+    if (!manual_) {
+        manual_ = new CManualWnd(this);
+    }
+    manual_->show();
+    manual_->raise();
+    manual_->activateWindow();
 }
 
 bool COrderDlg::mayLoseOrder() {

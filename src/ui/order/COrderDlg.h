@@ -27,6 +27,7 @@ class SingleInstance;
 namespace fotodesk::ui {
 
 class CashierPanel;
+class CManualWnd;
 class CataloguePanel;
 class ConsolePanel;
 class MainToolBar;
@@ -130,6 +131,8 @@ signals:
 
 public slots:
     void showAbout();
+    // The shop's manual (F1), beside the counter.
+    void showManual();
 
 protected:
     void reject() override;
@@ -183,6 +186,7 @@ private:
     ConsolePanel* console_;
     OrderListPanel* orderList_;
     CashierPanel* cashier_;
+    CManualWnd* manual_ = nullptr;
 };
 
 }  // namespace fotodesk::ui
