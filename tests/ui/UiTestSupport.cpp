@@ -34,6 +34,8 @@ constexpr KeptPicture kKeptPictures[] = {
     {"shift-close-over", "manual/shift-close.png"},
     {"backup-dialog", "manual/backup.png"},
     {"print-settings-58mm-receipt", "manual/print-settings.png"},
+    {"first-start-missing-database", "manual/first-start-choices.png"},
+    {"shop-setup-filled", "manual/first-setup.png"},
 };
 
 void KeepForDocs(const QString& name) {
