@@ -76,9 +76,9 @@ public:
         at(9, 0);
         saveOrder(PaymentMethod::Cash);
         at(10, 0);
-        PrepaidDeposits deposits(db(), prompter, "张三");
+        PrepaidDeposits deposits(db(), prompter, clock, "张三");
         deposits.load();
-        ASSERT_GE(deposits.book(PrepaidDeposits::TopUp, "100", kClerk, "", clock.now()), 0);
+        ASSERT_GE(deposits.book(PrepaidDeposits::TopUp, "100", kClerk, ""), 0);
         at(10, 30);
         saveOrder(PaymentMethod::Credit);
         at(11, 0);
