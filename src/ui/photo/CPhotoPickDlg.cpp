@@ -17,6 +17,7 @@
 
 #include "CImagePreviewWnd.h"
 #include "PhotoBrowserPanel.h"
+#include "common/AmountColumns.h"
 #include "common/Clock.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
@@ -160,6 +161,7 @@ QWidget* CPhotoPickDlg::buildSelectionGrid() {
     // Rows change through 修改 only, so that a subtotal always matches its quantity and price.
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setStyleSheet(QStringLiteral("QTableWidget { background: white; }"));
+    ShowAmountColumns(grid_, {5, 7}, {6});
     SetControlId(grid_, kSelectionGrid, QStringLiteral("selectionGrid"),
                  QStringLiteral("选片列表"));
     return grid_;
