@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -70,6 +71,12 @@ int RunInit(const DataFolder& data) {
     return 0;
 }
 
+// Why a server command failed: the description, and the server library's own account, which
+// an administrator needs (a refused password, an unknown database). Neither holds a password.
+std::string Reason(const fotodesk::DbError& e) {
+    return e.detail().empty() ? e.description() : e.description() + " (" + e.detail() + ")";
+}
+
 // The server of the data folder's fotodesk.ini; empty (with a message) when it names none.
 std::string ServerOf(const DataFolder& data, const char* command) {
     std::string server = fotodesk::ShopDatabase::ServerOf(data);
@@ -88,12 +95,19 @@ int RunInitServer(const DataFolder& data) {
         return 1;
     }
     const std::string shown = fotodesk::ConnectionStringForDisplay(server);
+    std::unique_ptr<fotodesk::Database> db;
     try {
-        auto db = fotodesk::Database::connect(server);
+        db = fotodesk::Database::connect(server);
+    } catch (const fotodesk::DbError& e) {
+        // The reason names the server already.
+        std::cerr << "fotodesk init --server: " << Reason(e) << "\n";
+        return 1;
+    }
+    try {
         fotodesk::ServerSetup::InitialiseServer(
             *db, fotodesk::AppSettings(data.appSettings()).adminInitialPassword());
     } catch (const fotodesk::DbError& e) {
-        std::cerr << "fotodesk init --server: " << shown << ": " << e.description() << "\n";
+        std::cerr << "fotodesk init --server: " << shown << ": " << Reason(e) << "\n";
         return 1;
     }
     std::cout << "Created the shop's tables on " << shown << "\n";
@@ -124,7 +138,7 @@ int RunCopyToServer(const DataFolder& data) {
         std::cout << "Copied " << data.database().string() << " to " << shown << "\n";
         fotodesk::ServerSetup::PrintReport(report, std::cout);
     } catch (const fotodesk::DbError& e) {
-        std::cerr << "fotodesk copy-to-server: nothing was copied: " << e.description() << "\n";
+        std::cerr << "fotodesk copy-to-server: nothing was copied: " << Reason(e) << "\n";
         return 1;
     }
     return 0;

@@ -162,6 +162,35 @@ check "a pipe at fotodesk.ini is named at the start" '[ $rc -eq 124 ] && grep -q
 # and copy a folder to it (in a schema of its own), and refuse a second time.
 check "init --server without a server says what to set" '! "$fotodesk" init --server --data-dir "$dir/shop" 2>"$dir/i.err" && grep -q "names no server" "$dir/i.err"'
 check "copy-to-server without a server says what to set" '! "$fotodesk" copy-to-server --data-dir "$dir/shop" 2>"$dir/c.err" && grep -q "names no server" "$dir/c.err"'
+# A Server that the server library cannot read comes back in its account whole, password and
+# all: the commands show a fixed text instead. A readable one is shown without its password.
+mkdir -p "$dir/badserver" && cp "$dir/shop/mydb.mdb" "$dir/badserver/"
+printf '[Database]\r\nServer=postgresql://fotodesk:SecretPw@[::1/postgres\r\n' > "$dir/badserver/fotodesk.ini"
+check "init --server never shows an unreadable Server" '! "$fotodesk" init --server --data-dir "$dir/badserver" >"$dir/bs.out" 2>&1 && grep -q "连接串无法读取" "$dir/bs.out" && ! grep -q SecretPw "$dir/bs.out"'
+check "copy-to-server never shows an unreadable Server" '! "$fotodesk" copy-to-server --data-dir "$dir/badserver" >"$dir/bc.out" 2>&1 && grep -q "连接串无法读取" "$dir/bc.out" && ! grep -q SecretPw "$dir/bc.out"'
+printf '[Database]\r\nServer=postgresql://fotodesk:SecretPw@%%2Fnonexistent-folder/shop\r\n' > "$dir/badserver/fotodesk.ini"
+check "init --server names an unreachable server without its password" '! "$fotodesk" init --server --data-dir "$dir/badserver" >"$dir/bu.out" 2>&1 && grep -q "无法连接数据库服务器 .*host=/nonexistent-folder" "$dir/bu.out" && ! grep -q SecretPw "$dir/bu.out"'
+# connect_timeout=0 waits for ever in the server library: a server that accepts and never
+# answers is given up after 10 s.
+if command -v python3 >/dev/null 2>&1; then
+    python3 -c 'import socket
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen(16)
+print(s.getsockname()[1], flush=True)
+held = []
+while True:
+    held.append(s.accept()[0])' > "$dir/silent.port" &
+    silent=$!
+    for _ in $(seq 50); do [ -s "$dir/silent.port" ] && break; sleep 0.1; done
+    printf '[Database]\r\nServer=host=127.0.0.1 port=%s dbname=shop user=desk connect_timeout=0\r\n' "$(cat "$dir/silent.port")" > "$dir/badserver/fotodesk.ini"
+    started=$(date +%s)
+    timeout 60 "$fotodesk" init --server --data-dir "$dir/badserver" >/dev/null 2>&1
+    rc=$?
+    waited=$(($(date +%s) - started))
+    kill "$silent" 2>/dev/null
+    check "init --server gives up on a silent server after 10 s" '[ $rc -eq 1 ] && [ $waited -ge 9 ] && [ $waited -le 13 ]'
+fi
 if [ -n "${FOTODESK_TEST_PG:-}" ]; then
     schema="fotodesk_cli_$$"
     psql -q "$FOTODESK_TEST_PG" -c "drop schema if exists $schema cascade; create schema $schema" >/dev/null

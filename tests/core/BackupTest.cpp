@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <random>
+
+#include "EngineTest.h"
 #include "FileBytes.h"
+#include "RecordingVfs.h"
 #include "ScriptedPrompter.h"
+#include "SmallDisk.h"
 #include "TestDatabase.h"
+#include "WithoutPermissionOverride.h"
 #include "backup/BackupRestore.h"
 #include "backup/BackupSettings.h"
 #include "backup/DatabaseBackup.h"
@@ -134,23 +141,70 @@ TEST_F(BackupTest, UnwritableOrImpossibleFolderFailsWithoutLeavingAFile) {
     BackupRestore commands(folder(), prompter, clock);
     const fs::path aFile = t.folder().path() / "plain.txt";
     WriteBytes(aFile, "x");
-    std::vector<fs::path> targets = {aFile / "sub", "/proc/fotodesk-backup"};
     const fs::path locked = t.folder().path() / "locked";
     fs::create_directory(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    if (geteuid() != 0) {  // permissions do not stop root
-        targets.push_back(locked);
-        targets.push_back(locked / "sub");
-    }
-    for (const fs::path& target : targets) {
-        SCOPED_TRACE(target.string());
-        prompter.expectTell("提示", BackupRestore::kBackupFailedMessage);
-        commands.backUpNow(target.string());
+    // The failure names its cause after the usual first sentence.
+    const std::vector<std::pair<fs::path, std::string>> targets = {
+        {aFile / "sub", "无法创建备份文件夹 " + (aFile / "sub").string() + "：路径中的 " +
+                            aFile.string() + " 是文件，不是文件夹。"},
+        {aFile, aFile.string() + " 是文件，不是文件夹，请另选备份文件夹。"},
+        {"/proc/fotodesk-backup",
+         "无法创建备份文件夹 /proc/fotodesk-backup：这个位置不能创建文件夹。"},
+        {locked, "没有权限写入备份文件夹 " + locked.string() +
+                     "，请另选文件夹，或请系统管理员开放写入权限。"},
+        {locked / "sub", "无法创建备份文件夹 " + (locked / "sub").string() + "：没有权限。"},
+    };
+    {
+        // Permissions stop root too while this lives.
+        testing::WithoutPermissionOverride asAnybody;
+        for (const auto& [target, cause] : targets) {
+            SCOPED_TRACE(target.string());
+            prompter.expectTell("提示", BackupRestore::kBackupFailedMessage + cause);
+            commands.backUpNow(target.string());
+        }
     }
     EXPECT_TRUE(FilesIn(locked).empty());
     EXPECT_EQ(FilesIn(t.folder().path()),
               (std::vector<std::string>{"locked", "mydb.mdb", "plain.txt"}));
     fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+// A disk that fills up while the copy is written: the operator learns that the disk is full
+// and which folder it holds; nothing half-written stays, and once there is room again the
+// same folder takes the backup.
+TEST_F(BackupTest, AFullDiskIsNamedWithItsFolderAndLeavesNothingBehind) {
+    struct CollectingLog final : EventLog {
+        void write(std::string_view event) override { events.emplace_back(event); }
+        std::vector<std::string> events;
+    } log;
+    EventLog* previous = SetEventLog(&log);
+    const fs::path bak = t.folder().path() / "bak";
+    fs::create_directory(bak);
+    BackupRestore commands(folder(), prompter, clock);
+    const std::string cause =
+        "备份文件夹 " + bak.string() + " 所在的磁盘已满，请腾出空间或另选文件夹。";
+    {
+        testing::RecordingVfs disk;
+        disk.fillDiskUnder(fs::canonical(bak).string());
+        prompter.expectTell("提示", BackupRestore::kBackupFailedMessage + cause);
+        commands.backUpNow(bak.string());
+        EXPECT_TRUE(FilesIn(bak).empty());
+
+        // At exit nobody is told: the log names the cause.
+        WriteBytes(folder().backupSettings(),
+                   "[BakSeting]\r\nBakPath=" + bak.string() + "\r\nAutoBak=1\r\n");
+        EXPECT_FALSE(RunAutomaticBackup(folder(), clock));
+        EXPECT_TRUE(FilesIn(bak).empty());
+    }
+    EXPECT_EQ(log.events, (std::vector<std::string>{
+                              "backup into " + bak.string() + " failed: " + cause,
+                              "backup at exit into " + bak.string() + " failed: " + cause}));
+    prompter.expectTell("提示", BackupRestore::kBackedUpMessage);
+    commands.backUpNow(bak.string());
+    EXPECT_EQ(FilesIn(bak), std::vector<std::string>{"20130506080309.mdb"});
+    SetEventLog(previous);
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
@@ -231,9 +285,11 @@ TEST_F(BackupTest, ABackupAtExitThatFailsIsLogged) {
     EventLog* previous = SetEventLog(&log);
     EXPECT_FALSE(RunAutomaticBackup(folder(), clock));
     SetEventLog(previous);
-    EXPECT_EQ(log.events,
-              std::vector<std::string>{"backup at exit into " +
-                                       (t.folder().path() / "file" / "bak").string() + " failed"});
+    const fs::path bak = t.folder().path() / "file" / "bak";
+    EXPECT_EQ(log.events, std::vector<std::string>{
+                              "backup at exit into " + bak.string() +
+                              " failed: 无法创建备份文件夹 " + bak.string() + "：路径中的 " +
+                              (t.folder().path() / "file").string() + " 是文件，不是文件夹。"});
 }
 
 TEST_F(BackupTest, RestorePutsTheBackupInPlaceAfterTheConnectionIsClosed) {
@@ -437,6 +493,97 @@ TEST_F(BackupTest, BackupRemovesOnlyOldUnfinishedBackupCopies) {
     EXPECT_TRUE(fs::exists(bak / "20130506080309.mdb"));
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
+
+// The same causes on both engines: the file's online backup and the server's pg_dump.
+class BackupCauses : public testing::EngineTest {
+protected:
+    // Backs up into the folder through the backup page and expects the failure with the cause.
+    void expectFailure(testing::TestDatabase& t, const fs::path& target, const std::string& cause) {
+        SCOPED_TRACE(target.string());
+        testing::ScriptedPrompter prompter;
+        FixedClock clock{LocalDateTime{2013, 5, 6, 8, 3, 9}};
+        BackupRestore commands(t.dataFolder(), prompter, clock);
+        prompter.expectTell("提示", BackupRestore::kBackupFailedMessage + cause);
+        commands.backUpNow(target.string());
+        EXPECT_TRUE(prompter.finished()) << prompter.report();
+    }
+
+    // Orders whose numbers do not compress, so that a backup of them is larger than size.
+    static void AddIncompressibleOrders(Database& db, size_t bytes) {
+        std::mt19937_64 random(42);
+        Database::Transaction unit(db);
+        for (size_t written = 0; written < bytes; written += 64) {
+            char number[65];
+            std::snprintf(number, sizeof number, "%016llx%016llx%016llx%016llx",
+                          static_cast<unsigned long long>(random()),
+                          static_cast<unsigned long long>(random()),
+                          static_cast<unsigned long long>(random()),
+                          static_cast<unsigned long long>(random()));
+            db.insert("lsdj", {{"dh", std::string(number)}, {"khmc", std::string("guest")}});
+        }
+        unit.commit();
+    }
+};
+
+TEST_P(BackupCauses, FoldersThatCannotTakeABackupAreNamed) {
+    testing::TestDatabase t(GetParam());
+    const fs::path aFile = t.folder().path() / "plain.txt";
+    WriteBytes(aFile, "x");
+    const fs::path locked = t.folder().path() / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        testing::WithoutPermissionOverride asAnybody;
+        expectFailure(t, aFile / "bak",
+                      "无法创建备份文件夹 " + (aFile / "bak").string() + "：路径中的 " +
+                          aFile.string() + " 是文件，不是文件夹。");
+        expectFailure(t, aFile, aFile.string() + " 是文件，不是文件夹，请另选备份文件夹。");
+        expectFailure(t, locked,
+                      "没有权限写入备份文件夹 " + locked.string() +
+                          "，请另选文件夹，或请系统管理员开放写入权限。");
+        expectFailure(t, locked / "a" / "b",
+                      "无法创建备份文件夹 " + (locked / "a" / "b").string() + "：没有权限。");
+    }
+    EXPECT_TRUE(FilesIn(locked).empty());
+    fs::permissions(locked, fs::perms::owner_all);
+
+    testing::SmallDisk readOnly("64k", testing::SmallDisk::ReadOnly);
+    if (readOnly.available()) {
+        expectFailure(
+            t, readOnly.path(),
+            "备份文件夹 " + readOnly.path().string() + " 所在的磁盘是只读的，请另选文件夹。");
+        expectFailure(
+            t, readOnly.path() / "bak",
+            "无法创建备份文件夹 " + (readOnly.path() / "bak").string() + "：磁盘是只读的。");
+        EXPECT_TRUE(FilesIn(readOnly.path()).empty());
+    }
+}
+
+// A real disk that is too small for the backup: told as full, with its folder; nothing is
+// left on it; the next backup into a folder with room is complete.
+TEST_P(BackupCauses, AFullDiskIsNamedWithItsFolder) {
+    testing::SmallDisk disk("64k");
+    if (!disk.available()) {
+        GTEST_SKIP() << "no right to mount a small disk here; the injected full disk of "
+                        "AFullDiskIsNamedWithItsFolderAndLeavesNothingBehind stands in";
+    }
+    testing::TestDatabase t(GetParam());
+    AddIncompressibleOrders(t.db(), 256 * 1024);
+    expectFailure(
+        t, disk.path(),
+        "备份文件夹 " + disk.path().string() + " 所在的磁盘已满，请腾出空间或另选文件夹。");
+    EXPECT_TRUE(FilesIn(disk.path()).empty());
+
+    testing::ScriptedPrompter prompter;
+    FixedClock clock{LocalDateTime{2013, 5, 6, 8, 3, 9}};
+    BackupRestore commands(t.dataFolder(), prompter, clock);
+    prompter.expectTell("提示", BackupRestore::kBackedUpMessage);
+    commands.backUpNow((t.folder().path() / "bak").string());
+    EXPECT_EQ(FilesIn(t.folder().path() / "bak"), std::vector<std::string>{"20130506080309.mdb"});
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+FOTODESK_ON_BOTH_ENGINES(BackupCauses);
 
 }  // namespace
 }  // namespace fotodesk

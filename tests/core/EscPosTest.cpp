@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <optional>
 #include <sstream>
@@ -133,19 +134,26 @@ std::string PrintedText(const DecodedReceipt& receipt) {
     return all;
 }
 
-// What the default receipt prints: every element's text, the table's visible columns.
+// What the default receipt prints: every element's text, and the items as a roll prints them:
+// the header, then per item its name, its figures and its amount.
 std::string ReceiptText(const ReceiptData& data) {
-    std::string all = "晨星后期制作单号:" + data.orderNumber + "客户名称:" + data.customer;
-    for (const printini::Column& column : ini::kColumns) {
-        all += column.header;
-    }
+    std::string all = "晨星后期制作单号:" + data.orderNumber + "客户名称:" + data.customer +
+                      "品名数量 × 单价小计";
+    std::array<int, ini::kColumnCount> shown;
+    shown.fill(1);
     for (const ReceiptLine& line : data.lines) {
-        for (const std::string& cell : ReceiptRowOf(line)) {
-            all += cell;
-        }
+        const RollItem item = RollItemOf(ReceiptRowOf(line), shown);
+        all += item.name + item.figures + item.amount + item.remark;
     }
     return all + data.countAndAreaLine + data.amountsLine + data.cashLine + *data.balanceLine +
            data.timeLine + data.remarkLine + "感谢惠顾！欢迎下次再来！";
+}
+
+// A line of a receipt printer: the left text, blanks, the right text ending at the last
+// column (a wide character counting two).
+std::string RightAligned(const std::string& left, const std::string& right, int columns) {
+    const int used = int(EscPosText(left).size() + EscPosText(right).size());
+    return left + std::string(size_t(std::max(columns - used, 1)), ' ') + right;
 }
 
 TEST(EscPosReceipt, PrintsTheDefaultReceiptOnBothRollsInsideTheLine) {
@@ -175,49 +183,92 @@ TEST(EscPosReceipt, PrintsTheDefaultReceiptOnBothRollsInsideTheLine) {
     }
 }
 
-TEST(EscPosReceipt, ColumnsAreLaidOutInCharactersWithWideCharactersCountedTwice) {
-    // Only 品名, 数量 and 小计: 240, 80 and 110 of the 540 between the margins of a 58 mm roll
-    // are 14, 4 and 6 of its 32 characters; of the 760 of an 80 mm roll 15, 5 and 6 of 48.
+TEST(EscPosReceipt, ItemsPrintTheirNameThenTheirFiguresWithTheAmountWholeAtTheRightEdge) {
+    // Only 品名, 数量, 单价 and 小计 shown; the column widths only show or hide on a roll.
     const std::vector<std::pair<const char*, const char*>> roll = {
-        {"TypeWidth", "0"},       {"ProductWidth", "240"}, {"NumWidth", "80"},
-        {"AreaWidth", "0"},       {"PriceWidth", "0"},     {"shuchufeiWidth", "0"},
-        {"xiangcefeiWidth", "0"}, {"TotalWidth", "110"},   {"BakupWidth", "0"},
-        {"blTile", "0"},          {"blOrder", "0"},        {"blCustom", "0"},
-        {"blLine1", "0"},         {"blSumNum", "0"},       {"blSumOff", "0"},
-        {"blSumNPayMoney", "0"},  {"blYCK", "0"},          {"blTime", "0"},
-        {"blBakuplast", "0"},     {"blHello", "0"},
+        {"TypeWidth", "0"},        {"ProductWidth", "240"}, {"NumWidth", "80"},
+        {"AreaWidth", "0"},        {"PriceWidth", "90"},    {"shuchufeiWidth", "0"},
+        {"xiangcefeiWidth", "60"}, {"TotalWidth", "110"},   {"BakupWidth", "0"},
+        {"blTile", "0"},           {"blOrder", "0"},        {"blCustom", "0"},
+        {"blLine1", "0"},          {"blSumNum", "0"},       {"blSumOff", "0"},
+        {"blSumNPayMoney", "0"},   {"blYCK", "0"},          {"blTime", "0"},
+        {"blBakuplast", "0"},      {"blHello", "0"},
     };
+    ReceiptLine framed = Service("装裱", "大幅油画框", "1200", "1481400.00");
+    framed.unitPrice = "1234.50";
+    framed.productionFee = "100.00";
     const ReceiptData data =
         Receipt("guest", {Service("数码冲印", "5寸", "15", "10.50"),
-                          Service("Fine", "Giclee print on paper", "1", "1234.50"),
-                          Service("证件照冲印", "一寸(8张)加急", "120", "88.00")});
-    const std::string dashes24(24, '-');
-    const std::string dashes26(26, '-');
-    struct Case {
-        int paper;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {k58mm,
-         {"品名          数  小计",   // 数量 is two wide characters, its column holds three
-          "              量",         // columns and a blank
-          dashes24,                   //
-          "数码冲印-5寸  15  10.50",  //
-          "Fine-Giclee   1   1234.5", "print on          0", "paper",  //
-          "证件照冲印-一 120 88.00", "寸(8张)加急",                    //
-          dashes24, dashes24, dashes24}},
-        {k80mm,
-         {"品名           数量 小计",                             //
-          dashes26,                                               //
-          "数码冲印-5寸   15   10.50",                            //
-          "Fine-Giclee    1    1234.5", "print on paper      0",  //
-          "证件照冲印-一  120  88.00", "寸(8张)加急",             //
-          dashes26, dashes26, dashes26}},
-    };
-    for (const Case& c : cases) {
-        PrintIni ini(c.paper, roll);
+                          Service("Fine", "Giclee print on Hahnemuehle paper", "1", "1234.50"),
+                          Service("证件照冲印", "一寸(8张)加急", "120", "88.00"), framed});
+    for (auto [paper, columns] : {std::pair{k58mm, 32}, std::pair{k80mm, 48}}) {
+        const std::string dashes(size_t(columns), '-');
+        std::vector<std::string> lines = {
+            "品名",         RightAligned("  数量 × 单价", "小计", columns), dashes,
+            "数码冲印-5寸", RightAligned("  15 × 12.50", "10.50", columns),
+        };
+        if (columns == 32) {
+            // Names wrap after a blank; figures and amount stay on their line.
+            lines.insert(lines.end(), {"Fine-Giclee print on ", "Hahnemuehle paper"});
+        } else {
+            lines.emplace_back("Fine-Giclee print on Hahnemuehle paper");
+        }
+        lines.push_back(RightAligned("  1 × 12.50", "1234.50", columns));
+        lines.push_back("证件照冲印-一寸(8张)加急");
+        lines.push_back(RightAligned("  120 × 12.50", "88.00", columns));
+        lines.push_back("装裱-大幅油画框");
+        if (columns == 32) {
+            // The figures and the amount are too long for one line: the amount stands whole
+            // on a line of its own rather than split.
+            lines.push_back("  1200 × 1234.50 +制作费100.00");
+            lines.push_back(std::string(32 - 10, ' ') + "1481400.00");
+        } else {
+            lines.push_back(RightAligned("  1200 × 1234.50 +制作费100.00", "1481400.00", columns));
+        }
+        lines.insert(lines.end(), {dashes, dashes, dashes});
+        PrintIni ini(paper, roll);
         const DecodedReceipt receipt = PrintedOnFakePrinter(ini, data);
-        EXPECT_EQ(Texts(receipt), c.lines);
+        EXPECT_EQ(Texts(receipt), lines) << columns;
+        for (const auto& line : receipt.lines) {
+            EXPECT_LE(line.width, columns) << line.text;
+        }
     }
+}
+
+TEST(EscPosReceipt, AreaItemsPrintTheirPiecesWithTheNameAndAreaTimesPrice) {
+    ReceiptLine area;
+    area.processingType = "喷绘";
+    area.length = "60";
+    area.width = "20";
+    area.unitPrice = "35.00";
+    area.quantity = "2";
+    area.area = "0.2400";
+    area.outputFee = "8.40";
+    area.productionFee = "0.00";
+    area.subtotal = "8.40";
+    area.remark = "加急";
+    PrintIni ini(k58mm, {{"blTile", "0"},
+                         {"blOrder", "0"},
+                         {"blCustom", "0"},
+                         {"blLine1", "0"},
+                         {"blType", "0"},
+                         {"blLine2", "0"},
+                         {"blLine3", "0"},
+                         {"blSumNum", "0"},
+                         {"blSumOff", "0"},
+                         {"blLine4", "0"},
+                         {"blSumNPayMoney", "0"},
+                         {"blYCK", "0"},
+                         {"blLine5", "0"},
+                         {"blTime", "0"},
+                         {"blBakuplast", "0"},
+                         {"blHello", "0"}});
+    const DecodedReceipt receipt = PrintedOnFakePrinter(ini, Receipt("guest", {area}));
+    EXPECT_EQ(Texts(receipt), (std::vector<std::string>{
+                                  "喷绘 60×20 ×2",
+                                  RightAligned("  0.2400㎡ × 35.00", "8.40", 32),
+                                  "  备注:加急",
+                              }));
 }
 
 TEST(EscPosReceipt, CutsAsSetAndOpensTheDrawerOnlyAfterACashSale) {
@@ -338,7 +389,8 @@ TEST(EscPosReceipt, DecodesToTheLinesThePdfShows) {
         }
     }
     EXPECT_EQ(printed, pdfLines);
-    EXPECT_EQ(printed.size(), 13u);
+    // Each item takes two lines: its name, then its figures with the amount.
+    EXPECT_EQ(printed.size(), 16u);
 }
 
 TEST(EscPosPrinter, NothingListeningIsAFailureWithTheReasonWithinSeconds) {

@@ -36,6 +36,28 @@ TEST(EventLog, ShownMessagesKeepOnlyOrderNumbers) {
     }
 }
 
+// A place (a printer's address, a folder) is written as it stands, the text around it as
+// every event is: an address keeps its digits, an amount next to it does not.
+TEST(EventLog, APlaceKeepsItsDigitsAndTheRestIsRedacted) {
+    struct Case {
+        const char* before;
+        const char* place;
+        const char* after;
+        const char* logged;
+    } cases[] = {
+        {"receipt of order 20240102030405, 612 bytes, printed on ",
+         "network printer 192.168.1.100:9100", "",
+         "receipt of order 20240102030405, 612 bytes, printed on network printer "
+         "192.168.1.100:9100"},
+        {"backup into ", "/mnt/备份/2024.05", " failed: paid 5.00",
+         "backup into /mnt/备份/2024.05 failed: paid #"},
+        {"x ", "line\r\nbreak", "", "x line / break"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EventAt(c.before, c.place, c.after), c.logged) << c.place;
+    }
+}
+
 // A sequence of writes never lets the log pass its limit and keeps the newest lines in the
 // numbered files, the oldest dropped.
 TEST(EventLog, RotatesAtItsLimitAndKeepsThreeOlderFiles) {

@@ -10,6 +10,7 @@
 #include "print/ComputeDrawingRect.h"
 #include "print/DrawOrderReceipt.h"
 #include "print/PrintSettingsForm.h"
+#include "print/RollPaper.h"
 #include "print/WrapText.h"
 
 namespace fotodesk {
@@ -171,25 +172,38 @@ std::vector<FitCase> FitCases() {
 }
 
 // Every text the receipt should print, in order, without blanks: what the wrapped lines must
-// give back when they are joined.
+// give back when they are joined. A roll prints its header and per item the name, the figures
+// with the amount and the remark; a table the shown columns of the header and of every line.
 std::string ExpectedCharacters(const PrintSettings& s, const ReceiptData& data) {
     std::vector<std::string> parts{s.CustomInfo, "单号:" + data.orderNumber,
                                    "客户名称:" + data.customer};
     const auto widths = s.columnWidths();
-    auto addRow = [&](const ReceiptRow& row) {
-        for (size_t i = 0; i < row.size(); ++i) {
-            if (widths[i] > 0) {
-                parts.push_back(row[i]);
-            }
+    if (IsRollPaper(s)) {
+        parts.emplace_back(widths[0] > 0 || widths[1] > 0 ? "品名" : "");
+        parts.emplace_back(widths[2] > 0 ? "数量" : "");
+        parts.emplace_back(widths[2] > 0 && widths[4] > 0 ? "×" : "");
+        parts.emplace_back(widths[4] > 0 ? "单价" : "");
+        parts.emplace_back(widths[7] > 0 ? "小计" : "");
+        for (const ReceiptLine& line : data.lines) {
+            const RollItem item = RollItemOf(ReceiptRowOf(line), widths);
+            parts.insert(parts.end(), {item.name, item.figures, item.amount, item.remark});
         }
-    };
-    ReceiptRow header;
-    for (size_t i = 0; i < header.size(); ++i) {
-        header[i] = std::string(ini::kColumns[i].header);
-    }
-    addRow(header);
-    for (const ReceiptLine& line : data.lines) {
-        addRow(ReceiptRowOf(line));
+    } else {
+        auto addRow = [&](const ReceiptRow& row) {
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (widths[i] > 0) {
+                    parts.push_back(row[i]);
+                }
+            }
+        };
+        ReceiptRow header;
+        for (size_t i = 0; i < header.size(); ++i) {
+            header[i] = std::string(ini::kColumns[i].header);
+        }
+        addRow(header);
+        for (const ReceiptLine& line : data.lines) {
+            addRow(ReceiptRowOf(line));
+        }
     }
     for (const std::string& text : {data.countAndAreaLine, data.amountsLine, data.cashLine,
                                     *data.balanceLine, data.timeLine, data.remarkLine, s.Endmsg}) {
@@ -258,9 +272,25 @@ TEST_P(ReceiptFit, NoTextCrossesTheEdgeOrAnotherColumnAndNothingIsLost) {
         }
     }
 
+    for (const auto& line : canvas.lines()) {
+        EXPECT_GE(line.x1, rect.left);
+        EXPECT_LE(line.x2, rect.right);
+    }
+    // Numbers print whole: every amount of the order is one text of its own line.
+    for (const ReceiptLine& line : data.lines) {
+        const bool whole = std::any_of(texts.begin(), texts.end(), [&](const auto& t) {
+            return t.text.find(line.subtotal) != std::string::npos;
+        });
+        EXPECT_TRUE(whole) << "the amount " << line.subtotal << " is split";
+    }
+    if (IsRollPaper(settings)) {
+        return;
+    }
+
     // Cells stay inside their columns: a text that starts at a column's left edge right of the
     // first column ends before the next column starts.
-    const auto widths = FittedColumnWidths(settings, rect.right - rect.left);
+    testing::RecordingCanvas metrics;
+    const auto widths = TableColumnWidths(metrics, rect, settings, data);
     std::vector<std::pair<int, int>> columns;
     for (int x = rect.left; int w : widths) {
         if (w > 0) {
@@ -276,10 +306,6 @@ TEST_P(ReceiptFit, NoTextCrossesTheEdgeOrAnotherColumnAndNothingIsLost) {
                 EXPECT_LE(t.x + t.width, columns[k].second) << "crosses its column: " << t.text;
             }
         }
-    }
-    for (const auto& line : canvas.lines()) {
-        EXPECT_GE(line.x1, rect.left);
-        EXPECT_LE(line.x2, rect.right);
     }
 }
 

@@ -197,34 +197,34 @@ std::vector<RecordedText> Texts(const std::string& recording) {
     return texts;
 }
 
-TEST(OrderReceipt, LongOrderBreaksPagesBetweenRowsOnly) {
+TEST(OrderReceipt, LongOrderBreaksPagesBetweenItemsOnly) {
+    // A roll laid out on a page of fixed length: every item's lines stay on one page.
     int pages = 0;
     auto texts = Texts(Record(GoldenCases()[7], &pages));
     EXPECT_GE(pages, 2);
     EXPECT_EQ(texts.back().page, pages);
     int headers = 0;
-    int rows = 0;
+    int items = 0;
     for (size_t i = 0; i < texts.size(); ++i) {
         if (i > 0 && texts[i].page != texts[i - 1].page) {
             EXPECT_EQ(texts[i].y, 20) << "a new page starts at the top margin";
         }
-        // "加工类型" wraps in its narrow column; its first line starts the header row.
-        headers += texts[i].text.rfind("加工", 0) == 0;
+        headers += texts[i].text == "品名";
         if (texts[i].text.rfind("数码冲印-", 0) != 0) {
             continue;
         }
-        // The row's five visible columns: type, product, quantity, price, subtotal. The product
-        // is too wide for its column and continues on the next line, inside the column: 37
-        // pixels lower, a 9 pt line of 32 pixels and the line gap of 5.
-        ++rows;
-        ASSERT_GE(i, 1u);
-        ASSERT_LT(i + 4, texts.size());
-        for (size_t j = i - 1; j <= i + 4; ++j) {
+        // The item's name, below it (a 9 pt line of 32 pixels and the line gap of 5) its
+        // quantity × price and its amount on one line.
+        ++items;
+        ASSERT_LT(i + 2, texts.size());
+        EXPECT_EQ(texts[i + 1].text, std::to_string(items) + " × 0.70");
+        EXPECT_EQ(texts[i + 2].text, "10.50");
+        for (size_t j = i + 1; j <= i + 2; ++j) {
             EXPECT_EQ(texts[j].page, texts[i].page) << texts[i].text;
-            EXPECT_EQ(texts[j].y, j == i + 1 ? texts[i].y + 37 : texts[i].y) << texts[i].text;
+            EXPECT_EQ(texts[j].y, texts[i].y + 37) << texts[i].text;
         }
     }
-    EXPECT_EQ(rows, 60);
+    EXPECT_EQ(items, 60);
     EXPECT_EQ(headers, 1) << "the header row is not repeated on a new page";
 }
 

@@ -99,15 +99,57 @@ TEST_P(SalesReportTest, SalesPerDayWeekAndMonthAddUpToTheOrders) {
         "select substr(sj,1,10), je, yh from lsdj"
         " where sj >= ? and sj <= ?");
     ReportSection day = SalesReport::Sales(t.db(), request);
-    EXPECT_EQ(shown(day), perDay);
+    // Every day of the period has its bar: the days with sales at their sums, the others at 0.
+    std::map<std::string, Money> sold;
+    for (const auto& [label, amount] : shown(day)) {
+        if (!amount.isZero()) {
+            sold[label] = amount;
+        }
+    }
+    EXPECT_EQ(sold, perDay);
+    ASSERT_EQ(day.labels.size(), 14u);
+    EXPECT_EQ(day.labels.front(), "2026-12-01");
+    EXPECT_EQ(day.labels[7], "2026-12-08");
+    EXPECT_EQ(day.values[7].text(), "0.00");
+    EXPECT_EQ(day.rows[7], (std::vector<std::string>{"2026-12-08", "0", "0.00", "0.00"}));
+    EXPECT_EQ(day.labels.back(), "2026-12-14");
     EXPECT_EQ(day.rows.back(), (std::vector<std::string>{"合计", "5", "277.50", "262.50"}));
 
+    // The period's first days fall in the week that began on Monday 30 November.
     request.grouping = ReportGrouping::Week;
     ReportSection week = SalesReport::Sales(t.db(), request);
-    EXPECT_EQ(week.labels, (std::vector<std::string>{"2026-12-07起", "2026-12-14起"}));
-    EXPECT_EQ(week.values[0].text(), "250.00");
+    EXPECT_EQ(week.labels,
+              (std::vector<std::string>{"2026-11-30起", "2026-12-07起", "2026-12-14起"}));
+    EXPECT_EQ(week.values[0].text(), "0.00");
+    EXPECT_EQ(week.values[1].text(), "250.00");
     request.grouping = ReportGrouping::Month;
     EXPECT_EQ(SalesReport::Sales(t.db(), request).labels, std::vector<std::string>{"2026-12"});
+}
+
+TEST_P(SalesReportTest, TheTrendShowsQuietDaysAndKeepsAMistypedCenturyShort) {
+    // A period without any sale: a zero bar a day.
+    request.from = {2027, 2, 26, 0, 0, 0};
+    request.to = {2027, 3, 2, 0, 0, 0};
+    ReportSection quiet = SalesReport::Sales(t.db(), request);
+    EXPECT_EQ(quiet.labels, (std::vector<std::string>{"2027-02-26", "2027-02-27", "2027-02-28",
+                                                      "2027-03-01", "2027-03-02"}));
+    for (Money value : quiet.values) {
+        EXPECT_TRUE(value.isZero());
+    }
+    EXPECT_EQ(quiet.rows.back(), (std::vector<std::string>{"合计", "0", "0.00", "0.00"}));
+
+    // Ends the wrong way round: nothing.
+    std::swap(request.from, request.to);
+    EXPECT_TRUE(SalesReport::Sales(t.db(), request).labels.empty());
+
+    // Centuries by day: filled only from the first to the last day with sales.
+    request.from = {1900, 1, 1, 0, 0, 0};
+    request.to = {2199, 12, 31, 0, 0, 0};
+    ReportSection century = SalesReport::Sales(t.db(), request);
+    EXPECT_EQ(century.labels.front(), "2026-11-30");
+    EXPECT_EQ(century.labels.back(), "2026-12-14");
+    EXPECT_EQ(century.labels.size(), 15u);
+    EXPECT_EQ(century.rows.back(), (std::vector<std::string>{"合计", "6", "1276.50", "1261.50"}));
 }
 
 TEST_P(SalesReportTest, SharesByBusinessTypeAndCategoryFollowTheLines) {
@@ -187,6 +229,26 @@ TEST_P(SalesReportTest, TheWorkbookHoldsEveryTableUnderItsTitle) {
 }
 
 FOTODESK_ON_BOTH_ENGINES(SalesReportTest);
+
+TEST(SalesReportBuckets, ChartLabelsLeaveOffTheYearTheyShare) {
+    struct Case {
+        std::vector<std::string> labels;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {{"2026-12-01", "2026-12-02"}, {"12-01", "12-02"}},
+        {{"2026-11-30起", "2026-12-07起"}, {"11-30起", "12-07起"}},
+        // Across a new year, months, and names keep their labels whole.
+        {{"2026-12-31", "2027-01-01"}, {"2026-12-31", "2027-01-01"}},
+        {{"2026-11", "2026-12"}, {"2026-11", "2026-12"}},
+        {{"数码冲印-6寸", "相纸"}, {"数码冲印-6寸", "相纸"}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        ReportSection section;
+        section.labels = c.labels;
+        EXPECT_EQ(SalesReport::ChartLabels(section), c.shown);
+    }
+}
 
 TEST(SalesReportBuckets, WeeksStartOnMonday) {
     EXPECT_EQ(SalesReport::BucketOf("2026-12-13", ReportGrouping::Week), "2026-12-07起");

@@ -283,7 +283,7 @@ size_t ServiceRow(OrderDesk& desk, const std::string& name) {
     return 0;
 }
 
-TEST_P(ServerOnlyTest, ASaveOnALostConnectionStoresNothingAndTheNextSaveReconnects) {
+TEST_P(ServerOnlyTest, ASaveAfterTheSessionWasEndedReconnectsWithoutAWord) {
     YesPrompter prompter;
     FixedClock clock{LocalDateTime{2026, 12, 13, 10, 0, 0}};
     OrderDesk desk(t.db(), prompter, clock);
@@ -294,13 +294,40 @@ TEST_P(ServerOnlyTest, ASaveOnALostConnectionStoresNothingAndTheNextSaveReconnec
     auto admin = t.openAnother();
     admin->query("select pg_terminate_backend(?)", {std::stoll(pid)});
 
+    // Nothing of the unit had begun on the ended session: it begins on a new one.
+    EXPECT_TRUE(desk.SaveOrder(RightsSet::all(), nullptr));
+    EXPECT_TRUE(prompter.told.empty()) << prompter.told.front();
+    EXPECT_EQ(desk.sheet().lineCount(), 0u);
+    EXPECT_EQ(admin->query("select * from lsdj").size(), 1u);
+    EXPECT_EQ(admin->query("select * from djmx").size(), 1u);
+}
+
+TEST_P(ServerOnlyTest, ASaveWhoseSessionEndsInsideTheUnitStoresNothingAndCanBeRepeated) {
+    YesPrompter prompter;
+    FixedClock clock{LocalDateTime{2026, 12, 13, 10, 0, 0}};
+    OrderDesk desk(t.db(), prompter, clock);
+    desk.Start();
+    desk.AddService(ServiceRow(desk, "8寸"));
+    desk.sheet().setReceived("5");
+    // The session ends when the order's lines are written, inside the unit.
+    const std::string pid = t.db().query("select pg_backend_pid()").front().at(0).value_or("");
+    t.db().executeScript(
+        "CREATE FUNCTION end_session() RETURNS trigger LANGUAGE plpgsql AS $f$BEGIN PERFORM "
+        "pg_terminate_backend(" +
+        pid +
+        "); PERFORM pg_sleep(5); RETURN NEW; END$f$; CREATE TRIGGER end_session BEFORE "
+        "INSERT ON djmx FOR EACH ROW EXECUTE FUNCTION end_session()");
+    auto admin = t.openAnother();
+
     EXPECT_FALSE(desk.SaveOrder(RightsSet::all(), nullptr));
-    ASSERT_FALSE(prompter.told.empty());
-    EXPECT_NE(prompter.told.back().find("连接已中断"), std::string::npos) << prompter.told.back();
+    ASSERT_EQ(prompter.told.size(), 1u);
+    EXPECT_EQ(prompter.told.back(), DbError::kConnectionLostMessage);
     EXPECT_EQ(desk.sheet().lineCount(), 1u);
     EXPECT_EQ(admin->query("select * from lsdj").size(), 0u);
 
+    admin->executeScript("DROP TRIGGER end_session ON djmx");
     EXPECT_TRUE(desk.SaveOrder(RightsSet::all(), nullptr));
+    EXPECT_EQ(prompter.told.size(), 1u);
     EXPECT_EQ(admin->query("select * from lsdj").size(), 1u);
     EXPECT_EQ(admin->query("select * from djmx").size(), 1u);
 }

@@ -23,8 +23,8 @@
 namespace fotodesk::testing {
 
 // A TCP proxy on 127.0.0.1 in front of the test server, which breaks a connection at its
-// COMMIT as a network failure would: before the COMMIT reaches the server, or after the
-// server has answered it, without passing the answer on. It can also turn new connections
+// COMMIT (or at a statement) as a network failure would: before the COMMIT reaches the server, or
+// after the server has answered it, without passing the answer on. It can also turn new connections
 // away, as an unreachable server does. It reads the protocol's message framing only, so
 // the connection must not ask for encryption (connectionString turns it off).
 class CommitCuttingProxy {
@@ -78,6 +78,15 @@ public:
     // Breaks the connection that sends the next COMMIT, once.
     void cutNextCommit(Cut how) {
         cut_ = how;
+        armOnStatement_ = false;
+        armed_ = true;
+    }
+    // Breaks the connection that runs the next prepared statement (its Bind message), once:
+    // BeforeCommit keeps the statement from the server, AfterAnswer lets the server run it
+    // (and commit it, outside a transaction) and loses its answer.
+    void cutNextStatement(Cut how) {
+        cut_ = how;
+        armOnStatement_ = true;
         armed_ = true;
     }
     // Whether an armed cut has happened.
@@ -210,7 +219,9 @@ private:
             }
             const std::string message = bytes.substr(at, size);
             at += size;
-            if (link.startupSeen && message[0] == 'Q' && armed_ && IsCommit(message)) {
+            const bool target =
+                armOnStatement_ ? message[0] == 'B' : message[0] == 'Q' && IsCommit(message);
+            if (link.startupSeen && armed_ && target) {
                 armed_ = false;
                 ++cuts_;
                 if (cut_ == Cut::BeforeCommit) {
@@ -303,6 +314,7 @@ private:
     std::list<Link> links_;  // the proxy thread's alone
     std::atomic<bool> stop_{false};
     std::atomic<bool> armed_{false};
+    std::atomic<bool> armOnStatement_{false};
     std::atomic<Cut> cut_{Cut::AfterAnswer};
     std::atomic<int> cuts_{0};
     std::atomic<bool> refuse_{false};

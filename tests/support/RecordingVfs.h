@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,8 @@ namespace fotodesk::testing {
 
 // SQLite's "unix" file layer with a recorder in front: while it lives, every connection
 // opened goes through it, and it notes each file sync and each file deletion with the
-// directory sync SQLite asks for, in order.
+// directory sync SQLite asks for, in order. It can also make every write into the files of
+// one folder fail as on a full disk.
 class RecordingVfs {
 public:
     struct Call {
@@ -66,6 +68,10 @@ public:
     const std::vector<Call>& calls() const { return calls_; }
     void clear() { calls_.clear(); }
 
+    // From now on every write into a file under the folder fails as the "unix" layer fails
+    // one on a full disk: SQLITE_FULL, with errno ENOSPC.
+    void fillDiskUnder(const std::string& folder) { fullFolder_ = folder + "/"; }
+
 private:
     // The recorder's file: its own header, then the real file in the same allocation.
     struct File {
@@ -111,6 +117,17 @@ private:
         return recorder->real_->xDelete(recorder->real_, name, syncDir);
     }
 
+    static int Write(sqlite3_file* file, const void* buffer, int n, sqlite3_int64 at) {
+        auto* own = reinterpret_cast<File*>(file);
+        const std::string& full = own->owner->fullFolder_;
+        if (!full.empty() && own->name != nullptr &&
+            std::string(own->name).compare(0, full.size(), full) == 0) {
+            errno = ENOSPC;
+            return SQLITE_FULL;
+        }
+        return RealMethods(file)->xWrite(RealFile(file), buffer, n, at);
+    }
+
     static int Sync(sqlite3_file* file, int flags) {
         auto* own = reinterpret_cast<File*>(file);
         own->owner->calls_.push_back({Call::Sync, own->name ? own->name : "", flags});
@@ -123,9 +140,7 @@ private:
         [](sqlite3_file* f, void* buf, int n, sqlite3_int64 at) {
             return RealMethods(f)->xRead(RealFile(f), buf, n, at);
         },
-        [](sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
-            return RealMethods(f)->xWrite(RealFile(f), buf, n, at);
-        },
+        &Write,
         [](sqlite3_file* f, sqlite3_int64 size) {
             return RealMethods(f)->xTruncate(RealFile(f), size);
         },
@@ -164,6 +179,7 @@ private:
     sqlite3_vfs* real_;
     sqlite3_vfs vfs_;
     std::vector<Call> calls_;
+    std::string fullFolder_;
 };
 
 }  // namespace fotodesk::testing

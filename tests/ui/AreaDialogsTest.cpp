@@ -96,7 +96,8 @@ private slots:
         QCOMPARE(cell(1 - merged, 3), QStringLiteral("38.10"));
         QCOMPARE(Text(&dialog, CScanAreaDlg::kTotalQuantity), QStringLiteral("4"));
         QCOMPARE(Text(&dialog, CScanAreaDlg::kTotalArea), QStringLiteral("0.2258"));
-        QCOMPARE(Text(&dialog, CScanAreaDlg::kTotalAmount), QStringLiteral("5.64"));
+        // 3.23 + 2.42 as the rows show them, which is what the order will add up too.
+        QCOMPARE(Text(&dialog, CScanAreaDlg::kTotalAmount), QStringLiteral("5.65"));
         auto* progress = FindControl<QProgressBar>(&dialog, CScanAreaDlg::kProgress);
         QCOMPARE(progress->maximum(), 5);
         QCOMPARE(progress->value(), 5);

@@ -158,6 +158,23 @@ private slots:
         QCOMPARE(db->query("select * from lsdj").size(), size_t(1));
     }
 
+    // A printer that hangs up with the receipt unread is not a success: the operator is told
+    // in the words of a receipt that may be incomplete, not of one that failed, and the order
+    // stays saved for a reprint.
+    void aReceiptThePrinterDidNotReadIsToldAsPossiblyIncomplete() {
+        Fixture f;
+        testing::FakeEscPosPrinter printer(std::chrono::seconds(5),
+                                           testing::FakeEscPosPrinter::kStalled);
+        UseEscPosPrinter(f, printer.address());
+        SellInCash(f, "小票可能没有打印完整：网络打印机 " + printer.address() +
+                          " 没有读完数据就断开了连接。请查看打印出的小票，缺了内容就重新打印。");
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+        QVERIFY(printer.connected());
+        auto db = Database::open(f.data.file());
+        QCOMPARE(db->query("select * from lsdj").size(), size_t(1));
+        QCOMPARE(f.window->desk()->sheet().lineCount(), size_t(0));
+    }
+
     void theDrawerButtonOpensTheDrawerWhenOneIsSetAndTheRightGranted() {
         Fixture f;
         QToolButton* drawer = f.window->toolBar()->button(MainToolBar::kOpenDrawer);

@@ -1,6 +1,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrintDialog>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "TempFolder.h"
@@ -11,6 +12,7 @@
 #include "print/PreparePrintPage.h"
 #include "print/PrintDepositReceipt.h"
 #include "print/PrintOrderReceipt.h"
+#include "print/PrintSettingsForm.h"
 #include "print/RunPrintJob.h"
 
 using namespace fotodesk;
@@ -70,6 +72,27 @@ const std::vector<std::pair<const char*, const char*>> kRoll58 = {
     {"TotalWidth", "110"},   {"BakupWidth", "0"},
 };
 
+// An order of the given number of lines with amounts of every width.
+ReceiptData OrderOf(int lines) {
+    ReceiptData data = Order();
+    data.lines.clear();
+    const char* amounts[] = {"10.50", "1234.50", "88.00", "12345.67", "0.70"};
+    for (int i = 0; i < lines; ++i) {
+        data.lines.push_back(Line("", "数码冲印", i % 3 ? "6寸" : "证件照一寸(8张)加急", "", "",
+                                  std::to_string(i + 1).c_str(), "", amounts[i % 5]));
+    }
+    return data;
+}
+
+// The page size pdfinfo reports, in points.
+QSizeF PageSize(const QString& pdf) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"))
+            .match(testing::RunTool("pdfinfo", {pdf}));
+    return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble())
+                            : QSizeF();
+}
+
 }  // namespace
 
 class PrintReceiptTest : public QObject {
@@ -79,10 +102,11 @@ private slots:
         struct Case {
             QString name;
             std::vector<std::pair<const char*, const char*>> keys;
-            QString pageSize;  // as pdfinfo reports it, in whole points
+            QSizeF pageSize;  // as pdfinfo reports it, in whole points; a roll's length at most
         } cases[] = {
-            {"receipt-a4", {}, "595 x 842 pts"},
-            {"receipt-58mm", kRoll58, "164 x 548 pts"},
+            {"receipt-a4", {}, {595, 842}},
+            // A roll is as long as its lines: here far shorter than the preset's 548 points.
+            {"receipt-58mm-own-columns", kRoll58, {164, 548 / 1.5}},
         };
         for (const Case& c : cases) {
             fotodesk::testing::TempFolder dir;
@@ -101,9 +125,68 @@ private slots:
                 QVERIFY2(text.contains(QString::fromUtf8(expected)),
                          qPrintable(c.name + ": no " + QString::fromUtf8(expected) + "\n" + text));
             }
-            QString info = testing::RunTool("pdfinfo", {pdf});
-            QVERIFY2(info.contains(c.pageSize), qPrintable(info));
+            const QSizeF size = PageSize(pdf);
+            QCOMPARE(size.width(), c.pageSize.width());
+            if (c.keys.empty()) {
+                QCOMPARE(size.height(), c.pageSize.height());
+            } else {
+                QVERIFY2(size.height() > 100 && size.height() < c.pageSize.height(),
+                         qPrintable(QString::number(size.height())));
+            }
         }
+    }
+
+    void aRollReceiptIsAsLongAsItsLinesWithEveryAmountWhole_data() {
+        QTest::addColumn<int>("paperType");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("width");
+        QTest::newRow("58mm") << 0 << "receipt-58mm" << 164.0;
+        QTest::newRow("80mm") << 1 << "receipt-80mm" << 227.0;
+    }
+    void aRollReceiptIsAsLongAsItsLinesWithEveryAmountWhole() {
+        QFETCH(int, paperType);
+        QFETCH(QString, name);
+        QFETCH(double, width);
+        std::vector<double> heights;
+        for (int lines : {2, 20}) {
+            fotodesk::testing::TempFolder dir;
+            {
+                // The roll as the settings dialog sets it up.
+                PrintSettingsForm form(dir / "print.ini");
+                form.choosePaperType(paperType);
+                QVERIFY(form.save());
+            }
+            const ReceiptData data = OrderOf(lines);
+            const QString pdf = QString::fromStdString((dir / "receipt.pdf").string());
+            QCOMPARE(PrintOrderReceiptToPdf(DataFolder(dir.path()), data, pdf),
+                     PrintOutcome::Printed);
+            if (lines == 2) {
+                testing::SavePageImage(pdf, name);
+            }
+            const QSizeF size = PageSize(pdf);
+            QVERIFY2(std::abs(size.width() - width) < 1, qPrintable(name));
+            heights.push_back(size.height());
+            const QString info = testing::RunTool("pdfinfo", {pdf});
+            QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))),
+                     qPrintable(info));
+
+            const QString text = testing::PdfText(pdf);
+            for (const ReceiptLine& line : data.lines) {
+                // The item's name on its line, below it quantity × price and the amount whole.
+                const QString figures =
+                    QString::fromStdString(line.quantity + " × " + line.unitPrice + " ") + ".*" +
+                    QString::fromStdString(line.subtotal) + "\\n";
+                QVERIFY2(text.contains(QRegularExpression(figures)),
+                         qPrintable(figures + "\n" + text));
+            }
+            for (const char* expected : {"数码冲印-证件照一寸(8张)加急", "应收:18.00", "找零：2.00",
+                                         "时间:2024-03-15 09:30:12", "感谢惠顾！欢迎下次再来！"}) {
+                QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(text));
+            }
+        }
+        QVERIFY2(heights[0] < heights[1], "2 lines take less paper than 20");
+        QVERIFY2(heights[0] < 842 / 2.0, "a short order takes far less than an A4 sheet");
+        QVERIFY2(heights[0] < 548, "and less than the preset's length");
     }
 
     void reprintOnARollPrintsItsOwnLines() {

@@ -208,6 +208,41 @@ private slots:
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
 
+    // How the printer confirms a receipt is chosen from the keyboard and stored as StatusQuery;
+    // a stored value the program does not know shows, and is saved as, the default.
+    void theConfirmationChoiceIsStoredAsTheStatusQueryKey() {
+        fotodesk::testing::TempFolder dir;
+        fotodesk::testing::ScriptedPrompter prompter;
+        {
+            CPrintSetDlg dialog(DataFolder(dir.path()), prompter);
+            Show(dialog);
+            auto* confirmation = Control<QComboBox>(&dialog, EscPosPrinterBox::kConfirmation);
+            QCOMPARE(confirmation->currentText(), QStringLiteral("等打印机读完并断开连接"));
+            QVERIFY(!confirmation->isEnabled());
+            Control<QComboBox>(&dialog, EscPosPrinterBox::kMode)->setCurrentText("ESC/POS");
+            QVERIFY(confirmation->isEnabled());
+            confirmation->setFocus();
+            QTest::keyClick(confirmation, Qt::Key_Down);
+            QCOMPARE(confirmation->currentText(), QStringLiteral("查询打印机状态（DLE EOT）"));
+            Control<QPushButton>(&dialog, CPrintSetDlg::kOk)->click();
+        }
+        QCOMPARE(ProfileFile(dir / "print.ini").readString("EscPos", "StatusQuery", "?"),
+                 std::string("1"));
+        QCOMPARE(EscPosSettings::Load(dir / "print.ini").confirmation,
+                 EscPosConfirmation::StatusQuery);
+
+        ProfileFile(dir / "print.ini").writeString("EscPos", "StatusQuery", "7");
+        {
+            CPrintSetDlg dialog(DataFolder(dir.path()), prompter);
+            QCOMPARE(Control<QComboBox>(&dialog, EscPosPrinterBox::kConfirmation)->currentIndex(),
+                     0);
+            Control<QPushButton>(&dialog, CPrintSetDlg::kOk)->click();
+        }
+        QCOMPARE(ProfileFile(dir / "print.ini").readString("EscPos", "StatusQuery", "?"),
+                 std::string("0"));
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
     void theReceiptPrinterGroupEditsTheEscPosSection() {
         fotodesk::testing::TempFolder dir;
         fotodesk::testing::ScriptedPrompter prompter;
@@ -390,8 +425,12 @@ private slots:
         }
         // The order line's subtotal is gone; the same amount stays in the amounts line only.
         QCOMPARE(text.count("18.88"), 2);  // 金额 and 应收
-        QVERIFY2(testing::RunTool("pdfinfo", {pdf}).contains("164 x 548 pts"),
-                 qPrintable(testing::RunTool("pdfinfo", {pdf})));
+        // The 58 mm roll, as long as the receipt's lines: far less than the preset's 548 points.
+        const QString info = testing::RunTool("pdfinfo", {pdf});
+        const QRegularExpressionMatch size =
+            QRegularExpression("Page size:\\s+164 x ([0-9.]+) pts").match(info);
+        QVERIFY2(size.hasMatch(), qPrintable(info));
+        QVERIFY2(size.captured(1).toDouble() < 548 / 1.5, qPrintable(info));
         // The title is set in the chosen bold serif face.
         const QString fonts = testing::RunTool("pdffonts", {pdf});
         QVERIFY2(fonts.contains(QRegularExpression("NotoSerifCJK\\S*-Bold")), qPrintable(fonts));

@@ -1,12 +1,16 @@
+#include <QChartView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QValueAxis>
 #include <QtTest>
 
 #include "HistoryFixture.h"
@@ -195,9 +199,22 @@ private slots:
         QCOMPARE(PrintClosingSlipToPdf(t.dataFolder(), printed[0], pdf), PrintOutcome::Printed);
         testing::SavePageImage(pdf, QStringLiteral("closing-slip"));
         const QString text = testing::PdfText(pdf);
-        for (const char* expectedText : {"交班结账单", "实点现金", "325.00", "2.50"}) {
+        // The first close covers its day from midnight; the start shows that time of day.
+        for (const char* expectedText :
+             {"交班结账单", "实点现金", "325.00", "2.50", "2026-12-13 00:00:00"}) {
             QVERIFY2(text.contains(QString::fromUtf8(expectedText)), qPrintable(text));
         }
+        // The slip's PDF and print job are named after the shift, not "小票".
+        const QString name = QStringLiteral("交班结账_店员甲_2026-12-13_18-00-00");
+        const QString info = testing::RunTool(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QStringLiteral("Title:           ") + name), qPrintable(info));
+        QString proposed;
+        testing::WhenModalOpens<QPrintDialog>([&proposed](QPrintDialog* printDialog) {
+            proposed = printDialog->printer()->docName();
+            printDialog->reject();
+        });
+        QCOMPARE(PrintClosingSlip(nullptr, t.dataFolder(), printed[0]), PrintOutcome::Cancelled);
+        QCOMPARE(proposed, name);
 
         // A correction after the close shows in the next shift: the first order is deleted
         // (its cash goes back out of the drawer) and a new cash order comes in.
@@ -338,6 +355,20 @@ private slots:
         auto* sales = testing::Control<QTableWidget>(&dialog, CReportDlg::kFirstTable);
         QCOMPARE(TableCell(sales, 0, 0), QStringLiteral("2026-12-01"));
         QCOMPARE(TableCell(sales, sales->rowCount() - 1, 3), QStringLiteral("155.00"));
+        // Every day of the period to today, the quiet ones at zero, then the total.
+        QCOMPARE(sales->rowCount(), 13 + 1);
+        QCOMPARE(TableCell(sales, 1, 0), QStringLiteral("2026-12-02"));
+        QCOMPARE(TableCell(sales, 1, 3), QStringLiteral("0.00"));
+        // The amounts axis goes up in round steps: 0, 10, … 80 for bars of 30, 45 and 80.
+        auto* chart = testing::Control<QChartView>(&dialog, CReportDlg::kFirstChart)->chart();
+        const auto axes = chart->axes(Qt::Vertical);
+        QCOMPARE(axes.size(), 1);
+        auto* amounts = qobject_cast<QValueAxis*>(axes.front());
+        QVERIFY(amounts != nullptr);
+        QCOMPARE(amounts->min(), 0.0);
+        QCOMPARE(amounts->max(), 80.0);
+        QCOMPARE(amounts->tickCount(), 9);
+        QCOMPARE(amounts->labelFormat(), QStringLiteral("%.0f"));
         testing::SaveScreenshot(&dialog, QStringLiteral("report-view"));
         testing::Control<QComboBox>(&dialog, CReportDlg::kGrouping)->setCurrentIndex(1);
         testing::Click(&dialog, CReportDlg::kRun);

@@ -28,12 +28,18 @@ void BackupRestore::backUpNow(const std::string& folder) {
         return;
     }
     const std::string server = ShopDatabase::ServerOf(dataFolder_);
-    const auto written = server.empty()
-                             ? DatabaseBackup::BackUp(dataFolder_.database(), folder, clock_.now())
-                             : ServerBackup::BackUp(server, folder, clock_.now());
-    LogEvent(written ? "backup written: " + written->string()
-                     : "backup into " + folder + " failed");
-    prompter_.tell(kTitleHint, written ? kBackedUpMessage : kBackupFailedMessage);
+    BackupFailure failure;
+    const auto written =
+        server.empty()
+            ? DatabaseBackup::BackUp(dataFolder_.database(), folder, clock_.now(), &failure)
+            : ServerBackup::BackUp(server, folder, clock_.now(), &failure);
+    if (written) {
+        LogEventAt("backup written: ", written->string());
+        prompter_.tell(kTitleHint, kBackedUpMessage);
+        return;
+    }
+    LogEventAt("backup into ", folder, " failed: " + failure.text());
+    prompter_.tell(kTitleHint, std::string(kBackupFailedMessage) + failure.text());
 }
 
 BackupRestore::AfterRestore BackupRestore::restoreNow(
@@ -77,15 +83,19 @@ bool RunAutomaticBackup(const DataFolder& dataFolder, const Clock& clock) {
         folder = settings.defaultFolder();
     }
     const std::string server = ShopDatabase::ServerOf(dataFolder);
-    const auto written = server.empty()
-                             ? DatabaseBackup::BackUp(dataFolder.database(), folder, clock.now())
-                             : ServerBackup::BackUp(server, folder, clock.now());
+    BackupFailure failure;
+    const auto written =
+        server.empty()
+            ? DatabaseBackup::BackUp(dataFolder.database(), folder, clock.now(), &failure)
+            : ServerBackup::BackUp(server, folder, clock.now(), &failure);
     if (!written) {
-        std::cerr << "fotodesk: the backup at exit into " << folder << " failed\n";
-        LogEvent("backup at exit into " + folder.string() + " failed");
+        // Nobody is told at exit: the log is where the cause can be read.
+        std::cerr << "fotodesk: the backup at exit into " << folder << " failed: " << failure.text()
+                  << "\n";
+        LogEventAt("backup at exit into ", folder.string(), " failed: " + failure.text());
         return false;
     }
-    LogEvent("backup at exit written: " + written->string());
+    LogEventAt("backup at exit written: ", written->string());
     return true;
 }
 

@@ -37,7 +37,8 @@ public:
 
     void saveSettings(const std::string& folder, bool automatic);
 
-    // Backs the database up into the folder now; an empty folder does nothing.
+    // Backs the database up into the folder now; an empty folder does nothing. A failure is
+    // told as kBackupFailedMessage followed by its cause (BackupFailure::text()).
     void backUpNow(const std::string& folder);
 
     // Puts the backup in place of the database. closeConnection must close the program's
@@ -54,7 +55,8 @@ private:
 };
 
 // The backup at the end of every run when Bak.ini asks for it (AutoBak=1): into BakPath, or
-// the default folder when that is empty. Silent; false when no backup was written.
+// the default folder when that is empty. Silent; false when no backup was written, with the
+// cause in the event log.
 bool RunAutomaticBackup(const DataFolder& dataFolder, const Clock& clock);
 
 }  // namespace fotodesk

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -27,6 +28,7 @@ class Connection {
 public:
     Connection(const std::filesystem::path& file, int flags) {
         if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            systemError_ = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
             sqlite3_close_v2(db_);
             db_ = nullptr;
             return;
@@ -39,9 +41,12 @@ public:
 
     sqlite3* get() const { return db_; }
     explicit operator bool() const { return db_ != nullptr; }
+    // The system's error number of a failed open, 0 when none is known.
+    int systemError() const { return systemError_; }
 
 private:
     sqlite3* db_ = nullptr;
+    int systemError_ = 0;
 };
 
 bool HasSqliteHeader(const std::filesystem::path& file) {
@@ -52,11 +57,12 @@ bool HasSqliteHeader(const std::filesystem::path& file) {
 }
 
 // Copies all pages of src into dst in one pass, which holds the source's read lock
-// throughout and so copies one committed state.
-bool CopyPages(sqlite3* src, sqlite3* dst) {
+// throughout and so copies one committed state. SQLITE_DONE, or the (extended) code of the
+// failure.
+int CopyPages(sqlite3* src, sqlite3* dst) {
     sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");
     if (backup == nullptr) {
-        return false;
+        return sqlite3_extended_errcode(dst);
     }
     int rc = SQLITE_OK;
     for (int attempt = 0; attempt < kBusyRetries; ++attempt) {
@@ -66,17 +72,54 @@ bool CopyPages(sqlite3* src, sqlite3* dst) {
         }
         std::this_thread::sleep_for(kBusyPause);
     }
+    // A failed step leaves its extended code on the destination once the backup is finished.
     sqlite3_backup_finish(backup);
-    return rc == SQLITE_DONE && sqlite3_errcode(dst) == SQLITE_OK;
+    if (rc == SQLITE_DONE && sqlite3_errcode(dst) == SQLITE_OK) {
+        return SQLITE_DONE;
+    }
+    const int detailed = sqlite3_extended_errcode(dst);
+    return (detailed & 0xff) == (rc & 0xff) ? detailed : rc;
 }
 
-bool SyncPath(const std::filesystem::path& path, int flags) {
+// Flushes a file or folder to disk: 0, or the system's error number.
+int SyncPath(const std::filesystem::path& path, int flags) {
     int fd = ::open(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return errno;
     }
-    bool ok = fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
+    const int error = fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && error == 0) {
+        return errno;
+    }
+    return error;
+}
+
+// The cause of a page copy that failed with the SQLite code: a full disk, a source that
+// cannot be read, or what the system said about the copy in the folder.
+BackupFailure CopyFailure(int code, int systemError, const std::filesystem::path& source,
+                          const std::filesystem::path& folder) {
+    BackupFailure failure;
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+            return BackupFailure::OfWrite(folder, ENOSPC);
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            failure.cause = BackupFailure::Cause::DatabaseBusy;
+            return failure;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            failure.cause = BackupFailure::Cause::DatabaseUnreadable;
+            failure.path = source;
+            return failure;
+        default:
+            break;
+    }
+    if (code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ) {
+        failure.cause = BackupFailure::Cause::DatabaseUnreadable;
+        failure.path = source;
+        return failure;
+    }
+    return BackupFailure::OfWrite(folder, systemError != 0 ? systemError : EIO);
 }
 
 void RemoveQuietly(const std::filesystem::path& file) {
@@ -86,29 +129,52 @@ void RemoveQuietly(const std::filesystem::path& file) {
 }
 
 // Writes a copy of the source database into a new file (mode 0600, as the database is),
-// synced to disk. False, with nothing left behind, when any step fails.
-bool WriteCopy(const std::filesystem::path& source, const std::filesystem::path& copy) {
+// synced to disk. False, with nothing left behind, when any step fails; the cause then goes
+// into failure when one is given.
+bool WriteCopy(const std::filesystem::path& source, const std::filesystem::path& copy,
+               BackupFailure* failure = nullptr) {
+    const std::filesystem::path folder =
+        copy.parent_path().empty() ? std::filesystem::path(".") : copy.parent_path();
+    std::optional<BackupFailure> failed;
     RemoveQuietly(copy);
-    int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    ::close(fd);
-    bool ok = false;
-    {
+    const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool created = fd >= 0;
+    if (!created) {
+        failed = BackupFailure::OfWrite(folder, errno);
+    } else {
+        ::close(fd);
         Connection src(source, SQLITE_OPEN_READONLY);
         Connection dst(copy, SQLITE_OPEN_READWRITE);
-        if (src && dst) {
+        if (!src) {
+            failed = BackupFailure{
+                BackupFailure::Cause::DatabaseUnreadable, source, {}, src.systemError()};
+        } else if (!dst) {
+            failed =
+                BackupFailure::OfWrite(folder, dst.systemError() != 0 ? dst.systemError() : EIO);
+        } else {
             // The copy is a new file that nobody else sees until it is renamed.
             sqlite3_exec(dst.get(), "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
-            ok = CopyPages(src.get(), dst.get());
+            const int rc = CopyPages(src.get(), dst.get());
+            if (rc != SQLITE_DONE) {
+                failed = CopyFailure(rc, sqlite3_system_errno(dst.get()), source, folder);
+            }
         }
     }
-    ok = ok && SyncPath(copy, O_RDONLY);
-    if (!ok) {
+    if (!failed) {
+        if (const int error = SyncPath(copy, O_RDONLY); error != 0) {
+            failed = BackupFailure::OfWrite(folder, error);
+        }
+    }
+    if (!failed) {
+        return true;
+    }
+    if (created) {
         RemoveQuietly(copy);
     }
-    return ok;
+    if (failure != nullptr) {
+        *failure = *failed;
+    }
+    return false;
 }
 
 // The rollback journal SQLite keeps beside a file while a transaction on it is open.
@@ -220,12 +286,31 @@ bool CarryAuditLog(const std::filesystem::path& database, const std::filesystem:
     }
 }
 
-bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+// Renames the file over the target and flushes the folder: 0, or the system's error number.
+int Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (std::rename(from.c_str(), to.c_str()) != 0) {
-        return false;
+        return errno;
     }
     SyncPath(to.parent_path().empty() ? "." : to.parent_path(), O_RDONLY | O_DIRECTORY);
-    return true;
+    return 0;
+}
+
+// The part of the path, from its start, that is a file where a folder should be; empty when
+// there is none.
+std::filesystem::path FileInTheWay(const std::filesystem::path& folder) {
+    std::filesystem::path part;
+    for (const std::filesystem::path& name : folder) {
+        part /= name;
+        std::error_code ec;
+        const auto status = std::filesystem::status(part, ec);
+        if (!std::filesystem::exists(status)) {
+            return {};
+        }
+        if (!std::filesystem::is_directory(status)) {
+            return part;
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -237,27 +322,50 @@ std::string DatabaseBackup::FileName(const LocalDateTime& at) {
     return buffer;
 }
 
-bool DatabaseBackup::EnsureFolder(const std::filesystem::path& folder) {
+bool DatabaseBackup::EnsureFolder(const std::filesystem::path& folder, BackupFailure* failure) {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return std::filesystem::is_directory(folder, ec);
+    const auto status = std::filesystem::status(folder, ec);
+    if (std::filesystem::is_directory(status)) {
+        return true;
+    }
+    BackupFailure failed;
+    failed.path = folder;
+    if (std::filesystem::exists(status)) {
+        failed.cause = BackupFailure::Cause::NotAFolder;
+    } else {
+        std::filesystem::create_directories(folder, ec);
+        if (std::filesystem::is_directory(folder)) {
+            return true;
+        }
+        failed.cause = BackupFailure::Cause::FolderNotCreated;
+        failed.error = ec ? ec.value() : ENOENT;
+        failed.blocker = FileInTheWay(folder);
+    }
+    if (failure != nullptr) {
+        *failure = failed;
+    }
+    return false;
 }
 
 std::optional<std::filesystem::path> DatabaseBackup::BackUp(const std::filesystem::path& database,
                                                             const std::filesystem::path& folder,
-                                                            const LocalDateTime& at) {
-    if (!EnsureFolder(folder)) {
+                                                            const LocalDateTime& at,
+                                                            BackupFailure* failure) {
+    if (!EnsureFolder(folder, failure)) {
         return std::nullopt;
     }
     RemoveTemporaries(folder, IsBackupFileName,
                       std::filesystem::file_time_type::clock::now() - kLeftoverAge);
     std::filesystem::path target = folder / FileName(at);
     std::filesystem::path temporary = TemporaryPathBeside(target);
-    if (!WriteCopy(database, temporary)) {
+    if (!WriteCopy(database, temporary, failure)) {
         return std::nullopt;
     }
-    if (!Replace(temporary, target)) {
+    if (const int error = Replace(temporary, target); error != 0) {
         RemoveQuietly(temporary);
+        if (failure != nullptr) {
+            *failure = BackupFailure::OfWrite(folder, error);
+        }
         return std::nullopt;
     }
     return target;
@@ -326,7 +434,7 @@ DatabaseBackup::RestoreResult DatabaseBackup::Restore(const std::filesystem::pat
         return RestoreResult::Failed;
     }
     closeConnection();
-    if (!Replace(staged, database)) {
+    if (Replace(staged, database) != 0) {
         RemoveQuietly(staged);
         return RestoreResult::FailedAfterClosing;
     }

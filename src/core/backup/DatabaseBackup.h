@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "BackupFailure.h"
 #include "common/Clock.h"
 #include "data/Actor.h"
 
@@ -32,8 +33,9 @@ public:
     // never share one.
     static std::string FileName(const LocalDateTime& at);
 
-    // Creates the folder with every missing parent; false when it is not there afterwards.
-    static bool EnsureFolder(const std::filesystem::path& folder);
+    // Creates the folder with every missing parent; false when it is not there afterwards,
+    // with the cause in failure when one is given.
+    static bool EnsureFolder(const std::filesystem::path& folder, BackupFailure* failure = nullptr);
 
     // A backup copy that is written keeps changing; one left unchanged for this long was
     // left behind by a backup that never finished.
@@ -42,10 +44,12 @@ public:
     // Copies the database into the folder under the name of the moment, replacing a backup
     // of the same name. Committed data only: it reads through a connection of its own, so
     // the program may keep the file open. Unfinished copies that earlier backups left in the
-    // folder longer than kLeftoverAge ago go first. The path of the backup, or nothing.
+    // folder longer than kLeftoverAge ago go first. The path of the backup, or nothing, with
+    // the cause in failure when one is given.
     static std::optional<std::filesystem::path> BackUp(const std::filesystem::path& database,
                                                        const std::filesystem::path& folder,
-                                                       const LocalDateTime& at);
+                                                       const LocalDateTime& at,
+                                                       BackupFailure* failure = nullptr);
 
     // Whether the file is a complete, undamaged database with the system's tables.
     static bool IsSystemDatabase(const std::filesystem::path& file);

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iostream>
@@ -24,6 +26,19 @@ namespace {
 std::string CurrentSchema(const std::string& connectionString) {
     auto db = Database::connect(connectionString);
     return db->query("select current_schema()").front().at(0).value_or("public");
+}
+
+// Whether the folder's disk has no room left for this account: less than the little a dump
+// still needs.
+bool DiskIsFull(const std::filesystem::path& folder) {
+    constexpr unsigned long long kLittle = 64 * 1024;
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) != 0) {
+        return false;
+    }
+    // Root may also fill the blocks the file system keeps back for it.
+    const unsigned long long blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+    return blocks * disk.f_frsize < kLittle;
 }
 
 // A new empty file only this user can read, made under an unpredictable name in the
@@ -96,15 +111,40 @@ bool IsSchemaEntry(const std::string& line) {
     return type == "SCHEMA";
 }
 
+// The password of the connection, for the tool's environment only.
+std::vector<std::string> ToolEnvironment(const PostgresEngine::ToolConnection& tool) {
+    if (tool.password.empty()) {
+        return {};
+    }
+    return {"PGPASSWORD=" + tool.password};
+}
+
 }  // namespace
 
 bool ServerBackup::Run(const std::vector<std::string>& arguments,
-                       const std::filesystem::path& output) {
+                       const std::filesystem::path& output,
+                       const std::vector<std::string>& environment) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& variable : environment) {
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    }
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        // A variable given here replaces the program's own of that name.
+        const std::string_view own = *variable;
+        const auto named = [&](const std::string& given) {
+            const size_t equals = given.find('=');
+            return own.substr(0, own.find('=')) == std::string_view(given).substr(0, equals);
+        };
+        if (std::none_of(environment.begin(), environment.end(), named)) {
+            envp.push_back(*variable);
+        }
+    }
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!output.empty()) {
@@ -112,7 +152,7 @@ bool ServerBackup::Run(const std::vector<std::string>& arguments,
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         std::cerr << "fotodesk: cannot start " << arguments.front() << "\n";
@@ -129,32 +169,57 @@ bool ServerBackup::Run(const std::vector<std::string>& arguments,
 
 std::optional<std::filesystem::path> ServerBackup::BackUp(const std::string& connectionString,
                                                           const std::filesystem::path& folder,
-                                                          const LocalDateTime& at) {
-    if (!DatabaseBackup::EnsureFolder(folder)) {
+                                                          const LocalDateTime& at,
+                                                          BackupFailure* failure) {
+    auto fail = [failure](BackupFailure cause) {
+        if (failure != nullptr) {
+            *failure = std::move(cause);
+        }
         return std::nullopt;
+    };
+    BackupFailure notMade;
+    if (!DatabaseBackup::EnsureFolder(folder, &notMade)) {
+        return fail(notMade);
     }
     std::string schema;
     try {
         schema = CurrentSchema(connectionString);
     } catch (const DbError& e) {
         std::cerr << "fotodesk: backup: " << e.description() << "\n";
-        return std::nullopt;
+        return fail({BackupFailure::Cause::ServerNotReached, {}, {}, 0});
     }
     const std::filesystem::path target = folder / DatabaseBackup::FileName(at);
     std::filesystem::path staged = target;
     staged += ".tmp-" + std::to_string(::getpid());
+    const auto tool = PostgresEngine::ForTools(connectionString);
+    if (!tool) {
+        return fail({BackupFailure::Cause::ServerNotReached, {}, {}, 0});
+    }
+    // Made here first, so that a folder this account may not write into is told as such;
+    // pg_dump then writes into it.
+    const int fd = ::open(staged.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return fail(BackupFailure::OfWrite(folder, errno));
+    }
+    ::close(fd);
     const bool dumped = Run({"pg_dump", "--format=custom", "--no-owner", "--schema=" + schema,
-                             "--file=" + staged.string(), "--dbname=" + connectionString});
+                             "--file=" + staged.string(), "--dbname=" + tool->connectionString},
+                            {}, ToolEnvironment(*tool));
     std::error_code ec;
     if (!dumped) {
+        // pg_dump says why only in its own words; a disk left without room is the cause that
+        // the operator can put right.
+        const bool full = DiskIsFull(folder);
         std::filesystem::remove(staged, ec);
-        return std::nullopt;
+        return fail(full ? BackupFailure::OfWrite(folder, ENOSPC)
+                         : BackupFailure{BackupFailure::Cause::DumpFailed, {}, {}, 0});
     }
     std::filesystem::permissions(staged, std::filesystem::perms(0600), ec);
     std::filesystem::rename(staged, target, ec);
     if (ec) {
+        const int error = ec.value();
         std::filesystem::remove(staged, ec);
-        return std::nullopt;
+        return fail(BackupFailure::OfWrite(folder, error));
     }
     return target;
 }
@@ -231,10 +296,16 @@ DatabaseBackup::RestoreResult ServerBackup::Restore(const std::filesystem::path&
             return DatabaseBackup::RestoreResult::Failed;
         }
     }
+    const auto tool = PostgresEngine::ForTools(connectionString);
+    if (!tool) {
+        std::filesystem::remove(chosen, ec);
+        return DatabaseBackup::RestoreResult::Failed;
+    }
     closeConnection();
     const bool restored = Run({"pg_restore", "--clean", "--if-exists", "--single-transaction",
                                "--no-owner", "--exit-on-error", "--use-list=" + chosen.string(),
-                               "--dbname=" + connectionString, backup.string()});
+                               "--dbname=" + tool->connectionString, backup.string()},
+                              {}, ToolEnvironment(*tool));
     std::filesystem::remove(chosen, ec);
     if (!restored) {
         return DatabaseBackup::RestoreResult::FailedAfterClosing;

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "PlainFile.h"
+#include "SecretText.h"
 
 namespace fotodesk {
 namespace {
@@ -78,8 +79,9 @@ std::string ReplaceNumbers(std::string_view text, Keep keep) {
 }  // namespace
 
 std::string RedactedEvent(std::string_view event) {
-    // Amounts carry a decimal point; whole numbers (order numbers, counts) stay.
-    return ReplaceNumbers(event, [](size_t, bool point) { return !point; });
+    // Amounts carry a decimal point; whole numbers (order numbers, counts) stay. A connection
+    // string or the server library's words about one may carry a password.
+    return ReplaceNumbers(WithoutPasswords(event), [](size_t, bool point) { return !point; });
 }
 
 std::string RedactedMessage(std::string_view text) {
@@ -94,6 +96,20 @@ void LogShownMessage(std::string_view kind, std::string_view text, std::string_v
     event += RedactedMessage(text);
     event += suffix;
     LogEvent(event);
+}
+
+std::string EventAt(std::string_view before, std::string_view place, std::string_view after) {
+    // Only the line breaks of the place change: any digit in it stays.
+    std::string line = RedactedEvent(before);
+    line += ReplaceNumbers(place, [](size_t, bool) { return true; });
+    line += RedactedEvent(after);
+    return line;
+}
+
+void LogEventAt(std::string_view before, std::string_view place, std::string_view after) {
+    if (EventLog* log = installedLog.load()) {
+        log->write(EventAt(before, place, after));
+    }
 }
 
 void LogEvent(std::string_view event) {

@@ -24,10 +24,20 @@ EventLog* SetEventLog(EventLog* log);
 
 // Notes one event in the installed log. Amounts (numbers with a decimal point) are written as
 // "#": the log tells what happened, not how much money moved; order numbers stay readable.
+// Passwords of server connection strings are left out (WithoutPasswords).
 void LogEvent(std::string_view event);
 
-// The event as LogEvent writes it: amounts replaced, line breaks as " / ".
+// The event as LogEvent writes it: passwords left out, amounts replaced, line breaks as " / ".
 std::string RedactedEvent(std::string_view event);
+
+// Notes an event that names a place: a folder, or the device, queue or network address of a
+// printer. The place is written as it stands, line breaks aside: it is no amount, and an
+// address such as 192.168.1.100 must stay readable. What comes before and after it is written
+// as LogEvent writes an event.
+void LogEventAt(std::string_view before, std::string_view place, std::string_view after = {});
+
+// The line LogEventAt writes.
+std::string EventAt(std::string_view before, std::string_view place, std::string_view after);
 
 // Notes a message shown to the operator (kind "message" or "question", answer appended by the
 // caller). A message may repeat what the operator typed, and a typed amount is often a whole

@@ -132,7 +132,8 @@ bool CustomerPrices::storeSpecialPrices(
         }
         unit.commit();
     } catch (const DbError& e) {
-        prompter_.tell(kTitleHint, FillPlaceholder(kStoreFailedMessage, "%s", e.messageText()));
+        prompter_.tell(kTitleHint,
+                       e.shownInstead(FillPlaceholder(kStoreFailedMessage, "%s", e.messageText())));
         return false;
     }
     for (const auto& [row, text] : changes) {

@@ -258,7 +258,8 @@ bool DebtWriteOff::writeOff(const std::string& amountText, Payment payment,
                                            {"备注", remark}}));
         unit.commit();
     } catch (const DbError& e) {
-        prompter_.tell(kTitleApplication, FillPlaceholder(kFailedMessage, "%s", e.messageText()));
+        prompter_.tell(kTitleApplication,
+                       e.shownInstead(FillPlaceholder(kFailedMessage, "%s", e.messageText())));
         return false;
     }
     if (!newBalance.empty()) {

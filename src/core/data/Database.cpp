@@ -76,9 +76,11 @@ std::unique_ptr<Database> Database::create(const std::filesystem::path& file) {
         new Database(SqliteEngine::open(file, true), file, file.string()));
 }
 
-std::unique_ptr<Database> Database::connect(const std::string& connectionString) {
-    return std::unique_ptr<Database>(new Database(PostgresEngine::connect(connectionString), {},
-                                                  ConnectionStringForDisplay(connectionString)));
+std::unique_ptr<Database> Database::connect(const std::string& connectionString,
+                                            std::chrono::milliseconds maxConnectTime) {
+    return std::unique_ptr<Database>(
+        new Database(PostgresEngine::connect(connectionString, maxConnectTime), {},
+                     ConnectionStringForDisplay(connectionString)));
 }
 
 Database::Kind Database::kind() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -61,10 +62,19 @@ public:
     // Creates a new, empty database file (mode 0600); throws DbError when the file exists.
     static std::unique_ptr<Database> create(const std::filesystem::path& file);
 
+    // How long connecting to a server may take: the connect_timeout of the connection string
+    // within the limit (0, "wait forever", waits the limit), else the default. The limit holds
+    // for the whole connect, over every host and address the string names.
+    static constexpr std::chrono::seconds kDefaultConnectTime{5};
+    static constexpr std::chrono::seconds kMaxConnectTime{10};
+
     // Connects to a PostgreSQL database given by a libpq connection string ("host=...
     // dbname=... user=..."; the password comes from ~/.pgpass or the libpq environment).
-    // Throws DbError when the server cannot be reached.
-    static std::unique_ptr<Database> connect(const std::string& connectionString);
+    // Throws DbError when the server cannot be reached within the connect time, which is
+    // never longer than maxConnectTime; so do later reconnections after a broken connection.
+    static std::unique_ptr<Database> connect(
+        const std::string& connectionString,
+        std::chrono::milliseconds maxConnectTime = kMaxConnectTime);
 
     ~Database();
     Database(const Database&) = delete;
@@ -169,8 +179,10 @@ private:
     Actor actor_;
 };
 
-// The connection string without a password, for messages and logs.
+// The connection string without a password, for messages and logs; a fixed text when the
+// string cannot be read, as the server library's account of it may repeat it whole.
 std::string ConnectionStringForDisplay(const std::string& connectionString);
+inline constexpr const char* kUnreadableConnectionString = "连接串无法读取";
 
 // Quotes an identifier (a table or column name written by the program) for a statement.
 std::string QuoteIdentifier(std::string_view name);

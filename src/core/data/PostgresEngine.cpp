@@ -1,24 +1,23 @@
 #include "PostgresEngine.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <functional>
 #include <limits>
 
 #include "PostgresDialect.h"
+#include "common/EventLog.h"
+#include "common/SecretText.h"
 
 namespace fotodesk {
 namespace {
 
-constexpr const char* kConnectionLost =
-    "与数据库服务器的连接已中断，本次操作没有保存。请检查网络和数据库服务器后重试。";
-constexpr const char* kCommitAnswerLost =
-    "与数据库服务器的连接在提交时中断，不确定本次操作是否已保存。"
-    "请重新连接后查看数据，再决定是否重做。";
 constexpr const char* kCannotConnect = "无法连接数据库服务器";
 
 // The write lock of a unit: one per schema, so test schemas side by side do not wait for
@@ -65,16 +64,28 @@ int CodeOf(const char* sqlstate) {
     return SQLITE_ERROR;
 }
 
+// Whether a server error ends the session: a connection exception, or the server shutting
+// down, crashing, still starting, or ending an idle session.
+bool EndsTheSession(std::string_view state) {
+    return state.starts_with("08") || state == "57P01" || state == "57P02" || state == "57P03" ||
+           state == "57P05" || state == "25P03";
+}
+
+// Whether the statement only reads, so that running it twice does no harm.
+bool OnlyReads(std::string_view translated) {
+    const size_t start = translated.find_first_not_of(" \t\r\n(");
+    if (start == std::string_view::npos) {
+        return false;
+    }
+    return FoldName(translated.substr(start, 7)) == "select ";
+}
+
 // The options fotodesk adds to the operator's connection string, unless it sets them: a dead
 // server or network is noticed within seconds instead of the operating system's minutes.
-const std::pair<const char*, std::string> kDefaults[] = {
-    {"connect_timeout", std::to_string(PostgresEngine::kConnectTimeoutSeconds)},
-    {"keepalives", "1"},
-    {"keepalives_idle", "5"},
-    {"keepalives_interval", "2"},
-    {"keepalives_count", "2"},
-    {"tcp_user_timeout", "8000"},
-    {"application_name", "fotodesk"},
+// connect_timeout is always fotodesk's own (ConnectTimeLimit).
+const std::pair<const char*, const char*> kDefaults[] = {
+    {"keepalives", "1"},       {"keepalives_idle", "5"},     {"keepalives_interval", "2"},
+    {"keepalives_count", "2"}, {"tcp_user_timeout", "8000"}, {"application_name", "fotodesk"},
 };
 
 }  // namespace
@@ -82,13 +93,15 @@ const std::pair<const char*, std::string> kDefaults[] = {
 std::string ConnectionStringForDisplay(const std::string& connectionString) {
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(connectionString.c_str(), &error);
+    // The parser's account may repeat the string, password and all: it is never shown.
     PQfreemem(error);
     if (options == nullptr) {
-        return "(连接串无法读取)";
+        return kUnreadableConnectionString;
     }
     std::string shown;
     for (PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
-        if (o->val == nullptr || std::strcmp(o->keyword, "password") == 0) {
+        if (o->val == nullptr || std::strcmp(o->keyword, "password") == 0 ||
+            std::strcmp(o->keyword, "sslpassword") == 0) {
             continue;
         }
         if (!shown.empty()) {
@@ -97,24 +110,90 @@ std::string ConnectionStringForDisplay(const std::string& connectionString) {
         shown += std::string(o->keyword) + "=" + o->val;
     }
     PQconninfoFree(options);
-    return shown;
+    return WithoutPasswords(shown);
 }
 
-std::unique_ptr<PostgresEngine> PostgresEngine::connect(const std::string& connectionString) {
+std::chrono::milliseconds PostgresEngine::ConnectTimeLimit(
+    std::string_view given, std::chrono::milliseconds maxConnectTime) {
+    std::chrono::milliseconds limit = Database::kDefaultConnectTime;
+    long long seconds = 0;
+    const char* end = given.data() + given.size();
+    const auto [ptr, ec] = std::from_chars(given.data(), end, seconds);
+    if (!given.empty() && ec == std::errc() && ptr == end) {
+        // 0 (and less) waits for ever in the server library: here it waits the limit.
+        limit = seconds <= 0 || seconds > maxConnectTime.count() / 1000
+                    ? maxConnectTime
+                    : std::chrono::milliseconds(std::chrono::seconds(seconds));
+    } else if (ec == std::errc::result_out_of_range) {
+        limit = maxConnectTime;
+    }
+    return std::min(limit, maxConnectTime);
+}
+
+std::optional<PostgresEngine::ToolConnection> PostgresEngine::ForTools(
+    const std::string& connectionString) {
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(connectionString.c_str(), &error);
+    PQfreemem(error);
     if (options == nullptr) {
-        std::string why = error ? Trimmed(error) : "out of memory";
-        PQfreemem(error);
-        throw DbError(SQLITE_CANTOPEN, std::string(kCannotConnect) + ": " + why);
+        return std::nullopt;
+    }
+    ToolConnection tool;
+    std::string givenTimeout;
+    for (PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
+        if (o->val == nullptr) {
+            continue;
+        }
+        const std::string_view key = o->keyword;
+        if (key == "password") {
+            tool.password = o->val;
+            continue;
+        }
+        if (key == "connect_timeout") {
+            givenTimeout = o->val;
+            continue;
+        }
+        // key='value', with the quote and the backslash escaped as the library reads them.
+        std::string value;
+        for (const char* c = o->val; *c != '\0'; ++c) {
+            if (*c == '\'' || *c == '\\') {
+                value += '\\';
+            }
+            value += *c;
+        }
+        tool.connectionString += std::string(key) + "='" + value + "' ";
+    }
+    PQconninfoFree(options);
+    const auto limit = ConnectTimeLimit(givenTimeout, Database::kMaxConnectTime);
+    tool.connectionString +=
+        "connect_timeout=" + std::to_string(std::max<long long>(1, (limit.count() + 999) / 1000));
+    return tool;
+}
+
+std::unique_ptr<PostgresEngine> PostgresEngine::connect(const std::string& connectionString,
+                                                        std::chrono::milliseconds maxConnectTime) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(connectionString.c_str(), &error);
+    // The parser's account may repeat the string, password and all: neither shown nor logged.
+    PQfreemem(error);
+    if (options == nullptr) {
+        LogEvent(std::string("cannot connect to the server: ") + kUnreadableConnectionString);
+        throw DbError(SQLITE_CANTOPEN,
+                      std::string(kCannotConnect) + "：" + kUnreadableConnectionString);
     }
     std::vector<const char*> keywords;
     std::vector<const char*> values;
+    std::string givenTimeout;
     for (PQconninfoOption* o = options; o->keyword != nullptr; ++o) {
-        if (o->val != nullptr) {
-            keywords.push_back(o->keyword);
-            values.push_back(o->val);
+        if (o->val == nullptr) {
+            continue;
         }
+        if (std::strcmp(o->keyword, "connect_timeout") == 0) {
+            givenTimeout = o->val;
+            continue;
+        }
+        keywords.push_back(o->keyword);
+        values.push_back(o->val);
     }
     for (const auto& [key, value] : kDefaults) {
         bool given = false;
@@ -123,21 +202,29 @@ std::unique_ptr<PostgresEngine> PostgresEngine::connect(const std::string& conne
         }
         if (!given) {
             keywords.push_back(key);
-            values.push_back(value.c_str());
+            values.push_back(value);
         }
     }
+    const std::chrono::milliseconds connectTime = ConnectTimeLimit(givenTimeout, maxConnectTime);
+    // The connect is driven here against one deadline; the library's own connect_timeout,
+    // which it applies per host and address, is set to the same bound for its other uses.
+    const std::string timeoutSeconds =
+        std::to_string(std::max<long long>(1, (connectTime.count() + 999) / 1000));
+    keywords.push_back("connect_timeout");
+    values.push_back(timeoutSeconds.c_str());
     keywords.push_back("client_encoding");
     values.push_back("UTF8");
     keywords.push_back(nullptr);
     values.push_back(nullptr);
-    pg_conn* conn = PQconnectdbParams(keywords.data(), values.data(), 0);
+    pg_conn* conn = PQconnectStartParams(keywords.data(), values.data(), 0);
     PQconninfoFree(options);
-    std::unique_ptr<PostgresEngine> engine(new PostgresEngine(conn));
-    if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
-        std::string why = conn ? Trimmed(PQerrorMessage(conn)) : "out of memory";
-        throw DbError(SQLITE_CANTOPEN, std::string(kCannotConnect) + " " +
-                                           ConnectionStringForDisplay(connectionString) + ": " +
-                                           why);
+    std::unique_ptr<PostgresEngine> engine(new PostgresEngine(conn, connectTime));
+    if (conn == nullptr || !engine->finishConnect(false)) {
+        const std::string shown =
+            std::string(kCannotConnect) + " " + ConnectionStringForDisplay(connectionString);
+        const std::string why = conn ? engine->failureDetail() : "out of memory";
+        LogEvent(shown + ": " + why);
+        throw DbError::WithDetail(SQLITE_CANTOPEN, shown, why);
     }
     engine->setUpSession();
     return engine;
@@ -147,10 +234,81 @@ PostgresEngine::~PostgresEngine() {
     PQfinish(conn_);
 }
 
+bool PostgresEngine::finishConnect(bool reset) {
+    connectTimedOut_ = false;
+    if (reset ? PQresetStart(conn_) == 0 : PQstatus(conn_) == CONNECTION_BAD) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + connectTime_;
+    // As the library asks: start as if it had asked to write, then wait for what it asks.
+    PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+    for (;;) {
+        if (status == PGRES_POLLING_OK) {
+            return true;
+        }
+        if (status == PGRES_POLLING_FAILED) {
+            return false;
+        }
+        const int socket = PQsocket(conn_);
+        if (socket < 0) {
+            return false;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        pollfd wait{socket, static_cast<short>(status == PGRES_POLLING_READING ? POLLIN : POLLOUT),
+                    0};
+        const int ready = left > 0 ? ::poll(&wait, 1, static_cast<int>(left)) : 0;
+        if (ready == 0) {
+            connectTimedOut_ = true;
+            return false;
+        }
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+        if (ready > 0) {
+            status = reset ? PQresetPoll(conn_) : PQconnectPoll(conn_);
+        }
+    }
+}
+
+std::string PostgresEngine::failureDetail(const pg_result* result) {
+    std::string detail = result ? Trimmed(PQresultErrorMessage(result)) : std::string();
+    if (detail.empty()) {
+        detail = Trimmed(PQerrorMessage(conn_));
+    }
+    if (connectTimedOut_) {
+        detail += (detail.empty() ? "" : " / ") + std::string("no answer within ") +
+                  std::to_string(connectTime_.count()) + " ms";
+    }
+    if (!farewell_.empty() && detail.find(farewell_) == std::string::npos) {
+        detail = farewell_ + (detail.empty() ? "" : " / " + detail);
+    }
+    farewell_.clear();
+    return WithoutPasswords(detail);
+}
+
 void PostgresEngine::setUpSession() {
-    // Messages about notices would go to stderr; the program reports errors itself.
-    PQsetNoticeProcessor(
-        conn_, [](void*, const char*) {}, nullptr);
+    // Notices would go to stderr; the program reports errors itself. A server that ends the
+    // session while it idles says so in one (an error or a warning that the session ends):
+    // the connection is over, whether or not its end has arrived yet, and the log of the
+    // broken connection keeps why.
+    PQsetNoticeReceiver(
+        conn_,
+        [](void* self, const pg_result* notice) {
+            const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+            const char* state = PQresultErrorField(notice, PG_DIAG_SQLSTATE);
+            const bool ends = (severity != nullptr && (std::strcmp(severity, "FATAL") == 0 ||
+                                                       std::strcmp(severity, "PANIC") == 0)) ||
+                              (state != nullptr && EndsTheSession(state));
+            if (ends) {
+                static_cast<PostgresEngine*>(self)->farewell_ =
+                    Trimmed(PQresultErrorMessage(notice));
+            }
+        },
+        this);
+    broken_ = false;
+    farewell_.clear();
     Result schema = runScript("SET statement_timeout = " + std::to_string(kStatementTimeoutMs) +
                               "; SET lock_timeout = " + std::to_string(kLockTimeoutMs) +
                               "; SET idle_in_transaction_session_timeout = 60000"
@@ -161,51 +319,85 @@ void PostgresEngine::setUpSession() {
     ++othersChanges_;
 }
 
-void PostgresEngine::failConnection() {
-    std::string why = Trimmed(PQerrorMessage(conn_));
+void PostgresEngine::loseConnection(DbError::Outcome outcome, const std::string& detail) {
+    broken_ = true;
     prepared_.clear();
-    throw DbError(SQLITE_CANTOPEN, std::string(kConnectionLost) + (why.empty() ? "" : "\n" + why));
+    LogEvent(std::string("server connection broken") +
+             (outcome == DbError::Outcome::Unknown ? " (the outcome of the work is unknown)" : "") +
+             ": " + detail);
+    throw DbError::ConnectionLost(outcome, detail);
+}
+
+bool PostgresEngine::connectionStands() {
+    // Reads without waiting what has arrived: notifications, or the server's farewell and the
+    // end of the connection. The library reads one batch a call and notices the end only on
+    // the next, so it reads while there is something to read.
+    for (int reads = 0; reads < 8; ++reads) {
+        if (broken_ || PQstatus(conn_) != CONNECTION_OK || !farewell_.empty()) {
+            return false;
+        }
+        pollfd arrived{PQsocket(conn_), POLLIN, 0};
+        if (::poll(&arrived, 1, 0) <= 0) {
+            break;
+        }
+        if (PQconsumeInput(conn_) == 0) {
+            return false;
+        }
+    }
+    return !broken_ && PQstatus(conn_) == CONNECTION_OK && farewell_.empty();
 }
 
 void PostgresEngine::ensureConnected() {
-    if (PQstatus(conn_) == CONNECTION_OK) {
+    if (connectionStands()) {
         return;
     }
-    prepared_.clear();
     if (inTransaction_) {
-        failConnection();  // the unit is gone with the connection
+        // The unit is gone with the connection: the server rolls back what it had.
+        loseConnection(DbError::Outcome::NotStored, failureDetail());
     }
-    PQreset(conn_);
-    if (PQstatus(conn_) != CONNECTION_OK) {
-        failConnection();
+    reconnect();
+}
+
+void PostgresEngine::reconnect() {
+    prepared_.clear();
+    const std::string before = failureDetail();
+    if (!finishConnect(true)) {
+        loseConnection(DbError::Outcome::NotStored, failureDetail());
     }
+    LogEvent("server connection opened again" + (before.empty() ? "" : " after: " + before));
     setUpSession();
 }
 
-void PostgresEngine::check(const Result& result) {
+bool PostgresEngine::isConnectionFailure(const Result& result) const {
+    if (broken_ || !result || PQstatus(conn_) != CONNECTION_OK) {
+        return true;
+    }
+    const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+    // A failure the library reports itself, without a server's error code, is one of the
+    // exchange with the server: it may not have noticed yet that the connection is gone.
+    return state == nullptr || EndsTheSession(state);
+}
+
+void PostgresEngine::check(const Result& result, DbError::Outcome ifBroken) {
     ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         return;
     }
-    if (PQstatus(conn_) != CONNECTION_OK) {
-        failConnection();
+    if (isConnectionFailure(result)) {
+        loseConnection(ifBroken, failureDetail(result.get()));
     }
-    const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-    std::string message = result
-                              ? Trimmed(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY))
-                              : Trimmed(PQerrorMessage(conn_));
+    const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+    std::string message = Trimmed(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY));
     if (message.empty()) {
         message = Trimmed(PQerrorMessage(conn_));
     }
-    if (state != nullptr && std::string_view(state).starts_with("08")) {
-        failConnection();
-    }
-    throw DbError(CodeOf(state), message);
+    throw DbError(CodeOf(state), WithoutPasswords(message));
 }
 
-PostgresEngine::Result PostgresEngine::runScript(const std::string& sql) {
+PostgresEngine::Result PostgresEngine::runScript(const std::string& sql,
+                                                 DbError::Outcome ifBroken) {
     Result result(PQexec(conn_, sql.c_str()), PQclear);
-    check(result);
+    check(result, ifBroken);
     return result;
 }
 
@@ -218,6 +410,25 @@ std::string PostgresEngine::prepare(const std::string& translated) {
 
 PostgresEngine::Result PostgresEngine::run(std::string_view sql, const SqlParams& params) {
     ensureConnected();
+    if (inTransaction_) {
+        return runOnce(sql, params);
+    }
+    try {
+        return runOnce(sql, params);
+    } catch (const DbError& e) {
+        // After a server restart, the first statement of every counter meets the connection
+        // the restart ended. Outside a unit, one that surely stored nothing runs once more on
+        // a new connection, and the operator notices nothing; one that may have written is
+        // told, never repeated: it could be stored twice.
+        if (!e.connectionLost() || e.outcomeUnknown()) {
+            throw;
+        }
+    }
+    reconnect();
+    return runOnce(sql, params);
+}
+
+PostgresEngine::Result PostgresEngine::runOnce(std::string_view sql, const SqlParams& params) {
     std::vector<std::string> texts(params.size());
     std::vector<const char*> values(params.size(), nullptr);
     std::vector<int> lengths(params.size(), 0);
@@ -255,7 +466,7 @@ PostgresEngine::Result PostgresEngine::run(std::string_view sql, const SqlParams
             Result result(PQexecParams(conn_, translated.c_str(), count, nullptr, values.data(),
                                        lengths.data(), nullptr, 0),
                           PQclear);
-            check(result);
+            check(result, inTransaction_ ? DbError::Outcome::NotStored : DbError::Outcome::Unknown);
             if (!prepared_.empty()) {
                 runScript("DEALLOCATE ALL");
                 prepared_.clear();
@@ -264,6 +475,7 @@ PostgresEngine::Result PostgresEngine::run(std::string_view sql, const SqlParams
         }
         Prepared statement;
         statement.name = prepare(translated);
+        statement.onlyReads = OnlyReads(translated);
         // A statement without a like reads the same either way and is prepared once.
         if (TranslateForPostgres(sql, LikeCase::Exact) == translated) {
             statement.exactName = statement.name;
@@ -283,10 +495,15 @@ PostgresEngine::Result PostgresEngine::run(std::string_view sql, const SqlParams
             *name = prepare(TranslateForPostgres(sql, LikeCase::Exact));
         }
     }
+    // Inside a unit a broken connection takes the whole unit with it; outside one, a write
+    // that went out may have been stored before the connection broke.
+    const DbError::Outcome ifBroken = inTransaction_ || statement.onlyReads
+                                          ? DbError::Outcome::NotStored
+                                          : DbError::Outcome::Unknown;
     Result result(
         PQexecPrepared(conn_, name->c_str(), count, values.data(), lengths.data(), nullptr, 0),
         PQclear);
-    check(result);
+    check(result, ifBroken);
     return result;
 }
 
@@ -332,7 +549,8 @@ long long PostgresEngine::execute(std::string_view sql, const SqlParams& params)
 
 void PostgresEngine::executeScript(std::string_view sql) {
     ensureConnected();
-    runScript(TranslateForPostgres(sql));
+    runScript(TranslateForPostgres(sql),
+              inTransaction_ ? DbError::Outcome::NotStored : DbError::Outcome::Unknown);
     if (!prepared_.empty()) {
         runScript("DEALLOCATE ALL");
         prepared_.clear();
@@ -436,12 +654,26 @@ std::string PostgresEngine::storedName(std::string_view name) const {
 
 void PostgresEngine::begin(int depth) {
     ensureConnected();
-    if (depth == 1) {
-        runScript(kBeginUnit);
-        inTransaction_ = true;
-    } else {
+    if (depth != 1) {
         runScript("SAVEPOINT " + SavepointName(depth));
+        return;
     }
+    try {
+        runScript(kBeginUnit);
+    } catch (const DbError& e) {
+        if (!e.connectionLost()) {
+            // The BEGIN stands when the lock failed (a lock timeout): end the failed block, or
+            // every later statement of this connection would be refused.
+            if (connectionStands()) {
+                PQclear(PQexec(conn_, "ROLLBACK"));
+            }
+            throw;
+        }
+        // Nothing was begun on the connection that broke: begin on a new one.
+        reconnect();
+        runScript(kBeginUnit);
+    }
+    inTransaction_ = true;
 }
 
 void PostgresEngine::commit(int depth) {
@@ -449,19 +681,17 @@ void PostgresEngine::commit(int depth) {
         runScript("RELEASE SAVEPOINT " + SavepointName(depth));
         return;
     }
-    // A connection that broke before the COMMIT went out took the unit with it; one that
-    // breaks while the COMMIT is on its way leaves open whether the server stored the unit.
-    const bool sent = PQstatus(conn_) == CONNECTION_OK;
+    // A connection found broken before the COMMIT goes out took the unit with it: the server
+    // rolled it back.
+    if (!connectionStands()) {
+        inTransaction_ = false;
+        loseConnection(DbError::Outcome::NotStored, failureDetail());
+    }
+    // One that breaks while the COMMIT is on its way leaves open whether the server stored the
+    // unit, whatever came back: even an error may follow the commit's own answer.
     Result result(PQexec(conn_, "COMMIT"), PQclear);
     inTransaction_ = false;
-    if (sent && PQstatus(conn_) != CONNECTION_OK) {
-        const std::string why = Trimmed(PQerrorMessage(conn_));
-        prepared_.clear();
-        throw DbError(SQLITE_CANTOPEN,
-                      std::string(kCommitAnswerLost) + (why.empty() ? "" : "\n" + why),
-                      DbError::Outcome::Unknown);
-    }
-    check(result);
+    check(result, DbError::Outcome::Unknown);
     // A unit that had a failed statement ends in a rollback: nothing of it is stored.
     if (std::strcmp(PQcmdStatus(result.get()), "ROLLBACK") == 0) {
         throw DbError(SQLITE_ABORT, "the unit was rolled back after an error; nothing was stored");
@@ -469,7 +699,7 @@ void PostgresEngine::commit(int depth) {
 }
 
 void PostgresEngine::rollback(int depth) noexcept {
-    if (PQstatus(conn_) != CONNECTION_OK) {
+    if (broken_ || PQstatus(conn_) != CONNECTION_OK) {
         if (depth == 1) {
             inTransaction_ = false;
         }

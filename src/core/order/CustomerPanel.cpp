@@ -21,10 +21,14 @@ std::vector<std::string> CustomerPanel::FillCustomerBox() {
     return names;
 }
 
-bool CustomerPanel::IsOnFile(const std::string& name) {
+std::optional<bool> CustomerPanel::IsOnFile(const std::string& name) {
     try {
         return !db_.query("select 1 from custominfo where kh=? limit 1", {name}).empty();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (e.connectionLost()) {
+            prompter_.tell(kTitleApplication, e.messageText());
+            return std::nullopt;
+        }
         return false;
     }
 }
@@ -48,8 +52,8 @@ std::string CustomerPanel::ShowTotalDebt(const std::string& customer) {
         long long orders = 0;
         const Money debt = CustomerDebt(db_, customer, &orders);
         return orders == 0 ? "0" : debt.text();
-    } catch (const DbError&) {
-        prompter_.tell(kTitleApplication, kDebtFailedMessage);
+    } catch (const DbError& e) {
+        prompter_.tell(kTitleApplication, e.shownInstead(kDebtFailedMessage));
     }
     return "0";
 }

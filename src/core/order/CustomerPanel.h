@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,17 @@ public:
     std::vector<std::string> FillCustomerBox();
 
     // Whether the name has a record in the customer file; false when it cannot be read (the
-    // panel then shows no figures, and saving checks again).
-    bool IsOnFile(const std::string& name);
+    // panel then shows no figures, and saving checks again). A broken connection to the server
+    // is no answer: its message is shown and the result is empty.
+    std::optional<bool> IsOnFile(const std::string& name);
 
     // "0" without movements, else the balance of the last movement (highest bh) as stored.
     // Errors give "0" without a message.
     std::string ShowDepositBalance(const std::string& customer);
 
     // "0" without orders, else "%.2lf" of the sum of the negative xs − (je − yh) of the
-    // customer's orders. A database error shows "显示总欠款失败" and gives "0".
+    // customer's orders. A database error shows "显示总欠款失败" (a broken connection its own
+    // message) and gives "0".
     std::string ShowTotalDebt(const std::string& customer);
 
 private:

@@ -39,7 +39,18 @@ bool OrderDesk::SetCustomerText(std::string text) {
     if (name == currentCustomer()) {
         return false;
     }
-    const bool onFile = name != kWalkInCustomer && customerPanel_.IsOnFile(name);
+    bool onFile = false;
+    if (name != kWalkInCustomer) {
+        const std::optional<bool> found = customerPanel_.IsOnFile(name);
+        if (!found) {
+            // The server could not say (and the operator was told): the counter stays with the
+            // customer it had, and the name is looked up again before the order is saved.
+            customerUnchecked_ = true;
+            return false;
+        }
+        onFile = *found;
+    }
+    customerUnchecked_ = false;
     if (!onFile && !customerOnFile_) {
         // From one name without a record to another: the same template prices and no figures,
         // and a telephone typed for the stranger stays.
@@ -69,6 +80,7 @@ void OrderDesk::ShowTotalDebt() {
 }
 
 void OrderDesk::ChangeCustomer(const std::string& name) {
+    customerUnchecked_ = false;
     sheet_.ClearOrder();
     counter_.telephone.clear();
     counter_.customerText = name;
@@ -139,6 +151,13 @@ void OrderDesk::AfterCustomerRecords(
 }
 
 bool OrderDesk::SaveOrder(const RightsSet& rights, ReceiptPrinter* printer) {
+    // A name typed while the server was away is looked up before it is saved.
+    if (customerUnchecked_) {
+        SetCustomerText(counter_.customerText);
+        if (customerUnchecked_) {
+            return false;  // still no answer; the operator was told
+        }
+    }
     // A save whose commit answer was lost is looked up first: a repeat never stores it twice.
     const auto earlier = settlement_.CheckEarlierSave(rights, currentCustomer());
     if (earlier == Settlement::EarlierSave::Stop) {

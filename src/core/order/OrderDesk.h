@@ -129,6 +129,9 @@ private:
     std::string serviceSearch_;
     // Whether the current customer has a record; the walk-in customer never has.
     bool customerOnFile_ = false;
+    // The name in the customer box could not be looked up (the server connection broke): the
+    // counter still shows the customer before it, and the save looks the name up first.
+    bool customerUnchecked_ = false;
 };
 
 }  // namespace fotodesk

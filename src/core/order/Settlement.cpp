@@ -99,20 +99,26 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
         sheet_.setDiscount(amounts->discount);
     }
     const bool byDeposit = counter_.paymentMethod == PaymentMethod::Deposit;
-    // The deposit of a name typed into the box, or of the walk-in customer, belongs to
-    // nobody: only the chosen, stored customer pays from a deposit.
-    if (byDeposit &&
-        (counter_.customerText != currentCustomer || counter_.customerText == kWalkInCustomer ||
-         !isStoredCustomer(currentCustomer))) {
-        prompter_.tell(kTitleHint, kDepositNeedsCustomerMessage);
-        return false;
-    }
-    // A debt needs somebody to collect it from: the walk-in customer and a name without a
-    // record never owe.
     const bool leavesDebt = Money::Read(c.change).isNegative();
-    if (leavesDebt &&
-        (counter_.customerText == kWalkInCustomer || !isStoredCustomer(counter_.customerText))) {
-        prompter_.tell(kTitleHint, kDebtNeedsCustomerMessage);
+    try {
+        // The deposit of a name typed into the box, or of the walk-in customer, belongs to
+        // nobody: only the chosen, stored customer pays from a deposit.
+        if (byDeposit &&
+            (counter_.customerText != currentCustomer || counter_.customerText == kWalkInCustomer ||
+             !isStoredCustomer(currentCustomer))) {
+            prompter_.tell(kTitleHint, kDepositNeedsCustomerMessage);
+            return false;
+        }
+        // A debt needs somebody to collect it from: the walk-in customer and a name without a
+        // record never owe.
+        if (leavesDebt && (counter_.customerText == kWalkInCustomer ||
+                           !isStoredCustomer(counter_.customerText))) {
+            prompter_.tell(kTitleHint, kDebtNeedsCustomerMessage);
+            return false;
+        }
+    } catch (const DbError& e) {
+        // The customer could not be looked up: told as what happened, not as a refusal.
+        prompter_.tell(kTitleApplication, e.messageText());
         return false;
     }
     const char* changeLabel = leavesDebt ? "欠款：" : "找零：";
@@ -139,8 +145,8 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
             Money balance;
             try {
                 balance = Money::Read(DepositLedger(db_).balanceText(currentCustomer));
-            } catch (const DbError&) {
-                prompter_.tell(kTitleApplication, kDepositFailedMessage);
+            } catch (const DbError& e) {
+                prompter_.tell(kTitleApplication, e.shownInstead(kDepositFailedMessage));
                 return false;
             }
             if (paid > balance) {
@@ -171,8 +177,8 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
                                        {"jqm", db_.actor().counter}});
                     DepositLedger::RecordMovement(db_, orderTime_, currentCustomer, balance,
                                                   movement);
-                } catch (const DbError&) {
-                    prompter_.tell(kTitleApplication, kDepositFailedMessage);
+                } catch (const DbError& e) {
+                    prompter_.tell(kTitleApplication, e.shownInstead(kDepositFailedMessage));
                     return false;
                 }
             }
@@ -311,7 +317,11 @@ bool Settlement::MoveToFreeNumber() {
 bool Settlement::isStoredCustomer(const std::string& name) {
     try {
         return !db_.query("select 1 from custominfo where kh=? limit 1", {name}).empty();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // A broken connection is no answer: it goes on as what it is, never as "not stored".
+        if (e.connectionLost()) {
+            throw;
+        }
         return false;
     }
 }

@@ -37,7 +37,7 @@ public:
     // A save whose commit answer the server connection lost, and what a look at the stored
     // rows found.
     static constexpr const char* kSaveUncertainMessage =
-        "保存订单[%s]时与数据库服务器的连接中断，不确定是否已保存。程序现在重新连接服务器，"
+        "与数据库服务器的连接已中断，不确定订单[%s]是否已保存。程序现在重新连接服务器，"
         "检查这张订单是否已经存入数据库。";
     static constexpr const char* kFoundStoredMessage = "经检查，订单[%s]已经保存，不必再次保存。";
     static constexpr const char* kFoundNotStoredMessage =
@@ -109,6 +109,7 @@ private:
     // 现收 and 优惠 checked by the rule of typed amounts, the discount at most 总金额; a
     // refusal is told to the operator.
     std::optional<Amounts> CheckAmounts();
+    // Whether the name has a customer record; throws DbError when the connection broke.
     bool isStoredCustomer(const std::string& name);
 
     // A save whose commit answer was lost: what it wrote, to find it again.

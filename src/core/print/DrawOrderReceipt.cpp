@@ -4,12 +4,41 @@
 #include <numeric>
 #include <string_view>
 
+#include "print/ColumnFit.h"
+#include "print/RollPaper.h"
 #include "print/WrapText.h"
 
 namespace fotodesk {
 namespace {
 
 constexpr const char* kSeparatorText = "------------------------";
+
+// The columns of a receipt row, in receipt order.
+enum Column : size_t {
+    kType,
+    kProduct,
+    kQuantity,
+    kArea,
+    kPrice,
+    kOutputFee,
+    kProductionFee,
+    kSubtotal,
+    kRemark,
+};
+
+// The figures and remark of a roll item stand this far in from the name, in blanks.
+constexpr const char* kRollIndent = "  ";
+
+// Font slots of the rows: the column header row and the order lines.
+constexpr int kHeaderSlot = 5;
+constexpr int kLineSlot = 7;
+
+// A text on a line of a block: where it starts and what it says.
+struct Placed {
+    int x;
+    std::string text;
+};
+using BlockLine = std::vector<Placed>;
 
 // The state of one layout pass: the pen position, the last measured text height and the
 // page count.
@@ -26,6 +55,38 @@ public:
           y_(rect.top) {}
 
     int pages() const { return pages_; }
+
+    // Makes every shown column as wide as the widest unbreakable part of its cells (a number
+    // or a character) plus a blank before the next column (WidenColumnsToNeeds).
+    void fitColumnsToCells(const std::vector<std::pair<const ReceiptRow*, int>>& rows) {
+        const int areaWidth = rect_.right - rect_.left;
+        int lastVisible = -1;
+        for (size_t column = 0; column < widths_.size(); ++column) {
+            if (widths_[column] > 0) {
+                lastVisible = int(column);
+            }
+        }
+        if (lastVisible < 0) {
+            return;
+        }
+        std::array<int, printini::kColumnCount> need{};
+        for (const auto& [row, slot] : rows) {
+            const int gap = textWidth(" ", slot);
+            for (size_t column = 0; column < widths_.size(); ++column) {
+                if (widths_[column] <= 0) {
+                    continue;
+                }
+                const int widest = WidestUnbreakable(
+                    (*row)[column],
+                    [this, slot](std::string_view part) { return textWidth(part, slot); });
+                need[column] =
+                    std::max(need[column], widest + (int(column) == lastVisible ? 0 : gap));
+            }
+        }
+        widths_ = WidenColumnsToNeeds(widths_, need, areaWidth);
+    }
+
+    const std::array<int, printini::kColumnCount>& columnWidths() const { return widths_; }
 
     // A text starting at the left edge plus the indent; what does not fit before the right
     // edge continues on the following lines.
@@ -84,7 +145,7 @@ public:
             canvas_.drawText(x_, y_, kSeparatorText, font(slot));
         } else {
             int middle = y_ + extent.height / 2;
-            canvas_.drawDottedLine(x_, middle, x_ + tableWidth(), middle);
+            canvas_.drawDottedLine(x_, middle, x_ + lineWidth(), middle);
         }
         endLine(extent.height);
     }
@@ -139,7 +200,107 @@ public:
         y_ += int(lines) * pitch;
     }
 
+    // The header of a roll receipt's items: "品名" on the name's line, below it the figures'
+    // names at the indent and "小计" at the right edge, as far as their columns are shown.
+    void rollHeader() {
+        const auto& w = settings_.columnWidths();
+        RollItem header;
+        if (w[kType] > 0 || w[kProduct] > 0) {
+            header.name = "品名";
+        }
+        std::vector<std::string> figures;
+        if (w[kQuantity] > 0) {
+            figures.emplace_back("数量");
+        }
+        if (w[kPrice] > 0) {
+            figures.emplace_back("单价");
+        }
+        for (const std::string& figure : figures) {
+            header.figures += (header.figures.empty() ? "" : " × ") + figure;
+        }
+        if (w[kSubtotal] > 0) {
+            header.amount = printini::kColumns[kSubtotal].header;
+        }
+        rollItem(header, kHeaderSlot);
+    }
+
+    // One item of a roll receipt: its lines go on one page together.
+    void rollItem(const RollItem& item, int slot) {
+        const int room = rect_.right - rect_.left;
+        int indent = textWidth(kRollIndent, slot);
+        if (indent >= room) {
+            indent = 0;
+        }
+        std::vector<BlockLine> lines;
+        if (!item.name.empty()) {
+            for (std::string& piece : wrap(item.name, slot, room)) {
+                lines.push_back({{rect_.left, std::move(piece)}});
+            }
+        }
+        const int amountWidth = item.amount.empty() ? 0 : textWidth(item.amount, slot);
+        const int amountX = std::max(rect_.left, rect_.right - amountWidth);
+        if (!item.figures.empty()) {
+            const int gap = textWidth(" ", slot);
+            // On one line with the amount when both fit, else the figures wrap and the amount
+            // stands on their last line or, without room there, on a line of its own.
+            const int beside = room - indent - (amountWidth > 0 ? amountWidth + gap : 0);
+            std::vector<std::string> pieces;
+            if (textWidth(item.figures, slot) <= beside) {
+                pieces.push_back(item.figures);
+            } else {
+                pieces = wrap(item.figures, slot, room - indent);
+            }
+            for (std::string& piece : pieces) {
+                lines.push_back({{rect_.left + indent, std::move(piece)}});
+            }
+            if (amountWidth > 0) {
+                const Placed& last = lines.back().back();
+                if (last.x + textWidth(last.text, slot) + gap <= amountX) {
+                    lines.back().push_back({amountX, item.amount});
+                } else {
+                    lines.push_back({{amountX, item.amount}});
+                }
+            }
+        } else if (amountWidth > 0) {
+            lines.push_back({{amountX, item.amount}});
+        }
+        if (!item.remark.empty()) {
+            for (std::string& piece : wrap(item.remark, slot, room - indent)) {
+                lines.push_back({{rect_.left + indent, std::move(piece)}});
+            }
+        }
+        block(lines, slot);
+    }
+
+    void setRoll(bool roll) { roll_ = roll; }
+
 private:
+    // Lines of one font that stay on one page together; no lines take no room.
+    void block(const std::vector<BlockLine>& lines, int slot) {
+        x_ = rect_.left;
+        if (lines.empty()) {
+            return;
+        }
+        const int height = canvas_.measure(lines.front().front().text, font(slot)).height;
+        lastHeight_ = height;
+        const int pitch = settings_.LinebyLine + height;
+        const int blockHeight = int(lines.size() - 1) * pitch + height;
+        // A block taller than a whole page is printed from the top of the page it starts on.
+        if (options_.pageBreaks && y_ + blockHeight > rect_.bottom - rect_.top &&
+            (lines.size() == 1 || y_ > rect_.top)) {
+            startPage();
+        }
+        for (const BlockLine& line : lines) {
+            for (const Placed& placed : line) {
+                canvas_.drawText(placed.x, y_, placed.text, font(slot));
+            }
+            y_ += pitch;
+        }
+    }
+
+    // How long a separator is: across the table, or across the roll.
+    int lineWidth() const { return roll_ ? std::max(0, rect_.right - rect_.left) : tableWidth(); }
+
     const FontSpec& font(int slot) {
         if (slot != fontSlot_) {
             font_ = ParseFontSpec(settings_.fontText(slot), settings_.verticalDpi, FontHeight::Cell,
@@ -195,7 +356,8 @@ private:
     const DrawRect rect_;
     const PrintSettings& settings_;
     const ReceiptLayoutOptions& options_;
-    const std::array<int, printini::kColumnCount> widths_;
+    std::array<int, printini::kColumnCount> widths_;
+    bool roll_ = false;
     int x_;
     int y_;
     int lastHeight_ = 0;  // no text measured yet counts as a height of 0
@@ -212,7 +374,48 @@ ReceiptRow HeaderRow() {
     return row;
 }
 
+// The rows of the order lines: those of the receipt, or the preview's sample.
+std::vector<ReceiptRow> LineRows(const ReceiptData& data, const ReceiptLayoutOptions& options) {
+    if (options.rows) {
+        return *options.rows;
+    }
+    std::vector<ReceiptRow> rows;
+    rows.reserve(data.lines.size());
+    for (const ReceiptLine& line : data.lines) {
+        rows.push_back(ReceiptRowOf(line));
+    }
+    return rows;
+}
+
+// The table's rows as they print, each with its font slot.
+std::vector<std::pair<const ReceiptRow*, int>> PrintedRows(const PrintSettings& s,
+                                                           const ReceiptRow& header,
+                                                           const std::vector<ReceiptRow>& lines) {
+    std::vector<std::pair<const ReceiptRow*, int>> rows;
+    if (s.blType) {
+        rows.emplace_back(&header, kHeaderSlot);
+    }
+    if (s.blProduct) {
+        for (const ReceiptRow& row : lines) {
+            rows.emplace_back(&row, kLineSlot);
+        }
+    }
+    return rows;
+}
+
 }  // namespace
+
+bool UsesRollLayout(const PrintSettings& settings, const ReceiptLayoutOptions& options) {
+    switch (options.style) {
+        case ReceiptStyle::Table:
+            return false;
+        case ReceiptStyle::Roll:
+            return true;
+        case ReceiptStyle::Auto:
+            break;
+    }
+    return IsRollPaper(settings);
+}
 
 std::array<int, printini::kColumnCount> FittedColumnWidths(const PrintSettings& settings,
                                                            int areaWidth) {
@@ -248,10 +451,28 @@ ReceiptRow ReceiptRowOf(const ReceiptLine& line) {
             line.remark};
 }
 
+std::array<int, printini::kColumnCount> TableColumnWidths(Canvas& canvas, const DrawRect& rect,
+                                                          const PrintSettings& settings,
+                                                          const ReceiptData& data,
+                                                          const ReceiptLayoutOptions& options) {
+    ReceiptLayout layout(canvas, rect, settings, options);
+    const ReceiptRow header = HeaderRow();
+    const std::vector<ReceiptRow> lines = LineRows(data, options);
+    layout.fitColumnsToCells(PrintedRows(settings, header, lines));
+    return layout.columnWidths();
+}
+
 int DrawOrderReceipt(Canvas& canvas, const DrawRect& rect, const PrintSettings& settings,
                      const ReceiptData& data, const ReceiptLayoutOptions& options) {
     const PrintSettings& s = settings;
     ReceiptLayout layout(canvas, rect, settings, options);
+    const bool roll = UsesRollLayout(settings, options);
+    layout.setRoll(roll);
+    const ReceiptRow header = HeaderRow();
+    const std::vector<ReceiptRow> lines = LineRows(data, options);
+    if (!roll) {
+        layout.fitColumnsToCells(PrintedRows(settings, header, lines));
+    }
 
     if (s.blTile) {
         layout.line(s.CustomInfo, 1, s.TitlePos);
@@ -272,19 +493,22 @@ int DrawOrderReceipt(Canvas& canvas, const DrawRect& rect, const PrintSettings& 
         layout.separator(4);
     }
     if (s.blType) {
-        layout.row(HeaderRow(), 5);
+        if (roll) {
+            layout.rollHeader();
+        } else {
+            layout.row(header, kHeaderSlot);
+        }
     }
     if (s.blLine2) {
         layout.separator(6);
     }
     if (s.blProduct) {
-        if (options.rows) {
-            for (const ReceiptRow& row : *options.rows) {
-                layout.row(row, 7);
-            }
-        } else {
-            for (const ReceiptLine& line : data.lines) {
-                layout.row(ReceiptRowOf(line), 7);
+        const auto widths = s.columnWidths();
+        for (const ReceiptRow& row : lines) {
+            if (roll) {
+                layout.rollItem(RollItemOf(row, widths), kLineSlot);
+            } else {
+                layout.row(row, kLineSlot);
             }
         }
     }

@@ -1,5 +1,8 @@
 #include "EscPosPrinter.h"
 
+#include <string>
+
+#include "common/EventLog.h"
 #include "print/EscPosReceipt.h"
 #include "print/PrintSettings.h"
 
@@ -10,8 +13,22 @@ void PrintEscPosReceipt(const std::filesystem::path& printIni, const ReceiptData
     // Lengths in 0.1 mm (254 dpi) and font heights in whole points (72 dpi).
     const PrintSettings settings = LoadPrintSettings(printIni, 254, 72);
     const EscPosSettings printer = EscPosSettings::Load(printIni);
-    SendToEscPosPrinter(printer, EscPosReceipt(settings, receipt, printer, receipt.cashSale),
-                        timeouts);
+    const std::string bytes = EscPosReceipt(settings, receipt, printer, receipt.cashSale);
+    // The log names the order, where the receipt went and its size; never what it says.
+    const std::string receiptOf = "receipt of order " + receipt.orderNumber + ", " +
+                                  std::to_string(bytes.size()) + " bytes, ";
+    const std::string destination = EscPosDestination(printer);
+    try {
+        SendToEscPosPrinter(printer, bytes, timeouts);
+    } catch (const EscPosIncomplete& e) {
+        LogEventAt(receiptOf + "may be incomplete on ", destination, std::string(": ") + e.what());
+        throw EscPosIncomplete(std::string(kReceiptMayBeIncomplete) + "：" + e.what() +
+                               kCheckTheReceipt);
+    } catch (const EscPosError& e) {
+        LogEventAt(receiptOf + "not printed on ", destination, std::string(": ") + e.what());
+        throw;
+    }
+    LogEventAt(receiptOf + "printed on ", destination);
 }
 
 void OpenCashDrawer(const std::filesystem::path& printIni, const EscPosTimeouts& timeouts) {

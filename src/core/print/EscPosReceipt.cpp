@@ -163,6 +163,8 @@ std::string EscPosReceipt(const PrintSettings& settings, const ReceiptData& data
     ReceiptLayoutOptions options;
     options.pageBreaks = false;
     options.oneLineGap = kOneLineGapColumns;
+    // A receipt printer prints on a roll, whatever paper the page layout is set for.
+    options.style = ReceiptStyle::Roll;
     CharacterCanvas canvas;
     DrawOrderReceipt(canvas, DrawRect{0, 0, columns, INT_MAX / 2}, s, data, options);
 

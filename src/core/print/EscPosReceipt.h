@@ -39,8 +39,10 @@ std::string EscPosText(std::string_view utf8);
 // The bytes of an order receipt: initialise, Chinese mode, the receipt laid out in characters
 // of the printer's line width in GBK, with bold and double size as the fonts ask, then the cut
 // (or a feed to tear off) and, when asked and a drawer is set, the drawer pulse. The layout is
-// that of the printed page, the paper's width between its margins spread over the columns;
-// `settings` are print.ini loaded at 254 × 72 dpi (lengths in 0.1 mm, font heights in points).
+// that of a roll receipt printed on a page, each item's name on its line and its figures with
+// the amount at the right edge below it, the paper's width between its margins being the
+// printer's whole line; `settings` are print.ini loaded at 254 × 72 dpi (lengths in 0.1 mm,
+// font heights in points).
 std::string EscPosReceipt(const PrintSettings& settings, const ReceiptData& data,
                           const EscPosSettings& printer, bool openDrawer);
 

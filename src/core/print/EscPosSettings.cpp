@@ -33,6 +33,8 @@ EscPosSettings EscPosSettings::FromTexts(
                     : ColumnsForPaperWidth(paperWidthTenthsMm);
     s.cut = Choice(ReadInt(value(printini::kEscPosCut)), 2, EscPosCut::Partial);
     s.drawer = Choice(ReadInt(value(printini::kEscPosCashDrawer)), 2, CashDrawer::None);
+    s.confirmation =
+        Choice(ReadInt(value(printini::kEscPosStatusQuery)), 1, EscPosConfirmation::Drained);
     return s;
 }
 

@@ -15,6 +15,9 @@ enum class EscPosConnection { CupsQueue = 0, DeviceFile = 1, Network = 2 };
 enum class EscPosCut { None = 0, Full = 1, Partial = 2 };
 // The drawer connector of the printer a cash drawer hangs on.
 enum class CashDrawer { None = 0, Pin2 = 1, Pin5 = 2 };
+// How the printer confirms that it read a whole receipt: by taking every byte and closing the
+// connection, or by answering the real-time status query (DLE EOT) sent after the receipt.
+enum class EscPosConfirmation { Drained = 0, StatusQuery = 1 };
 
 // The receipt printer section of print.ini.
 struct EscPosSettings {
@@ -27,6 +30,7 @@ struct EscPosSettings {
     int columns = 48;
     EscPosCut cut = EscPosCut::Partial;
     CashDrawer drawer = CashDrawer::None;
+    EscPosConfirmation confirmation = EscPosConfirmation::Drained;
 
     bool operator==(const EscPosSettings&) const = default;
 

@@ -1,5 +1,7 @@
 #include "EscPosTransport.h"
 
+#include "print/PrinterConfirmation.h"
+
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
@@ -84,36 +86,72 @@ std::string Reason(int error) {
 
 // Writes every byte, waiting for the descriptor to take more until the deadline. Sockets are
 // written without SIGPIPE, so a printer that hangs up is an error, not the end of the program.
-// Returns 0, or the error number (ETIMEDOUT when the deadline passed).
-int WriteAll(int fd, std::string_view bytes, Clock::time_point deadline, bool socket) {
+// Returns 0, or the error number (ETIMEDOUT when the deadline passed); sent counts the bytes
+// taken.
+int WriteAll(int fd, std::string_view bytes, Clock::time_point deadline, bool socket,
+             size_t* sent = nullptr) {
+    size_t taken = 0;
+    auto result = [&](int error) {
+        if (sent != nullptr) {
+            *sent = taken;
+        }
+        return error;
+    };
     while (!bytes.empty()) {
         const ssize_t n = socket ? send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL)
                                  : write(fd, bytes.data(), bytes.size());
         if (n > 0) {
             bytes.remove_prefix(size_t(n));
+            taken += size_t(n);
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            return errno;
+            return result(errno);
         }
         pollfd p{fd, POLLOUT, 0};
         const int ready = poll(&p, 1, MillisecondsLeft(deadline));
         if (ready == 0) {
-            return ETIMEDOUT;
+            return result(ETIMEDOUT);
         }
         if (ready < 0 && errno != EINTR) {
-            return errno;
+            return result(errno);
         }
         if (ready > 0 && (p.revents & (POLLERR | POLLHUP)) && !(p.revents & POLLOUT)) {
             int error = 0;
             socklen_t length = sizeof error;
             if (socket && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error) {
-                return error;
+                return result(error);
             }
-            return EIO;
+            return result(EIO);
         }
     }
-    return 0;
+    return result(0);
+}
+
+// The cause of an unconfirmed print, after the printer's name.
+std::string UnconfirmedCause(const Confirmation& c) {
+    switch (c.outcome) {
+        case Unconfirmed::None:
+            return c.problems.empty() ? std::string() : " 报告" + c.problems + "。";
+        case Unconfirmed::NoAnswer:
+            return " 没有应答状态查询（超时）。";
+        case Unconfirmed::NotRead:
+            return " 没有读完发出的数据（超时）。";
+        case Unconfirmed::NotClosed:
+            return " 收下数据后没有结束连接（超时）。";
+        case Unconfirmed::Disconnected:
+            return " 没有读完数据就断开了连接。";
+        case Unconfirmed::Failed:
+            break;
+    }
+    return " 确认收到数据时出错：" + Reason(c.error) + "。";
+}
+
+// Resets the connection instead of closing it: a printer that recovers later must not print
+// the part of the bytes still waiting in the buffers.
+void ResetOnClose(int fd) {
+    const linger reset{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
 }
 
 // Connects to one address within the timeout; returns the socket, or -1 with errno set.
@@ -156,7 +194,7 @@ int ConnectTo(const addrinfo& address, std::chrono::milliseconds timeout) {
 }
 
 void SendOverNetwork(const std::string& device, std::string_view bytes,
-                     const EscPosTimeouts& timeouts) {
+                     EscPosConfirmation confirmation, const EscPosTimeouts& timeouts) {
     const std::optional<NetworkAddress> address = ParseNetworkAddress(device);
     if (!address) {
         throw EscPosError("打印机地址“" + device +
@@ -190,27 +228,50 @@ void SendOverNetwork(const std::string& device, std::string_view bytes,
         }
         throw EscPosError("无法连接网络打印机 " + name + "：" + Reason(error) + "。");
     }
-    error = WriteAll(connection.get(), bytes, Clock::now() + timeouts.write, true);
-    if (error == 0) {
-        shutdown(connection.get(), SHUT_WR);
-        return;
+    std::string sending(bytes);
+    if (confirmation == EscPosConfirmation::StatusQuery) {
+        sending += escpos::kOfflineStatusQuery;
     }
-    // The connection is reset rather than closed: a printer that recovers later must not
-    // print the half of the receipt still waiting in the buffers.
-    const linger reset{1, 0};
-    setsockopt(connection.get(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    if (error == ETIMEDOUT) {
-        throw EscPosError("网络打印机 " + name +
-                          " 没有接收数据（超时），请检查打印机是否缺纸或出错。");
+    size_t sent = 0;
+    error = WriteAll(connection.get(), sending, Clock::now() + timeouts.write, true, &sent);
+    if (error != 0) {
+        ResetOnClose(connection.get());
+        if (error == ETIMEDOUT) {
+            throw EscPosError("网络打印机 " + name +
+                              " 没有接收数据（超时），请检查打印机是否缺纸或出错。");
+        }
+        if (sent > 0 && (error == EPIPE || error == ECONNRESET)) {
+            throw EscPosIncomplete("网络打印机 " + name + " 没有读完数据就断开了连接。");
+        }
+        throw EscPosError("向网络打印机 " + name + " 发送失败：" + Reason(error) + "。");
     }
-    throw EscPosError("向网络打印机 " + name + " 发送失败：" + Reason(error) + "。");
+    const auto deadline = Clock::now() + timeouts.confirm;
+    Confirmation confirmed;
+    if (confirmation == EscPosConfirmation::StatusQuery) {
+        confirmed = AwaitStatusAnswer(connection.get(), deadline, true);
+        if (confirmed.outcome == Unconfirmed::None) {
+            shutdown(connection.get(), SHUT_WR);
+        }
+    } else {
+        confirmed = AwaitDrainedAndClosed(connection.get(), deadline);
+    }
+    if (confirmed.outcome != Unconfirmed::None) {
+        ResetOnClose(connection.get());
+    }
+    if (confirmed.outcome != Unconfirmed::None || !confirmed.problems.empty()) {
+        throw EscPosIncomplete("网络打印机 " + name + UnconfirmedCause(confirmed));
+    }
 }
 
-void SendToDevice(const std::string& path, std::string_view bytes, const EscPosTimeouts& timeouts) {
+void SendToDevice(const std::string& path, std::string_view bytes, EscPosConfirmation confirmation,
+                  const EscPosTimeouts& timeouts) {
     if (path.empty() || path.front() != '/') {
         throw EscPosError("打印机设备“" + path + "”无效，应写成完整路径，例如 /dev/usb/lp0。");
     }
-    Descriptor device(open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // The status answer comes back through the same device.
+    const bool askStatus = confirmation == EscPosConfirmation::StatusQuery;
+    Descriptor device(
+        open(path.c_str(), (askStatus ? O_RDWR : O_WRONLY) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (device.get() < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENODEV || error == ENXIO) {
@@ -227,13 +288,29 @@ void SendToDevice(const std::string& path, std::string_view bytes, const EscPosT
     if (fstat(device.get(), &info) != 0 || !S_ISCHR(info.st_mode)) {
         throw EscPosError(path + " 不是打印机设备。");
     }
-    const int error = WriteAll(device.get(), bytes, Clock::now() + timeouts.write, false);
+    if (askStatus) {
+        // An answer left over from an earlier receipt must not confirm this one.
+        unsigned char stale[64];
+        while (read(device.get(), stale, sizeof stale) > 0) {
+        }
+    }
+    std::string sending(bytes);
+    if (askStatus) {
+        sending += escpos::kOfflineStatusQuery;
+    }
+    const int error = WriteAll(device.get(), sending, Clock::now() + timeouts.write, false);
     if (error == ETIMEDOUT) {
         throw EscPosError("打印机设备 " + path +
                           " 没有接收数据（超时），请检查打印机是否缺纸或出错。");
     }
     if (error != 0) {
         throw EscPosError("向打印机设备 " + path + " 写入失败：" + Reason(error) + "。");
+    }
+    const auto deadline = Clock::now() + timeouts.confirm;
+    const Confirmation confirmed = askStatus ? AwaitStatusAnswer(device.get(), deadline, false)
+                                             : AwaitDeviceDrained(device.get(), deadline);
+    if (confirmed.outcome != Unconfirmed::None || !confirmed.problems.empty()) {
+        throw EscPosIncomplete("打印机设备 " + path + UnconfirmedCause(confirmed));
     }
 }
 
@@ -417,6 +494,18 @@ std::optional<NetworkAddress> ParseNetworkAddress(std::string_view text) {
     return address;
 }
 
+std::string EscPosDestination(const EscPosSettings& printer) {
+    switch (printer.connection) {
+        case EscPosConnection::Network:
+            return "network printer " + printer.device;
+        case EscPosConnection::DeviceFile:
+            return "device " + printer.device;
+        case EscPosConnection::CupsQueue:
+            break;
+    }
+    return "CUPS queue " + printer.device;
+}
+
 void SendToEscPosPrinter(const EscPosSettings& printer, std::string_view bytes,
                          const EscPosTimeouts& timeouts, const std::string& lpProgram) {
     if (printer.device.empty()) {
@@ -424,10 +513,10 @@ void SendToEscPosPrinter(const EscPosSettings& printer, std::string_view bytes,
     }
     switch (printer.connection) {
         case EscPosConnection::Network:
-            SendOverNetwork(printer.device, bytes, timeouts);
+            SendOverNetwork(printer.device, bytes, printer.confirmation, timeouts);
             return;
         case EscPosConnection::DeviceFile:
-            SendToDevice(printer.device, bytes, timeouts);
+            SendToDevice(printer.device, bytes, printer.confirmation, timeouts);
             return;
         case EscPosConnection::CupsQueue:
             SendToQueue(printer.device, bytes, timeouts, lpProgram);

@@ -161,14 +161,20 @@ inline constexpr Key kEscPosColumns{"Columns", "", KeyKind::Text};
 inline constexpr Key kEscPosCut{"Cut", "2", KeyKind::Text};
 // 0: no cash drawer; 1: drawer on connector pin 2; 2: on pin 5. It opens after a cash sale.
 inline constexpr Key kEscPosCashDrawer{"CashDrawer", "0", KeyKind::Text};
+// How the program learns that the printer read the whole receipt. 0: the connection's send
+// queue empties and the printer closes it (a network printer) or the device takes the last
+// bytes (a device file); any ESC/POS printer does that. 1: the printer answers the real-time
+// status query DLE EOT, asked after the receipt; only for printers that answer it.
+inline constexpr Key kEscPosStatusQuery{"StatusQuery", "0", KeyKind::Text};
 
-inline constexpr std::array<const Key*, 6> kEscPosKeys{{
+inline constexpr std::array<const Key*, 7> kEscPosKeys{{
     &kEscPosMode,
     &kEscPosConnection,
     &kEscPosDevice,
     &kEscPosColumns,
     &kEscPosCut,
     &kEscPosCashDrawer,
+    &kEscPosStatusQuery,
 }};
 
 }  // namespace fotodesk::printini

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "print/PrintSettingsKeys.h"
 
 namespace fotodesk {
 
@@ -21,6 +24,9 @@ struct ReceiptLine {
     std::string subtotal;        // 小计
     std::string remark;          // 备注
 };
+
+// The nine column texts of one receipt row, in receipt order (printini::kColumns).
+using ReceiptRow = std::array<std::string, printini::kColumnCount>;
 
 // Everything one receipt prints besides the layout settings. All values are finished texts;
 // the layout engine does no arithmetic on them.

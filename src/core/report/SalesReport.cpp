@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <string_view>
@@ -102,6 +103,18 @@ std::string DayText(long long days) {
     std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld", y, m, d);
     return buffer;
 }
+
+// The days since 1970-01-01 of a stored day "2026-12-13"; a text too short counts as day 0.
+long long DaysOfText(const std::string& day) {
+    if (day.size() < 10) {
+        return 0;
+    }
+    return DaysOf(std::atoi(day.substr(0, 4).c_str()), std::atoi(day.substr(5, 2).c_str()),
+                  std::atoi(day.substr(8, 2).c_str()));
+}
+
+// The longest period whose every day gets a bar: about ten years.
+constexpr long long kMaxFilledDays = 3700;
 
 // Amount rows as a shares section: label, amount, share.
 ReportSection SharesSection(const char* title, const char* labelHeader,
@@ -295,6 +308,28 @@ std::string SalesReport::BucketOf(const std::string& day, ReportGrouping groupin
     return day;
 }
 
+std::vector<std::string> SalesReport::ChartLabels(const ReportSection& section) {
+    // Only dates of one year: "YYYY-MM-DD" with or without the week's mark after it.
+    auto dated = [](const std::string& label) {
+        return label.size() >= 10 && label[4] == '-' && label[7] == '-' &&
+               std::all_of(label.begin(), label.begin() + 4,
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::vector<std::string>& labels = section.labels;
+    const bool oneYear =
+        !labels.empty() && std::all_of(labels.begin(), labels.end(), [&](const std::string& l) {
+            return dated(l) && l.compare(0, 4, labels.front(), 0, 4) == 0;
+        });
+    if (!oneYear) {
+        return labels;
+    }
+    std::vector<std::string> shortened;
+    for (const std::string& label : labels) {
+        shortened.push_back(label.substr(5));
+    }
+    return shortened;
+}
+
 ReportSection SalesReport::Sales(Database& db, const ReportRequest& request) {
     // Summed per day by the engine; days go into weeks or months here, where the calendar is.
     struct Bucket {
@@ -303,15 +338,36 @@ ReportSection SalesReport::Sales(Database& db, const ReportRequest& request) {
         Money due;
     };
     std::map<std::string, Bucket> buckets;
+    std::string firstDay;
+    std::string lastDay;
     db.scan("SELECT substr(sj, 1, 10) AS d, COUNT(*), SUM(" + CentsOf(db.kind(), "je") + "), SUM(" +
                 DueCents(db.kind(), "lsdj") +
                 ") FROM lsdj WHERE sj BETWEEN ? AND ? GROUP BY d ORDER BY d",
             Period(request), [&](const RowCursor& row) {
-                Bucket& b = buckets[BucketOf(std::string(row.text(0)), request.grouping)];
+                const std::string day(row.text(0));
+                Bucket& b = buckets[BucketOf(day, request.grouping)];
                 b.orders += ToLong(row.text(1));
                 b.sales += Cents(row.text(2));
                 b.due += Cents(row.text(3));
+                if (firstDay.empty()) {
+                    firstDay = day;
+                }
+                lastDay = day;
             });
+    // Every day, week or month of the period has its bar, those without sales at zero, so
+    // the trend shows the quiet days too. A period of many years is filled only from its
+    // first to its last day with sales, so a mistyped year makes no endless table.
+    long long from = DaysOf(request.from.year, request.from.month, request.from.day);
+    long long to = DaysOf(request.to.year, request.to.month, request.to.day);
+    if (to - from > kMaxFilledDays && !firstDay.empty()) {
+        from = std::max(from, DaysOfText(firstDay));
+        to = std::min(to, DaysOfText(lastDay));
+    }
+    if (to - from <= kMaxFilledDays) {
+        for (long long day = from; day <= to; ++day) {
+            buckets.try_emplace(BucketOf(DayText(day), request.grouping));
+        }
+    }
     ReportSection s;
     s.title = kSalesTitle;
     s.headers = {"时间", "订单数", "销售金额", "折后金额"};

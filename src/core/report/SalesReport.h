@@ -63,7 +63,8 @@ public:
     };
     static LineParts LinesOfPeriod(Database& db, const ReportRequest& request);
 
-    // The parts one by one, for the tests and the benchmark.
+    // The parts one by one, for the tests and the benchmark. The sales trend has a bar for
+    // every day, week or month of the period, at zero where nothing was sold.
     static ReportSection Sales(Database& db, const ReportRequest& request);
     static ReportSection BusinessTypes(Database& db, const ReportRequest& request);
     static ReportSection Categories(Database& db, const ReportRequest& request);
@@ -71,6 +72,11 @@ public:
     static ReportSection TopCustomers(Database& db, const ReportRequest& request);
     static ReportSection Payments(Database& db, const ReportRequest& request);
     static ReportSection Discounts(Database& db, const ReportRequest& request);
+
+    // The labels a chart sets under its bars: those of the section, with the year they all
+    // share left off ("12-13" for "2026-12-13", "12-07起" for "2026-12-07起"), so a month of
+    // days fits under its bars.
+    static std::vector<std::string> ChartLabels(const ReportSection& section);
 
     // The label of the bar a day ("2026-12-13") falls in: the day itself, the Monday that
     // starts its week ("2026-12-07起"), or its month ("2026-12").

@@ -11,14 +11,10 @@ namespace {
 constexpr int kTitleSlot = 1;
 constexpr int kBodySlot = 10;
 
-// A stored date-time without its seconds' fraction or the 'T' some engines write.
-std::string ShownTime(std::string text) {
-    for (char& c : text) {
-        if (c == 'T') {
-            c = ' ';
-        }
-    }
-    return text.substr(0, 19);
+// Characters a file name must not hold on this or another system the PDF may be copied to.
+bool UnsafeInFileName(unsigned char c) {
+    return c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
+           c == '"' || c == '<' || c == '>' || c == '|' || c == '.';
 }
 
 FontSpec SlotFont(const PrintSettings& settings, int slot) {
@@ -27,6 +23,35 @@ FontSpec SlotFont(const PrintSettings& settings, int slot) {
 }
 
 }  // namespace
+
+std::string ClosingSlip::ShownTime(const std::string& stored) {
+    // Without the seconds' fraction or the 'T' some engines write.
+    std::string text = stored.substr(0, 19);
+    for (char& c : text) {
+        if (c == 'T') {
+            c = ' ';
+        }
+    }
+    if (text.size() == 10) {
+        text += " 00:00:00";  // a shift that starts with the day starts at midnight
+    }
+    return text;
+}
+
+std::string ClosingSlip::DocumentName(const ShiftCloseRecord& close) {
+    std::string time = ShownTime(close.closedAt);
+    for (char& c : time) {
+        c = c == ' ' ? '_' : c == ':' ? '-' : c;
+    }
+    std::string name =
+        std::string(ShiftClose::kTitle) + "_" + close.figures.operatorName + "_" + time;
+    for (char& c : name) {
+        if (UnsafeInFileName(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return name;
+}
 
 std::vector<ClosingSlip::Line> ClosingSlip::FigureLines(const ShiftFigures& f) {
     return {

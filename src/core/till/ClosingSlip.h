@@ -26,6 +26,16 @@ public:
     // The lines of the slip, top to bottom.
     static std::vector<Line> Lines(const ShiftCloseRecord& close);
 
+    // The name of the slip's print job and PDF: "交班结账_<operator>_<closing time>", e.g.
+    // "交班结账_店员甲_2026-12-13_18-00-00". Characters that are unsafe in a file name (path
+    // separators, the reserved marks of other systems, control characters) and dots (the
+    // printer dialog cuts what follows the last dot as an extension) become '_'.
+    static std::string DocumentName(const ShiftCloseRecord& close);
+
+    // A stored date-time as the slip shows it: "2026-12-13 18:00:00", a date alone (the start
+    // of a day) with its time of day "00:00:00".
+    static std::string ShownTime(const std::string& stored);
+
     // Lays the slip out inside the rectangle, starting a new page when a line does not fit.
     // Returns the number of pages.
     static int Draw(Canvas& canvas, const DrawRect& rect, const PrintSettings& settings,

@@ -245,7 +245,8 @@ std::optional<ShiftCloseRecord> ShiftClose::close(const std::string& countedType
                                         {"sctyck", f.deletedOrdersDeposit.text()}});
         unit.commit();
     } catch (const DbError& e) {
-        prompter_.tell(kTitleApplication, FillPlaceholder(kFailedMessage, "%s", e.messageText()));
+        prompter_.tell(kTitleApplication,
+                       e.shownInstead(FillPlaceholder(kFailedMessage, "%s", e.messageText())));
         return std::nullopt;
     }
     figures_ = record.figures;

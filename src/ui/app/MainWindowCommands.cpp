@@ -55,12 +55,16 @@ MainWindowCommands::MainWindowCommands(COrderDlg& window) : QObject(&window), wi
             &MainWindowCommands::exportOrderList);
 
     // The order is stored before it prints, so a refused job loses nothing; the operator is
-    // told and can print it again from the history.
+    // told and can print it again from the history. A receipt that may be incomplete is told
+    // in its own words, which are not those of a failure.
     window_.setReceiptPrintJob([this](const ReceiptData& receipt) {
         const PrintResult result =
             PrintOrderReceipt(PrintOwner(&window_), window_.dataFolder(), receipt);
         if (result.outcome == PrintOutcome::Failed) {
             throw std::runtime_error(result.reason);
+        }
+        if (result.outcome == PrintOutcome::Incomplete) {
+            window_.prompter().tell(kTitleHint, result.reason);
         }
     });
     showDrawerButton();
@@ -184,6 +188,8 @@ void MainWindowCommands::openHistory() {
                                                      MakeReprintReceipt(order));
         if (result.outcome == PrintOutcome::Failed) {
             tellPrintFailed(result.reason);
+        } else if (result.outcome == PrintOutcome::Incomplete) {
+            window_.prompter().tell(kTitleHint, result.reason);
         }
     };
     CHistoryDlg dialog(*window_.database(), window_.dataFolder(), window_.currentOperator().rights,

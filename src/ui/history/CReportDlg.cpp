@@ -30,6 +30,7 @@
 #include "common/QtText.h"
 #include "common/TableWidgetBatch.h"
 #include "data/Database.h"
+#include "report/MoneyAxis.h"
 #include "report/ReportWorkbook.h"
 
 namespace fotodesk::ui {
@@ -42,12 +43,11 @@ QChart* BarChart(const ReportSection& section) {
     auto* set = new QBarSet(QStringLiteral("金额"));
     set->setColor(QColor(0x15, 0x65, 0xc0));
     QStringList categories;
-    double top = 0;
-    for (size_t i = 0; i < section.labels.size(); ++i) {
-        const double value = section.values[i].value();
-        *set << value;
-        top = std::max(top, value);
-        categories << ToQt(section.labels[i]);
+    for (const std::string& label : SalesReport::ChartLabels(section)) {
+        categories << ToQt(label);
+    }
+    for (Money value : section.values) {
+        *set << value.value();
     }
     auto* series = new QBarSeries;
     series->append(set);
@@ -55,10 +55,16 @@ QChart* BarChart(const ReportSection& section) {
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(categories);
-    x->setLabelsAngle(categories.size() > 8 ? -60 : 0);
+    // Many bars: the labels stand upright, which leaves each the chart's height rather than a
+    // bar's width (slanted labels are cut to the width).
+    x->setLabelsAngle(categories.size() > 8 ? -90 : 0);
+    // Round money steps, so the labels read 0, 20, 40, … and never repeat a rounded value.
+    const MoneyAxis axis = MoneyAxis::For(section.values);
     auto* y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.1 : 1);
-    y->setLabelFormat(QStringLiteral("%.0f"));
+    y->setRange(axis.low.value(), axis.high.value());
+    y->setTickCount(axis.ticks());
+    y->setMinorTickCount(0);
+    y->setLabelFormat(axis.decimals > 0 ? QStringLiteral("%.2f") : QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);

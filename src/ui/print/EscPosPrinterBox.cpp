@@ -59,12 +59,17 @@ EscPosPrinterBox::EscPosPrinterBox(PrintSettingsForm& form, QWidget* parent)
                         {QStringLiteral("不接钱箱"), QStringLiteral("接口1（引脚2）"),
                          QStringLiteral("接口2（引脚5）")},
                         printini::kEscPosCashDrawer);
+    confirmation_ = addChoice(
+        kConfirmation, "confirmationCombo", "打印确认",
+        {QStringLiteral("等打印机读完并断开连接"), QStringLiteral("查询打印机状态（DLE EOT）")},
+        printini::kEscPosStatusQuery);
 
     auto* deviceLabel = new QLabel(QStringLiteral("打印机"), this);
     auto* columnsLabel = new QLabel(QStringLiteral("每行字数"), this);
     auto* connectionLabel = new QLabel(QStringLiteral("连接方式"), this);
     auto* cutLabel = new QLabel(QStringLiteral("切纸"), this);
     auto* drawerLabel = new QLabel(QStringLiteral("钱箱"), this);
+    auto* confirmationLabel = new QLabel(QStringLiteral("打印确认"), this);
     grid->addWidget(new QLabel(QStringLiteral("打印方式"), this), 0, 0, Qt::AlignRight);
     grid->addWidget(mode_, 0, 1);
     grid->addWidget(connectionLabel, 0, 2, Qt::AlignRight);
@@ -77,10 +82,13 @@ EscPosPrinterBox::EscPosPrinterBox(PrintSettingsForm& form, QWidget* parent)
     grid->addWidget(cut_, 1, 3);
     grid->addWidget(drawerLabel, 1, 4, Qt::AlignRight);
     grid->addWidget(drawer_, 1, 5);
+    grid->addWidget(confirmationLabel, 2, 0, Qt::AlignRight);
+    grid->addWidget(confirmation_, 2, 1, 1, 3);
     grid->setColumnStretch(5, 1);
     device_->setMinimumWidth(220);
-    printerFields_ = {connection_, device_,      columns_, cut_,        drawer_,
-                      deviceLabel, columnsLabel, cutLabel, drawerLabel, connectionLabel};
+    printerFields_ = {connection_, device_,       columns_,        cut_,
+                      drawer_,     confirmation_, deviceLabel,     columnsLabel,
+                      cutLabel,    drawerLabel,   connectionLabel, confirmationLabel};
 
     connect(mode_, &QComboBox::currentIndexChanged, this, &EscPosPrinterBox::enableFields);
     connect(connection_, &QComboBox::currentIndexChanged, this,
@@ -111,6 +119,7 @@ void EscPosPrinterBox::showForm() {
     form_.setEscPosText(printini::kEscPosColumns, FormatInt(printer.columns));
     form_.setEscPosText(printini::kEscPosCut, FormatInt(int(printer.cut)));
     form_.setEscPosText(printini::kEscPosCashDrawer, FormatInt(int(printer.drawer)));
+    form_.setEscPosText(printini::kEscPosStatusQuery, FormatInt(int(printer.confirmation)));
     {
         const QSignalBlocker blocker(columns_);
         columns_->clear();
@@ -126,6 +135,7 @@ void EscPosPrinterBox::showForm() {
     connection_->setCurrentIndex(int(printer.connection));
     cut_->setCurrentIndex(int(printer.cut));
     drawer_->setCurrentIndex(int(printer.drawer));
+    confirmation_->setCurrentIndex(int(printer.confirmation));
     showDevicePrompt();
     enableFields();
 }

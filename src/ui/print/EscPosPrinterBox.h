@@ -11,8 +11,8 @@ class QLineEdit;
 namespace fotodesk::ui {
 
 // The print settings dialog's group "小票打印机": whether receipts go through the printer
-// dialog or straight to an ESC/POS printer, and that printer's connection, line width, cut
-// and cash drawer. It edits the form's receipt printer section.
+// dialog or straight to an ESC/POS printer, and that printer's connection, line width, cut,
+// cash drawer and how it confirms a receipt. It edits the form's receipt printer section.
 class EscPosPrinterBox : public QGroupBox {
     Q_OBJECT
 public:
@@ -23,6 +23,7 @@ public:
         kColumns = 1083,
         kCut = 1084,
         kCashDrawer = 1085,
+        kConfirmation = 1086,
     };
 
     EscPosPrinterBox(PrintSettingsForm& form, QWidget* parent = nullptr);
@@ -43,6 +44,7 @@ private:
     QComboBox* columns_ = nullptr;
     QComboBox* cut_ = nullptr;
     QComboBox* drawer_ = nullptr;
+    QComboBox* confirmation_ = nullptr;
     QList<QWidget*> printerFields_;
 };
 

@@ -2,6 +2,9 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <memory>
+
+#include "print/RollPaper.h"
 
 namespace fotodesk::ui {
 void SetPrinterPaper(QPrinter& printer, int widthTenthsMm, int heightTenthsMm, bool portrait) {
@@ -23,11 +26,18 @@ PrinterPage PrinterPageOf(const QPrinter& printer) {
                        printable.top(), printable.width(), printable.height()};
 }
 
-PreparedPrintPage PreparePrintPage(QPrinter& printer, const std::filesystem::path& printIni) {
+PreparedPrintPage PreparePrintPage(QPrinter& printer, const std::filesystem::path& printIni,
+                                   std::optional<int> rollLength) {
     PreparedPrintPage page;
     page.settings = LoadPrintSettings(printIni, printer.logicalDpiX(), printer.logicalDpiY());
-    SetPrinterPaper(printer, page.settings.PaperWidth, page.settings.PaperHeight,
-                    page.settings.PaperDirection != 0);
+    const bool portrait = page.settings.PaperDirection != 0;
+    int width = page.settings.PaperWidth;
+    int height = page.settings.PaperHeight;
+    if (rollLength) {
+        // The length runs down the printed lines: the height in portrait, the width turned.
+        (portrait ? height : width) = *rollLength;
+    }
+    SetPrinterPaper(printer, width, height, portrait);
     page.rect = ComputeDrawingRect(page.settings, PrinterPageOf(printer));
     return page;
 }
@@ -35,33 +45,45 @@ PreparedPrintPage PreparePrintPage(QPrinter& printer, const std::filesystem::pat
 namespace {
 
 // The page's settings are loaded when the printer is known and used when the page is drawn.
+// A roll is laid out once to measure how long its page must be, then prepared at that length.
 PrintOutcome RunWith(QWidget* owner, QPrinter* printer, const std::filesystem::path& printIni,
-                     const PrintIniLayout& layout) {
+                     const PrintIniLayout& layout, const QString& documentName) {
     PrintSettings settings;
     const PreparePrintHook prepare = [&](QPrinter& chosen) {
         PreparedPrintPage page = PreparePrintPage(chosen, printIni);
+        if (IsRollPaper(page.settings)) {
+            const std::unique_ptr<Canvas> metrics = MeasuringCanvas(chosen);
+            const int length = RollPaperLength(
+                *metrics, page.settings, page.rect, PrinterPageOf(chosen).offsetY,
+                [&](Canvas& canvas, const DrawRect& rect) { layout(canvas, rect, page.settings); });
+            page = PreparePrintPage(chosen, printIni, length);
+        }
         settings = page.settings;
         return page.rect;
     };
     const DrawPrintHook draw = [&](Canvas& canvas, const DrawRect& rect) {
         layout(canvas, rect, settings);
     };
-    return printer ? RunPrintJob(*printer, prepare, draw) : RunPrintJob(owner, prepare, draw);
+    if (printer) {
+        printer->setDocName(documentName);
+        return RunPrintJob(*printer, prepare, draw);
+    }
+    return RunPrintJob(owner, prepare, draw, documentName);
 }
 
 }  // namespace
 
 PrintOutcome RunPrintIniJob(QWidget* owner, const std::filesystem::path& printIni,
-                            const PrintIniLayout& layout) {
-    return RunWith(owner, nullptr, printIni, layout);
+                            const PrintIniLayout& layout, const QString& documentName) {
+    return RunWith(owner, nullptr, printIni, layout, documentName);
 }
 
 PrintOutcome RunPrintIniJobToPdf(const std::filesystem::path& printIni, const QString& pdfPath,
-                                 const PrintIniLayout& layout) {
+                                 const PrintIniLayout& layout, const QString& documentName) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdfPath);
-    return RunWith(nullptr, &printer, printIni, layout);
+    return RunWith(nullptr, &printer, printIni, layout, documentName);
 }
 
 }  // namespace fotodesk::ui

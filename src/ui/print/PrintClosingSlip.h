@@ -10,7 +10,8 @@
 namespace fotodesk::ui {
 
 // Prints the closing slip of a shift close on the receipt paper of print.ini, after the
-// printer dialog (which can also print to a PDF file).
+// printer dialog (which can also print to a PDF file, proposed under the shift's name,
+// ClosingSlip::DocumentName).
 PrintOutcome PrintClosingSlip(QWidget* owner, const DataFolder& data,
                               const ShiftCloseRecord& close);
 

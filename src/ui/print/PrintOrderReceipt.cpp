@@ -22,23 +22,25 @@ PrintResult PrintThroughSettings(QWidget* owner, const DataFolder& data,
         try {
             PrintEscPosReceipt(data.printSettings(), receipt);
             return {};
+        } catch (const EscPosIncomplete& e) {
+            return {PrintOutcome::Incomplete, e.what()};
         } catch (const EscPosError& e) {
             return {PrintOutcome::Failed, e.what()};
         }
     }
     const PrintOutcome outcome =
         RunPrintIniJob(owner, data.printSettings(), std::bind_front(LayOut, std::cref(receipt)));
+    if (outcome == PrintOutcome::Failed) {
+        LogEvent("receipt of order " + receipt.orderNumber +
+                 " not printed through the printer dialog: " + kPrinterRefusedReason);
+    }
     return {outcome, outcome == PrintOutcome::Failed ? kPrinterRefusedReason : ""};
 }
 
 }  // namespace
 
 PrintResult PrintOrderReceipt(QWidget* owner, const DataFolder& data, const ReceiptData& receipt) {
-    PrintResult result = PrintThroughSettings(owner, data, receipt);
-    if (result.outcome == PrintOutcome::Failed) {
-        LogEvent("receipt of order " + receipt.orderNumber + " not printed: " + result.reason);
-    }
-    return result;
+    return PrintThroughSettings(owner, data, receipt);
 }
 
 PrintOutcome PrintOrderReceiptToPdf(const DataFolder& data, const ReceiptData& receipt,

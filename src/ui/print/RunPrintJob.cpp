@@ -6,6 +6,7 @@
 #include "common/QtText.h"
 #include "print/PdfCanvas.h"
 #include "print/PreparePrintPage.h"
+#include "print/PrinterMetricsCanvas.h"
 #include "print/QPainterCanvas.h"
 
 namespace fotodesk::ui {
@@ -28,7 +29,8 @@ PrintOutcome WritePdf(const QPrinter& printer, const DrawRect& rect, const DrawP
     }
     const QRect sheet = printer.pageLayout().fullRectPoints();
     const PrinterPage page = PrinterPageOf(printer);
-    const QString title = printer.docName().isEmpty() ? QStringLiteral("小票") : printer.docName();
+    const QString title =
+        printer.docName().isEmpty() ? QString(kReceiptDocumentName) : printer.docName();
     PdfCanvas canvas(sheet.width(), sheet.height(), printer.resolution(), FromQt(title),
                      page.offsetX, page.offsetY);
     draw(canvas, rect);
@@ -38,14 +40,22 @@ PrintOutcome WritePdf(const QPrinter& printer, const DrawRect& rect, const DrawP
 
 }  // namespace
 
-PrintOutcome RunPrintJob(QWidget* owner, const PreparePrintHook& prepare,
-                         const DrawPrintHook& draw) {
+std::unique_ptr<Canvas> MeasuringCanvas(QPrinter& printer) {
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        // Texts are laid out by the PDF's own canvas; its page size does not change a width.
+        return std::make_unique<PdfCanvas>(1, 1, printer.resolution(), std::string());
+    }
+    return std::make_unique<PrinterMetricsCanvas>(printer);
+}
+
+PrintOutcome RunPrintJob(QWidget* owner, const PreparePrintHook& prepare, const DrawPrintHook& draw,
+                         const QString& documentName) {
     QPrinter printer(QPrinter::HighResolution);
     if (!LastPrinterName().isEmpty()) {
         printer.setPrinterName(LastPrinterName());
     }
     // The job's name in the print queue, and the file name the dialog proposes for a PDF.
-    printer.setDocName("小票");
+    printer.setDocName(documentName);
     QPrintDialog dialog(&printer, owner);
     dialog.setWindowTitle("打印");
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
