@@ -2,6 +2,7 @@
 // bar: each one fits, with every control it shows on the screen. A screenshot of each is saved
 // for a person to look at.
 #include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -143,18 +144,25 @@ QString Describe(const QWidget* widget) {
     return text;
 }
 
+// The frame the platform draws around a window.
+QSize FrameSize(const QWidget* window) {
+    return window->frameGeometry().size() - window->size();
+}
+
 // Places the window at the top left of the usable area, as a window manager does with a
 // window that would not fit elsewhere, and lists what does not lie on the usable area:
 // the window itself when it is larger, and every visible control beyond it.
 QStringList OffScreen(QWidget* window) {
     QStringList problems;
-    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    const QSize least =
+        window->minimumSizeHint().expandedTo(window->minimumSize()) + FrameSize(window);
     if (least.width() > kUsable.width() || least.height() > kUsable.height()) {
         problems
             << QStringLiteral("cannot shrink below %1 x %2").arg(least.width()).arg(least.height());
     }
-    if (window->width() > kUsable.width() || window->height() > kUsable.height()) {
-        problems << QStringLiteral("opens %1 x %2").arg(window->width()).arg(window->height());
+    const QSize opened = window->frameGeometry().size();
+    if (opened.width() > kUsable.width() || opened.height() > kUsable.height()) {
+        problems << QStringLiteral("opens %1 x %2").arg(opened.width()).arg(opened.height());
     }
     window->move(kUsable.topLeft());
     QCoreApplication::processEvents();
@@ -189,7 +197,7 @@ const std::vector<std::pair<const char*, Opener>>& Windows() {
              }
              // Maximised on a screen with a task bar it takes the usable area.
              window->showNormal();
-             window->resize(kUsable.size());
+             window->resize(kUsable.size() - FrameSize(window.get()));
              return window;
          }},
         {"login",
@@ -228,7 +236,12 @@ const std::vector<std::pair<const char*, Opener>>& Windows() {
              return std::make_unique<CDebtDlg>(s.data.db(), s.prompter, s.clock, "张三", "管理员");
          }},
         {"find-customer",
-         [](Shop& s) { return std::make_unique<CFindCustomerDlg>(s.data.db(), s.prompter); }},
+         [](Shop& s) {
+             auto dialog = std::make_unique<CFindCustomerDlg>(s.data.db(), s.prompter);
+             testing::Control<QCheckBox>(dialog.get(), CFindCustomerDlg::kShowAll)
+                 ->setChecked(true);
+             return dialog;
+         }},
         {"history",
          [](Shop& s) {
              auto dialog =

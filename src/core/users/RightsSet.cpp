@@ -21,7 +21,7 @@ const std::array<RightInfo, kRightCount>& AllRights() {
         {Right::TakeOrders, "kd", "允许开单操作"},
         {Right::History, "tjcx", "允许统计查询"},
         {Right::ReprintHistory, "cdlsdj", "允许重打历史订单"},
-        {Right::ExportHistory, "dclsdj", "允许历史订单导出Excel"},
+        {Right::ExportHistory, "dclsdj", "允许历史订单导出excel"},
         {Right::DeleteHistory, "sclsdj", "允许删除历史订单"},
         {Right::BackupRestore, "bfhy", "允许数据库备份与还原"},
         {Right::OpenCashDrawer, "kqx", "允许打开钱箱"},

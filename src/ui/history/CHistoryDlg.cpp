@@ -22,6 +22,7 @@
 #include "common/ListGrid.h"
 #include "common/OpenWithDesktop.h"
 #include "common/QtText.h"
+#include "common/ScreenFit.h"
 #include "common/ShopNames.h"
 
 namespace fotodesk::ui {
@@ -296,7 +297,9 @@ void CHistoryDlg::buildControls(const Clock& clock) {
     layout->addLayout(actions);
     layout->addWidget(caption);
     layout->addWidget(lines_, 2);
-    resize(1090, 700);
+    // Fits a 1366 x 768 screen with a title bar and a panel; the lists shrink on a smaller one.
+    resize(1090, 680);
+    FitToScreen(this);
 }
 
 void CHistoryDlg::runQuery() {

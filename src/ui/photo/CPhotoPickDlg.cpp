@@ -26,6 +26,7 @@
 #include "common/OpenWithDesktop.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
+#include "common/ScreenFit.h"
 #include "common/TableWidgetBatch.h"
 #include "data/DbError.h"
 #include "photo/ProductionCopier.h"
@@ -73,9 +74,10 @@ CPhotoPickDlg::CPhotoPickDlg(Database& db, Prompter& prompter, Clock& clock, Dat
     // Connected after the initial state, so that opening the dialog writes nothing.
     connect(copyAfterSubmit_, &QCheckBox::toggled, this, &CPhotoPickDlg::copySettingChanged);
 
-    // Low enough for a 1366 x 768 screen with a title bar and a panel, so that the submit
-    // row stays on screen.
-    resize(1060, 700);
+    // Low enough for a 1366 x 768 screen with a title bar and a panel of 40 pixels, so that
+    // the submit row stays on screen; smaller on a smaller screen, where the lists shrink.
+    resize(1060, 680);
+    FitToScreen(this);
 }
 
 CPhotoPickDlg::~CPhotoPickDlg() = default;

@@ -16,7 +16,7 @@ public:
     // The size the pane asks for; on a small screen it makes do with less, down to the
     // minimum, and scrolls.
     static constexpr int kWidth = 700;
-    static constexpr int kHeight = 490;
+    static constexpr int kHeight = 400;
     static constexpr int kMinimumWidth = 240;
     static constexpr int kMinimumHeight = 180;
 

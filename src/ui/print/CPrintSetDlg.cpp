@@ -14,9 +14,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <cmath>
+#include <iterator>
 
 #include "common/ControlId.h"
 #include "common/QtText.h"
+#include "common/ScreenFit.h"
 #include "print/CPrintPreviewCanvas.h"
 #include "print/CPrintPreviewPane.h"
 #include "print/EscPosPrinterBox.h"
@@ -141,6 +143,7 @@ CPrintSetDlg::CPrintSetDlg(const DataFolder& dataFolder, Prompter& prompter, QWi
     showPaper();
     connect(paperType_, &QComboBox::currentIndexChanged, this, &CPrintSetDlg::choosePaperType);
     refreshPreview();
+    FitToScreen(this);
 }
 
 CPrintPreviewCanvas* CPrintSetDlg::canvas() const {
@@ -258,8 +261,13 @@ QGroupBox* CPrintSetDlg::buildElementGroup() {
     auto* grid = new QGridLayout(group);
     grid->setVerticalSpacing(2);
     grid->setHorizontalSpacing(16);
-    int row = 0;
+    // Two columns, the receipt's upper half in the first: half the height of one list.
+    constexpr int kRowsPerColumn = int(std::size(kElements) + 1) / 2;
+    int index = 0;
     for (const Element& element : kElements) {
+        const int row = index % kRowsPerColumn;
+        const int column = index / kRowsPerColumn * 2;
+        ++index;
         const QString label = QString::fromUtf8(element.label);
         auto* check = new QCheckBox(label, group);
         SetControlId(check, element.checkId, QString::fromUtf8(element.objectName), label);
@@ -269,7 +277,7 @@ QGroupBox* CPrintSetDlg::buildElementGroup() {
             form_.setShown(*flag, checked);
             refreshPreview();
         });
-        grid->addWidget(check, row, 0);
+        grid->addWidget(check, row, column);
         if (element.fontSlot > 0) {
             auto* link = new FontLinkLabel(QStringLiteral("A..."), group);
             SetControlId(link, element.fontLabelId,
@@ -277,11 +285,10 @@ QGroupBox* CPrintSetDlg::buildElementGroup() {
             link->setToolTip(QStringLiteral("字体"));
             const int slot = element.fontSlot;
             connect(link, &FontLinkLabel::clicked, this, [this, slot] { chooseFont(slot); });
-            grid->addWidget(link, row, 1, Qt::AlignRight);
+            grid->addWidget(link, row, column + 1, Qt::AlignRight);
         }
-        ++row;
     }
-    grid->setRowStretch(row, 1);
+    grid->setRowStretch(kRowsPerColumn, 1);
     return group;
 }
 
