@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
@@ -46,8 +47,13 @@ struct Shop {
             "insert into ywkd(kh,ywlx,ywlb,yw,dw,dj,tsj) values"
             "('系统默认','数码','数码冲印','5.5寸','张','0.7','0.7')");
         db.execute("insert into pmj(kh,jglx,jg,tsj) values('系统默认','写真','35','35')");
-        db.insert("custominfo", {{"kh", std::string("张三")}, {"tel", std::string(kFixedLine)}});
-        db.insert("custominfo", {{"kh", std::string("李四")}, {"tel", std::string(kMobile)}});
+        // The search lists every record with a mnemonic code, empty or not.
+        db.insert("custominfo", {{"kh", std::string("张三")},
+                                 {"tel", std::string(kFixedLine)},
+                                 {"zjm", std::string("zs")}});
+        db.insert(
+            "custominfo",
+            {{"kh", std::string("李四")}, {"tel", std::string(kMobile)}, {"zjm", std::string("")}});
         db.execute(
             "insert into ywkd(kh,ywlx,ywlb,yw,dw,dj,tsj) "
             "select '张三',ywlx,ywlb,yw,dw,dj,tsj from ywkd where kh='系统默认'");
@@ -243,7 +249,7 @@ private slots:
         for (const auto& list : lists) {
             list.window->show();
             QVERIFY(QTest::qWaitForWindowExposed(list.window));
-            QVERIFY(list.view->model()->rowCount() > 0);
+            QVERIFY2(list.view->model()->rowCount() > 0, qPrintable(list.window->objectName()));
             for (int row = 0; row < list.view->model()->rowCount(); ++row) {
                 const QString phone = list.view->model()->index(row, list.column).data().toString();
                 // The text and the cell's margins of the style on both sides.

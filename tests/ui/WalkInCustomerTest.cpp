@@ -20,6 +20,7 @@
 #include "order/COrderDlg.h"
 #include "order/CashierPanel.h"
 #include "order/CataloguePanel.h"
+#include "order/OrderDesk.h"
 #include "order/Settlement.h"
 
 using namespace fotodesk;
@@ -55,7 +56,10 @@ void TypeCustomer(QWidget* window, const QString& text) {
 void ChooseCustomer(QWidget* window, const QString& name) {
     auto* box = Control<QComboBox>(window, CashierPanel::kCustomer);
     box->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(box, Qt::Key_Home);
+    // Up to the first item (Home moves the cursor of the box's edit), then down to the name.
+    for (int i = 0; i < box->count(); ++i) {
+        QTest::keyClick(box, Qt::Key_Up);
+    }
     for (int i = 0; i < box->count() && box->currentText() != name; ++i) {
         QTest::keyClick(box, Qt::Key_Down);
     }
@@ -82,11 +86,15 @@ class WalkInCustomerTest : public QObject {
 private slots:
     // From the counter to the stored order and back through the history: the screen and the
     // receipt say 散客, the database keeps "guest".
-    void theCounterShowsAndTakes散客AndStoresGuest_data() { testing::AddEngineRows(); }
-    void theCounterShowsAndTakes散客AndStoresGuest() {
+    void theCounterShowsAndTakesTheWalkInNameAndStoresGuest_data() { testing::AddEngineRows(); }
+    void theCounterShowsAndTakesTheWalkInNameAndStoresGuest() {
         FOTODESK_FETCH_ENGINE(kind);
         testing::TestDatabase data(kind);
+        // 张三 has prices of his own: the counter then shows his telephone.
         data.db().execute("insert into custominfo(kh,tel) values('张三','13800000000')");
+        data.db().execute(
+            "insert into ywkd(kh,ywlx,ywlb,yw,dw,dj,tsj) "
+            "select '张三',ywlx,ywlb,yw,dw,dj,tsj from ywkd where kh='系统默认'");
         data.db().execute(
             "insert into yck(kh,sj,lx,je,ye,jsr) values"
             "('张三','2026-12-01 10:00:00','充值','100','100.00','管理员')");
@@ -163,7 +171,7 @@ private slots:
 
     // An older file may hold a customer record under "guest": the search lists it as 散客 and
     // hands the stored name to the counter.
-    void theSearchShowsAnOldGuestRecordAs散客() {
+    void theSearchShowsAnOldGuestRecordAsTheWalkInName() {
         testing::TestDatabase data;
         data.db().execute("insert into custominfo(kh,tel,zjm) values('guest','1','g')");
         data.db().execute("insert into custominfo(kh,tel,zjm) values('张三','2','zs')");
