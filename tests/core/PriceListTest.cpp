@@ -120,6 +120,14 @@ TEST_P(PriceListTest, SizesAreListedByTheirValue) {
     for (size_t i = 0; i < list.rows().size(); ++i) {
         EXPECT_EQ(list.rows()[i].number, std::to_string(i + 1));
     }
+    // The list of one category keeps that order.
+    list.filterByCategory("写真冲印");
+    listed.clear();
+    for (const ServicePriceRow& row : list.rows()) {
+        listed.push_back(row.entry.name);
+    }
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"5寸", "5.5寸", "7寸", "10寸", "12寸", "24寸", "A4"}));
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 

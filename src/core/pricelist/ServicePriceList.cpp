@@ -26,22 +26,7 @@ void ServicePriceList::loadType(const std::string& type) {
         }
         Rows services = db_.query("select * from ywkd where ywlx=? and kh=? order by rowid",
                                   {type_, std::string(kTemplateCustomer)});
-        std::vector<ServiceEntry> entries;
-        for (auto row : services) {
-            entries.push_back({row.text("ywlb"), row.text("yw"), row.text("dw"), row.text("dj")});
-        }
-        // By category, then name, with the numbers in them by value: 5寸 before 10寸. Sorted
-        // here rather than by the database, whose text order differs between the engines.
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const ServiceEntry& a, const ServiceEntry& b) {
-                             if (a.category != b.category) {
-                                 return NaturalLess(a.category, b.category);
-                             }
-                             return NaturalLess(a.name, b.name);
-                         });
-        for (ServiceEntry& entry : entries) {
-            appendRow(std::move(entry));
-        }
+        appendSorted(services);
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.description());
     }
@@ -56,11 +41,28 @@ void ServicePriceList::filterByCategory(const std::optional<std::string>& catego
         Rows services =
             db_.query("select * from ywkd where ywlx=? and ywlb=? and kh=? order by rowid",
                       {type_, *category, std::string(kTemplateCustomer)});
-        for (auto row : services) {
-            appendRow({row.text("ywlb"), row.text("yw"), row.text("dw"), row.text("dj")});
-        }
+        appendSorted(services);
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.description());
+    }
+}
+
+void ServicePriceList::appendSorted(const Rows& services) {
+    std::vector<ServiceEntry> entries;
+    for (auto row : services) {
+        entries.push_back({row.text("ywlb"), row.text("yw"), row.text("dw"), row.text("dj")});
+    }
+    // By category, then name, with the numbers in them by value: 5寸 before 10寸. Sorted
+    // here rather than by the database, whose text order differs between the engines.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ServiceEntry& a, const ServiceEntry& b) {
+                         if (a.category != b.category) {
+                             return NaturalLess(a.category, b.category);
+                         }
+                         return NaturalLess(a.name, b.name);
+                     });
+    for (ServiceEntry& entry : entries) {
+        appendRow(std::move(entry));
     }
 }
 
