@@ -88,8 +88,9 @@ CHistoryDlg::CHistoryDlg(Database& db, const DataFolder& data, const RightsSet& 
         [this](int row, int column) -> const std::string& {
             const std::string& cell =
                 history_.orders()[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
-            // The walk-in customer's orders are stored under "guest" and show as "散客".
-            static const std::string walkIn = kWalkInCustomerShown;
+            // The walk-in customer's orders are stored under its stored name and show under
+            // the name the counter shows.
+            static const std::string walkIn = ShownCustomerName(kWalkInCustomer);
             return column == HistoryOrder::kCustomer && cell == kWalkInCustomer ? walkIn : cell;
         },
         this);
