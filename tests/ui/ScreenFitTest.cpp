@@ -2,8 +2,8 @@
 // bar: each one fits, with every control it shows on the screen. A screenshot of each is saved
 // for a person to look at.
 #include <QAbstractScrollArea>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QScreen>

@@ -26,8 +26,10 @@ QSize UsableScreenSize(const QWidget* window) {
 }
 
 void FitToScreen(QWidget* window) {
-    const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
-    window->resize(wanted.boundedTo(UsableScreenSize(window)).expandedTo(window->minimumSizeHint()));
+    const QSize wanted =
+        window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    window->resize(
+        wanted.boundedTo(UsableScreenSize(window)).expandedTo(window->minimumSizeHint()));
 }
 
 }  // namespace fotodesk::ui
