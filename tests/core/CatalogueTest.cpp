@@ -93,17 +93,18 @@ TEST_F(CatalogueTest, TemplateCatalogueIsNumberedInCategoryAndServiceOrder) {
               (std::vector<std::string>{"请选择...", "相框", "相册", "存储"}));
     EXPECT_EQ(servicesListed(),
               (std::vector<std::string>{"1 存储/U盘16G 50.00", "2 相册/插页相册 45.00",
-                                        "3 相框/10寸相框 35.00", "4 相框/6寸相框 15.00",
-                                        "5 相框/7寸相框 20.00"}));
+                                        "3 相框/6寸相框 15.00", "4 相框/7寸相框 20.00",
+                                        "5 相框/10寸相框 35.00"}));
 }
 
-// The list is in the same order on both engines: categories and names by their bytes (an
-// empty category first, 12寸 before 5寸), rows with the same category and name in the order
-// they were added; categories in the order of their first row.
+// The list is in the same order on both engines: categories and names as a person orders
+// them (an empty category first, 5寸 before 12寸), rows with the same category and name in the
+// order they were added; categories in the order of their first row. A category's own list
+// keeps that order.
 class CatalogueOrderTest : public testing::EngineTest {};
 FOTODESK_ON_BOTH_ENGINES(CatalogueOrderTest);
 
-TEST_P(CatalogueOrderTest, ServicesInByteOrderTiesAsAdded) {
+TEST_P(CatalogueOrderTest, ServicesInNaturalOrderTiesAsAdded) {
     testing::TestDatabase t(GetParam());
     testing::ScriptedPrompter prompter;
     const std::vector<std::vector<SqlValue>> rows = {
@@ -132,8 +133,14 @@ TEST_P(CatalogueOrderTest, ServicesInByteOrderTiesAsAdded) {
     }
     EXPECT_EQ(listed,
               (std::vector<std::string>{"1 /无类 5.00", "2 B类/B 6.00", "3 B类/b 2.00",
-                                        "4 相框/12寸 3.00", "5 相框/5寸 1.00", "6 相框/5寸 4.00"}));
+                                        "4 相框/5寸 1.00", "5 相框/5寸 4.00", "6 相框/12寸 3.00"}));
     EXPECT_EQ(catalogue.categories(), (std::vector<std::string>{"请选择...", "相框", "B类"}));
+    catalogue.FilterByCategory("相框");
+    listed.clear();
+    for (const ServiceRow& row : catalogue.services()) {
+        listed.push_back(row.number + " " + row.service + " " + row.specialPrice);
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"1 5寸 1.00", "2 5寸 4.00", "3 12寸 3.00"}));
 }
 
 TEST_F(CatalogueTest, ChangedSpecialPricesOfOwnRowsAreListed) {

@@ -271,8 +271,9 @@ TEST_P(CustomerRecordsTest, DeleteIsRefusedUntilBalanceAndDebtAreZero) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 
-// The template customer and the walk-in customer are no customers of the file: they cannot be
-// added, deleted, renamed or taken as a new name, and each refusal leaves every table as it was.
+// The template customer and the walk-in customer (stored or as the screen shows it) are no
+// customers of the file: they cannot be added, deleted, renamed or taken as a new name, and
+// each refusal leaves every table as it was.
 TEST_P(CustomerRecordsTest, ReservedNamesAreRefusedEverywhere) {
     CustomerFields other = Named("甲");
     records.add(other);
@@ -284,7 +285,7 @@ TEST_P(CustomerRecordsTest, ReservedNamesAreRefusedEverywhere) {
         return fotodesk::testing::DumpTables(t.db(), {"custominfo", "ywkd", "pmj"});
     };
     const std::string before = dump();
-    for (const std::string reserved : {"系统默认", "guest"}) {
+    for (const std::string reserved : {"系统默认", "guest", "散客"}) {
         SCOPED_TRACE(reserved);
         const std::string refusal = CustomerRecords::ReservedNameMessage(reserved);
         EXPECT_NE(refusal.find(reserved), std::string::npos);

@@ -40,5 +40,26 @@ TEST(FormatNumberText, WritesLikePrintf) {
     EXPECT_EQ(FormatMoney(1e20), "100000000000000000000.00");
 }
 
+// A list shows a stored amount with at least two decimals and never rounds it; a text that
+// is not a plain number shows as stored.
+TEST(AmountForDisplay, PadsPlainNumbersAndLeavesEverythingElse) {
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"1.5", "1.50"},    {"12", "12.00"},      {"0", "0.00"},
+        {".5", "0.50"},     {"7.", "7.00"},       {"-40", "-40.00"},
+        {"+3", "3.00"},     {" 8.8 ", "8.80"},    {"10.30", "10.30"},
+        {"0.125", "0.125"}, {"-0.001", "-0.001"}, {"99999999.99", "99999999.99"},
+        {"", ""},           {"面议", "面议"},     {"1.5元", "1.5元"},
+        {"1e3", "1e3"},     {"1.2.3", "1.2.3"},   {".", "."},
+        {"-", "-"},         {"--5", "--5"},       {"１２", "１２"},
+        {"1 200", "1 200"}, {"inf", "inf"},       {"0x10", "0x10"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AmountForDisplay(c.stored), c.shown) << "stored \"" << c.stored << "\"";
+    }
+}
+
 }  // namespace
 }  // namespace fotodesk

@@ -83,15 +83,51 @@ TEST_P(PriceListTest, OpensOnATypeWithItsCategoriesAndSortedRows) {
     ASSERT_EQ(list.rows().size(), 10u);
     EXPECT_EQ(list.rows()[0].number, "1");
     EXPECT_EQ(list.rows()[9].number, "10");
-    // ordered by category, then name
+    // ordered by category, then name, sizes by their value
     EXPECT_EQ(list.rows()[0].entry.category, "数码冲印");
-    EXPECT_EQ(list.rows()[0].entry.name, "10寸");
+    EXPECT_EQ(list.rows()[0].entry.name, "5寸");
+    EXPECT_EQ(list.rows()[4].entry.name, "10寸");
+    EXPECT_EQ(list.rows()[5].entry.name, "12寸");
 
     list.filterByCategory("文件处理");
     ASSERT_EQ(list.rows().size(), 2u);
     EXPECT_EQ(list.rows()[0].number, "1");
     list.filterByCategory(std::nullopt);
     EXPECT_TRUE(list.rows().empty());
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+}
+
+// Both engines list the sizes of a category by their value and the categories in one order,
+// whatever order the services were added in and however the database orders texts; the
+// numbers count the rows as listed.
+TEST_P(PriceListTest, SizesAreListedByTheirValue) {
+    ServicePriceList list(db(), prompter);
+    list.loadType("照相");
+    for (const char* size : {"24寸", "5寸", "A4", "10寸", "5.5寸", "7寸", "12寸"}) {
+        ASSERT_TRUE(list.add({"写真冲印", size, "张", "9"}));
+    }
+    ASSERT_TRUE(list.add({"Art", "2寸", "张", "9"}));
+    list.loadType("照相");
+    std::vector<std::string> listed;
+    for (const ServicePriceRow& row : list.rows()) {
+        if (row.entry.category == "写真冲印" || row.entry.category == "Art") {
+            listed.push_back(row.entry.category + "/" + row.entry.name);
+        }
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"Art/2寸", "写真冲印/5寸", "写真冲印/5.5寸",
+                                                "写真冲印/7寸", "写真冲印/10寸", "写真冲印/12寸",
+                                                "写真冲印/24寸", "写真冲印/A4"}));
+    for (size_t i = 0; i < list.rows().size(); ++i) {
+        EXPECT_EQ(list.rows()[i].number, std::to_string(i + 1));
+    }
+    // The list of one category keeps that order.
+    list.filterByCategory("写真冲印");
+    listed.clear();
+    for (const ServicePriceRow& row : list.rows()) {
+        listed.push_back(row.entry.name);
+    }
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"5寸", "5.5寸", "7寸", "10寸", "12寸", "24寸", "A4"}));
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 }
 

@@ -177,7 +177,10 @@ TEST_P(SalesReportTest, TopServicesAndCustomersAreRankedByAmount) {
     EXPECT_EQ(services.rows[1], (std::vector<std::string>{"数码冲印-6寸", "1", "20", "30.00"}));
 
     request.top = 10;
-    const auto customers = sums("select khmc, je, yh from lsdj where sj >= ? and sj <= ?");
+    auto customers = sums("select khmc, je, yh from lsdj where sj >= ? and sj <= ?");
+    // The walk-in customer's orders are stored under "guest" and listed as "散客".
+    customers["散客"] = customers.at("guest");
+    customers.erase("guest");
     EXPECT_EQ(shown(SalesReport::TopCustomers(t.db(), request)), customers);
 }
 

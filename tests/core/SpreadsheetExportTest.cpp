@@ -143,7 +143,7 @@ protected:
 };
 
 TEST_F(SpreadsheetExportTest, HistoryWritesEveryLineOfEveryListedOrder) {
-    prompter.expectAsk("提示", "数据已成功导出到excel表格！是否现在编辑查看？", true);
+    prompter.expectAsk("提示", "数据已成功导出到Excel表格！是否现在编辑查看？", true);
     ASSERT_TRUE(history.exportListed(exporter));
     EXPECT_TRUE(prompter.finished()) << prompter.report();
     EXPECT_EQ(opened, std::vector<std::filesystem::path>{file()});

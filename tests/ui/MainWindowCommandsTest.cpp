@@ -137,7 +137,7 @@ private slots:
         const testing::DecodedReceipt receipt = testing::DecodeEscPos(printer.received());
         QVERIFY(receipt.lines.size() > 10);
         QCOMPARE(receipt.lines[0].text, std::string("晨星后期制作"));
-        QCOMPARE(receipt.lines[1].text, "单号:" + number + "  客户名称:guest");
+        QCOMPARE(receipt.lines[1].text, "单号:" + number + "  客户名称:散客");
         QCOMPARE(receipt.cut, std::string("partial"));
         QCOMPARE(receipt.drawerPins, std::vector<int>{2});
         QCOMPARE(f.window->desk()->sheet().lineCount(), size_t(0));

@@ -135,9 +135,11 @@ private slots:
         COrderDlg window(f.folder(), f.prompter, f.clock);
         Start(window);
 
-        QCOMPARE(Text(&window, CashierPanel::kCustomer), QStringLiteral("guest"));
+        // The walk-in customer, stored as "guest", shows as 散客.
+        QCOMPARE(Text(&window, CashierPanel::kCustomer), QStringLiteral("散客"));
         auto* customers = FindControl<QComboBox>(&window, CashierPanel::kCustomer);
         QCOMPARE(customers->count(), 2);
+        QCOMPARE(customers->itemText(0), QStringLiteral("散客"));
         QVERIFY(customers->isEditable());
         QCOMPARE(customers->itemText(1), QStringLiteral("张三"));
         QCOMPARE(customers->view()->sizeHintForRow(0), 18);
@@ -291,7 +293,7 @@ private slots:
         QCOMPARE(Text(&window, CashierPanel::kOrderNumber), QStringLiteral("20261212093105"));
         QCOMPARE(Text(&window, CashierPanel::kTotalAmount), QStringLiteral("0"));
         QCOMPARE(Text(&window, CashierPanel::kReceived), QString());
-        QCOMPARE(Text(&window, CashierPanel::kCustomer), QStringLiteral("guest"));
+        QCOMPARE(Text(&window, CashierPanel::kCustomer), QStringLiteral("散客"));
     }
 
     void depositPaymentNeedsAStoredCustomer_data() { testing::AddEngineRows(); }

@@ -321,7 +321,7 @@ private slots:
         after = PreviewRecord(dialog);
         QVERIFY(!after.contains("单号:1000001"));
         QVERIFY2(after.contains(QRegularExpression(
-                     QString("text %1,\\d+ \\[[^]]*\\] 客户名称:guest").arg(left))),
+                     QString("text %1,\\d+ \\[[^]]*\\] 客户名称:散客").arg(left))),
                  qPrintable(after));
 
         // A new margin and title go in when their edits are left.
@@ -514,7 +514,7 @@ private slots:
         QCOMPARE(Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->currentText(),
                  QStringLiteral("自定义"));
         // The page is 10 mm wide: the customer continues over several lines, all of it there.
-        QVERIFY(PreviewTexts(dialog).contains("客户名称:guest"));
+        QVERIFY(PreviewTexts(dialog).contains("客户名称:散客"));
         dialog.canvas()->grab();
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }

@@ -1,4 +1,6 @@
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -9,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QtTest>
 
 #include "UiTestSupport.h"
@@ -68,6 +71,43 @@ private slots:
         for (const auto& c : cases) {
             QCOMPARE(QtTranslationLocales(QLocale(QString::fromUtf8(c.system))), c.locales);
         }
+    }
+
+    // A desktop set up with LANG=C.UTF-8 (ctest runs this test so): the date pickers and the
+    // calendar still name months and weekdays in Chinese and write dates the Chinese way.
+    void datesAreChineseOnACLocaleDesktop() {
+        InstallQtTranslations(*QCoreApplication::instance(), QLocale::system());
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
+        QCOMPARE(QLocale().territory(), QLocale::China);
+        QCOMPARE(QLocale().script(), QLocale::SimplifiedChineseScript);
+        const QDate day(2024, 3, 15);
+        QCOMPARE(QLocale().toString(day, QLocale::LongFormat),
+                 QStringLiteral("2024年3月15日星期五"));
+
+        QDateEdit picker(day);
+        picker.setCalendarPopup(true);
+        QCOMPARE(picker.text(), QLocale().toString(day, QLocale::ShortFormat));
+        QVERIFY2(!picker.text().contains(QStringLiteral("Mar")), qPrintable(picker.text()));
+
+        QCalendarWidget calendar;
+        calendar.setSelectedDate(day);
+        calendar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+        testing::SaveScreenshot(&calendar, QStringLiteral("calendar-chinese"));
+        QStringList captions;
+        for (auto* button : calendar.findChildren<QAbstractButton*>()) {
+            captions << button->text();
+        }
+        QVERIFY2(captions.contains(QStringLiteral("三月")), qPrintable(captions.join('|')));
+        // The weekdays head the calendar's first row.
+        auto* days = calendar.findChild<QTableView*>();
+        QVERIFY(days);
+        QStringList weekdays;
+        for (int column = 0; column < days->model()->columnCount(); ++column) {
+            weekdays << days->model()->index(0, column).data().toString();
+        }
+        QVERIFY2(weekdays.join(QString()).contains(QStringLiteral("五")),
+                 qPrintable(weekdays.join('|')));
     }
 
     void standardDialogsAndButtonsAreInChinese() {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "common/AmountColumns.h"
 #include "users/CLoginDlg.h"
 
 namespace fotodesk::testing {
@@ -83,6 +84,19 @@ void SetText(QWidget* root, int id, const QString& text) {
 
 QString CellText(QTableView* view, int row, int column) {
     return view->model()->index(row, column).data().toString();
+}
+
+ShownCell Shown(QAbstractItemView* view, int row, int column) {
+    const QModelIndex index = view->model()->index(row, column);
+    if (auto* amount = qobject_cast<ui::AmountDelegate*>(view->itemDelegateForIndex(index))) {
+        QStyleOptionViewItem option;
+        amount->initStyleOption(&option, index);
+        return {option.text, option.displayAlignment};
+    }
+    const QVariant alignment = index.data(Qt::TextAlignmentRole);
+    return {index.data().toString(), alignment.isValid()
+                                         ? Qt::Alignment(alignment.toInt())
+                                         : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)};
 }
 
 void ClickCell(QTableView* view, int row, int column) {

@@ -31,8 +31,16 @@ void Click(QWidget* root, int id);
 // Puts the text into the edit, or the edit part of the combo box, of that id.
 void SetText(QWidget* root, int id, const QString& text);
 
-// The text a list view shows in the cell.
+// The text a list view holds in the cell.
 QString CellText(QTableView* view, int row, int column);
+
+// What the cell shows on the screen and where: an amount column shows its stored text with
+// two decimals at the right edge.
+struct ShownCell {
+    QString text;
+    Qt::Alignment alignment;
+};
+ShownCell Shown(QAbstractItemView* view, int row, int column);
 
 // Clicks the cell as the operator does.
 void ClickCell(QTableView* view, int row, int column);

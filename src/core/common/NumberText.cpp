@@ -106,4 +106,42 @@ std::string FormatInt(long long value) {
     return std::to_string(value);
 }
 
+std::string AmountForDisplay(std::string_view stored) {
+    std::string_view text = stored;
+    while (!text.empty() && IsCSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsCSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    std::string_view sign;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        sign = text.front() == '-' ? "-" : "";
+        text.remove_prefix(1);
+    }
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    auto digits = [](std::string_view part) {
+        for (char c : part) {
+            if (c < '0' || c > '9') {
+                return false;
+            }
+        }
+        return true;
+    };
+    if ((whole.empty() && fraction.empty()) || !digits(whole) || !digits(fraction)) {
+        return std::string(stored);
+    }
+    std::string shown(sign);
+    shown += whole.empty() ? std::string_view("0") : whole;
+    shown += '.';
+    shown += fraction;
+    if (fraction.size() < 2) {
+        shown.append(2 - fraction.size(), '0');
+    }
+    return shown;
+}
+
 }  // namespace fotodesk

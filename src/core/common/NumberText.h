@@ -19,4 +19,10 @@ std::string FormatArea(double value);   // "%.4lf"
 std::string FormatFixed(double value, int decimals);
 std::string FormatInt(long long value);  // "%d"
 
+// A stored amount of money as a list shows it: a plain decimal number with at least two
+// decimals ("1.5" shows "1.50", "12" shows "12.00", ".5" shows "0.50"), never rounded, so a
+// stored "0.125" shows all of its digits. Any other text (empty, "面议", "1.5元", "1e3") shows
+// as it is stored. Only what is shown changes; the stored text stays as it is.
+std::string AmountForDisplay(std::string_view stored);
+
 }  // namespace fotodesk

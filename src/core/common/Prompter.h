@@ -8,9 +8,9 @@ namespace fotodesk {
 // Titles that the message boxes of every window share.
 inline constexpr const char* kTitleHint = "提示";
 inline constexpr const char* kTitleConfirm = "确认";
-// An empty title shows the application's name.
+// A message without a title of its own (a success, a database error). The desktop titles it
+// "提示" like every other message, and a question "确认", never with the program's name.
 inline constexpr const char* kTitleApplication = "";
-inline constexpr const char* kApplicationName = "fotodesk";
 
 // A message text with its first placeholder ("%s", "%1") replaced by the value; the text as
 // it is when it has none.

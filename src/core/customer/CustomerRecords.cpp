@@ -14,9 +14,11 @@ namespace fotodesk {
 namespace {
 
 // The template customer's rows are the shop's price lists and the walk-in customer stands
-// for every customer without a record; neither is a customer of the file.
+// for every customer without a record; neither is a customer of the file. The walk-in
+// customer is reserved under the name the screen shows for it too, which the counter takes
+// for the walk-in customer.
 bool IsReserved(const std::string& name) {
-    return name == kTemplateCustomer || name == kWalkInCustomer;
+    return name == kTemplateCustomer || name == kWalkInCustomer || name == kWalkInCustomerShown;
 }
 
 // Every row that refers to a customer by name: table and column.

@@ -78,7 +78,7 @@ public:
     // "重打此单": checks the right and the selection; the receipt input of the selected order.
     std::optional<StoredOrderCells> reprintSelected();
 
-    // "导出到excel": checks the right, then exports every listed order.
+    // "导出Excel": checks the right, then exports every listed order.
     bool exportListed(SpreadsheetExport& exporter);
 
 private:

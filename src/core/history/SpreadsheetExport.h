@@ -17,7 +17,7 @@ class SpreadsheetExport {
 public:
     static constexpr const char* kFileName = "test.xls";
     static constexpr const char* kCannotCreateMessage = "无法创建Excel应用！";
-    static constexpr const char* kDoneQuestion = "数据已成功导出到excel表格！是否现在编辑查看？";
+    static constexpr const char* kDoneQuestion = "数据已成功导出到Excel表格！是否现在编辑查看？";
 
     // Opens a file with the desktop's application for it; false when none could be started.
     using FileOpener = std::function<bool(const std::filesystem::path&)>;

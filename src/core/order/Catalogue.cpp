@@ -4,14 +4,27 @@
 #include <charconv>
 #include <map>
 #include <numeric>
-#include <tuple>
 
+#include "common/NaturalOrder.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "customer/MnemonicCode.h"
 #include "data/Database.h"
 
 namespace fotodesk {
+
+namespace {
+
+// The order of a category or a service name in the list: an empty one first, then the names
+// as a person orders them, numbers by their value (5寸 before 10寸), the same on both engines.
+bool ListedBefore(const Cell& a, const Cell& b) {
+    if (!a || !b) {
+        return !a && b;
+    }
+    return NaturalLess(*a, *b);
+}
+
+}  // namespace
 
 const std::string& Catalogue::priceOwner() const {
     static const std::string kTemplate = kTemplateCustomer;
@@ -79,9 +92,19 @@ void Catalogue::LoadCatalogue(const std::string& type) {
         std::vector<size_t> order(rows.size());
         std::iota(order.begin(), order.end(), size_t{0});
         std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            // std::string compares bytes as unsigned, as both engines order text here.
-            return std::tie(rows[a].at(0), rows[a].at(1), rowIds[a]) <
-                   std::tie(rows[b].at(0), rows[b].at(1), rowIds[b]);
+            if (ListedBefore(rows[a].at(0), rows[b].at(0))) {
+                return true;
+            }
+            if (ListedBefore(rows[b].at(0), rows[a].at(0))) {
+                return false;
+            }
+            if (ListedBefore(rows[a].at(1), rows[b].at(1))) {
+                return true;
+            }
+            if (ListedBefore(rows[b].at(1), rows[a].at(1))) {
+                return false;
+            }
+            return rowIds[a] < rowIds[b];
         });
         services_.reserve(order.size());
         for (size_t i : order) {
@@ -96,9 +119,19 @@ void Catalogue::FilterByCategory(const std::string& category) {
     services_.clear();
     try {
         // The category name alone decides, so a name used under two types lists both.
-        appendServices(
+        // Its services by name, numbers by their value, as the whole list has them.
+        Rows rows =
             db_.query("select ywlb,yw,dw,tsj,dj from ywkd where ywlb=? and kh=? order by rowid",
-                      {category, priceOwner()}));
+                      {category, priceOwner()});
+        std::vector<size_t> order(rows.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return ListedBefore(rows[a].at(1), rows[b].at(1));
+        });
+        services_.reserve(order.size());
+        for (size_t i : order) {
+            appendService(rows[i]);
+        }
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());
     }
@@ -142,13 +175,6 @@ void Catalogue::Search(const std::string& text) {
         }
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.messageText());
-    }
-}
-
-void Catalogue::appendServices(const Rows& rows) {
-    services_.reserve(rows.size());
-    for (auto row : rows) {
-        appendService(row);
     }
 }
 

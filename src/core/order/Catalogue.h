@@ -71,7 +71,6 @@ public:
 
 private:
     const std::string& priceOwner() const;
-    void appendServices(const Rows& rows);
     void appendService(const Rows::Row& row);
 
     // The pinyin initials of a service name, computed once per name.

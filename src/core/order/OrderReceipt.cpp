@@ -3,6 +3,7 @@
 #include "CounterFields.h"
 #include "OrderSheet.h"
 #include "common/Money.h"
+#include "common/ShopNames.h"
 
 namespace fotodesk {
 
@@ -19,7 +20,7 @@ ReceiptData MakeOrderReceipt(const OrderSheet& sheet, const CounterFields& count
     const CashierTexts& c = sheet.cashier();
     ReceiptData r;
     r.orderNumber = counter.orderNumber;
-    r.customer = counter.customerText;
+    r.customer = ShownCustomerName(counter.customerText);
     r.lines.reserve(sheet.lineCount());
     for (const OrderLine& l : sheet.lines()) {
         r.lines.push_back(ToReceiptLine(l));

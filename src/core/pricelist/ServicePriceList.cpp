@@ -1,8 +1,11 @@
 #include "ServicePriceList.h"
 
+#include <algorithm>
+
 #include "audit/AuditLog.h"
 #include "common/AmountInput.h"
 #include "common/Clock.h"
+#include "common/NaturalOrder.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
@@ -21,11 +24,9 @@ void ServicePriceList::loadType(const std::string& type) {
         for (auto row : categories) {
             categories_.push_back(row.text("ywlb"));
         }
-        Rows services = db_.query("select * from ywkd where ywlx=? and kh=? order by ywlb,yw",
+        Rows services = db_.query("select * from ywkd where ywlx=? and kh=? order by rowid",
                                   {type_, std::string(kTemplateCustomer)});
-        for (auto row : services) {
-            appendRow({row.text("ywlb"), row.text("yw"), row.text("dw"), row.text("dj")});
-        }
+        appendSorted(services);
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.description());
     }
@@ -40,11 +41,28 @@ void ServicePriceList::filterByCategory(const std::optional<std::string>& catego
         Rows services =
             db_.query("select * from ywkd where ywlx=? and ywlb=? and kh=? order by rowid",
                       {type_, *category, std::string(kTemplateCustomer)});
-        for (auto row : services) {
-            appendRow({row.text("ywlb"), row.text("yw"), row.text("dw"), row.text("dj")});
-        }
+        appendSorted(services);
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.description());
+    }
+}
+
+void ServicePriceList::appendSorted(const Rows& services) {
+    std::vector<ServiceEntry> entries;
+    for (auto row : services) {
+        entries.push_back({row.text("ywlb"), row.text("yw"), row.text("dw"), row.text("dj")});
+    }
+    // By category, then name, with the numbers in them by value: 5寸 before 10寸. Sorted
+    // here rather than by the database, whose text order differs between the engines.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ServiceEntry& a, const ServiceEntry& b) {
+                         if (a.category != b.category) {
+                             return NaturalLess(a.category, b.category);
+                         }
+                         return NaturalLess(a.name, b.name);
+                     });
+    for (ServiceEntry& entry : entries) {
+        appendRow(std::move(entry));
     }
 }
 

@@ -11,6 +11,7 @@ namespace fotodesk {
 
 class Database;
 class Prompter;
+class Rows;
 
 // One service as the price list shows and edits it.
 struct ServiceEntry {
@@ -69,6 +70,8 @@ private:
     // and after a message when the price is not an amount of money.
     std::optional<ServiceEntry> checkInput(const ServiceEntry& entry);
     bool templateHas(const std::string& category, const std::string& name);
+    // Lists the services read, by category and then name, numbers by their value.
+    void appendSorted(const Rows& services);
     void appendRow(ServiceEntry entry);
 
     Database& db_;

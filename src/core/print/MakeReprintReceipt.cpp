@@ -1,13 +1,14 @@
 #include "MakeReprintReceipt.h"
 
 #include "common/Money.h"
+#include "common/ShopNames.h"
 
 namespace fotodesk {
 
 ReceiptData MakeReprintReceipt(const StoredOrderCells& order) {
     ReceiptData data;
     data.orderNumber = order.orderNumber;
-    data.customer = order.customer;
+    data.customer = ShownCustomerName(order.customer);
     data.lines = order.lines;
     data.countAndAreaLine = "总数:" + order.totalQuantity + "    总面积:" + order.totalArea;
 

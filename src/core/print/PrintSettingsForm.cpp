@@ -6,6 +6,7 @@
 
 #include "common/NumberText.h"
 #include "common/ProfileFile.h"
+#include "common/ShopNames.h"
 
 namespace fotodesk {
 namespace {
@@ -229,7 +230,7 @@ const ReceiptData& PrintSettingsForm::SampleReceipt() {
     static const ReceiptData sample = [] {
         ReceiptData data;
         data.orderNumber = "1000001";
-        data.customer = "guest";
+        data.customer = kWalkInCustomerShown;
         data.countAndAreaLine = "总数:15   总面积:0";
         data.amountsLine = "金额:10.5  优惠:0  应收:10.5";
         data.cashLine = "收现:11  找零:0.5";

@@ -408,16 +408,17 @@ ReportSection SalesReport::TopCustomers(Database& db, const ReportRequest& reque
     ReportSection s;
     s.title = kCustomersTitle;
     s.headers = {"客户名称", "订单数", "折后金额"};
-    db.scan(
-        "SELECT COALESCE(khmc, '') AS customer, COUNT(*), SUM(" + DueCents(db.kind(), "lsdj") +
-            ") AS amount FROM lsdj WHERE sj BETWEEN ? AND ?"
-            " GROUP BY customer ORDER BY amount DESC, customer LIMIT ?",
-        params, [&](const RowCursor& row) {
-            const Money amount = Cents(row.text(2));
-            s.labels.emplace_back(row.text(0));
-            s.values.push_back(amount);
-            s.rows.push_back({std::string(row.text(0)), std::string(row.text(1)), amount.text()});
-        });
+    db.scan("SELECT COALESCE(khmc, '') AS customer, COUNT(*), SUM(" + DueCents(db.kind(), "lsdj") +
+                ") AS amount FROM lsdj WHERE sj BETWEEN ? AND ?"
+                " GROUP BY customer ORDER BY amount DESC, customer LIMIT ?",
+            params, [&](const RowCursor& row) {
+                const Money amount = Cents(row.text(2));
+                // The walk-in customer's orders are stored under "guest" and show as "散客".
+                const std::string customer = ShownCustomerName(row.text(0));
+                s.labels.push_back(customer);
+                s.values.push_back(amount);
+                s.rows.push_back({customer, std::string(row.text(1)), amount.text()});
+            });
     return s;
 }
 

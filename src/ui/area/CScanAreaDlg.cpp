@@ -18,11 +18,13 @@
 #include "ScanRunner.h"
 #include "area/AreaPriceTable.h"
 #include "area/ScanRuleSet.h"
+#include "common/AmountColumns.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/NumberText.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
+#include "common/ShopNames.h"
 #include "data/DbError.h"
 
 namespace fotodesk::ui {
@@ -70,7 +72,7 @@ CScanAreaDlg::CScanAreaDlg(Database& db, Prompter& prompter, const DataFolder& d
 
     typePicker_ = new AreaTypePicker(db_, prompter_, customer_, customerHasOwnPrices_,
                                      AreaPriceTable::Query::kScan, QString(), this);
-    QString customerText = QStringLiteral("当前客户：%1").arg(ToQt(customer_));
+    QString customerText = QStringLiteral("当前客户：%1").arg(ToQt(ShownCustomerName(customer_)));
     auto* customerLabel = new QLabel(customerText, this);
     SetControlId(customerLabel, kCustomer, QStringLiteral("customerLabel"), customerText);
 
@@ -121,6 +123,8 @@ CScanAreaDlg::CScanAreaDlg(Database& db, Prompter& prompter, const DataFolder& d
     grid_->setColumnWidth(ScanRow::kRemark, 200);
     grid_->horizontalHeader()->setSectionResizeMode(ScanRow::kRemark, QHeaderView::Stretch);
     grid_->setColumnHidden(ScanRow::kLevel, true);
+    ShowAmountColumns(grid_, {ScanRow::kUnitPrice, ScanRow::kSubtotal},
+                      {ScanRow::kLength, ScanRow::kWidth, ScanRow::kQuantity, ScanRow::kArea});
 
     auto* returnButton = new QPushButton(QStringLiteral("返回扫描结果"), this);
     SetControlId(returnButton, kReturn, QStringLiteral("returnButton"), returnButton->text());

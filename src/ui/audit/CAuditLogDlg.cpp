@@ -126,7 +126,7 @@ CAuditLogDlg::CAuditLogDlg(Database& db, const DataFolder& data, Prompter& promp
     entries_->setColumnWidth(6, 220);
     entries_->setColumnWidth(7, 260);
 
-    auto* exportButton = CommandButton(QStringLiteral("导出到excel"), kExport,
+    auto* exportButton = CommandButton(QStringLiteral("导出Excel"), kExport,
                                        QStringLiteral("exportButton"), this, 96);
     connect(exportButton, &QPushButton::clicked, this, &CAuditLogDlg::exportListed);
     auto* cancel =

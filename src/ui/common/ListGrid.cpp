@@ -20,6 +20,12 @@ void SetUpReadOnlyList(QTableView* view) {
     view->horizontalHeader()->setHighlightSections(false);
 }
 
+int PhoneColumnWidth(const QWidget* view) {
+    // The cell's margins on both sides and a little air.
+    constexpr int kPadding = 16;
+    return view->fontMetrics().horizontalAdvance(QStringLiteral("0000-00000000")) + kPadding;
+}
+
 ListGrid::ListGrid(const QStringList& headers, const std::vector<int>& widths, int headerHeight,
                    QWidget* parent)
     : QTableWidget(0, int(headers.size()), parent) {

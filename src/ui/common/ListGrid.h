@@ -14,6 +14,10 @@ QColor FixedCellColour();
 // many rows without measuring them), header sections never highlighted.
 void SetUpReadOnlyList(QTableView* view);
 
+// A column wide enough for a telephone number in the view's font, a mobile number
+// ("13812345678") or a fixed line with its area code ("0571-88886666"), so none is cut off.
+int PhoneColumnWidth(const QWidget* view);
+
 // The read-only lists of the administration windows: a header row, whole-row selection of
 // one row, rows 18 pixels high and column 0 ("序号") drawn like a fixed cell.
 class ListGrid : public QTableWidget {

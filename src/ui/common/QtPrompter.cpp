@@ -10,16 +10,21 @@
 namespace fotodesk::ui {
 namespace {
 
-QString BoxTitle(const std::string& title) {
-    return title.empty() ? QString::fromUtf8(kApplicationName) : ToQt(title);
+// Every box speaks the operator's language: one without a title of its own is a "提示", or a
+// "确认" when it asks.
+QString BoxTitle(const std::string& title, bool question) {
+    if (title.empty()) {
+        return QString::fromUtf8(question ? kTitleConfirm : kTitleHint);
+    }
+    return ToQt(title);
 }
 
 }  // namespace
 
 void QtPrompter::tell(const std::string& title, const std::string& text) {
     LogShownMessage("message", text);
-    QMessageBox box(QMessageBox::Information, BoxTitle(title), ToQt(text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Information, BoxTitle(title, false), ToQt(text),
+                    QMessageBox::NoButton, QApplication::activeWindow());
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.exec();
 }
@@ -33,7 +38,7 @@ bool QtPrompter::askDefaultNo(const std::string& title, const std::string& text)
 }
 
 bool QtPrompter::Ask(const std::string& title, const std::string& text, bool defaultYes) {
-    QMessageBox box(QMessageBox::Question, BoxTitle(title), ToQt(text), QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Question, BoxTitle(title, true), ToQt(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
     QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);

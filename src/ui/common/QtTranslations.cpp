@@ -22,7 +22,12 @@ QStringList QtTranslationLocales(const QLocale& system) {
     return locales;
 }
 
+QLocale ProgramLocale() {
+    return QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+}
+
 bool InstallQtTranslations(QCoreApplication& app, const QLocale& system) {
+    QLocale::setDefault(ProgramLocale());
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const QString& locale : QtTranslationLocales(system)) {
         auto* translator = new QTranslator(&app);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 #include "CCustomerPriceDlg.h"
@@ -17,6 +18,7 @@
 #include "CustomerTableModel.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
+#include "common/ListGrid.h"
 #include "common/QtText.h"
 
 namespace fotodesk::ui {
@@ -86,7 +88,8 @@ CCustomerDlg::CCustomerDlg(Database& db, Prompter& prompter, const Clock& clock,
     model_ = new CustomerTableModel(records_.rows(), this);
     grid_->setModel(model_);
     SetControlId(grid_, kGrid, QStringLiteral("customerGrid"), group->title());
-    SetUpGrid(grid_, CustomerTableModel::headers(), {40, 200, 110, 100, 200});
+    SetUpGrid(grid_, CustomerTableModel::headers(),
+              {40, 200, std::max(110, PhoneColumnWidth(grid_)), 100, 200});
     connect(grid_, &QTableView::clicked, this, &CCustomerDlg::copyRowToBoxes);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(grid_);

@@ -15,6 +15,7 @@
 
 #include "CustomerGrid.h"
 #include "SpecialPriceDelegate.h"
+#include "common/AmountColumns.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/QtText.h"
@@ -89,7 +90,8 @@ CCustomerPriceDlg::CCustomerPriceDlg(Database& db, Prompter& prompter, const std
     auto* listGroup = new QGroupBox(QStringLiteral("业务价列表"), this);
     grid_ = new QTableWidget(listGroup);
     SetControlId(grid_, kGrid, QStringLiteral("priceGrid"), listGroup->title());
-    grid_->setItemDelegate(new SpecialPriceDelegate(grid_));
+    specialPrice_ = new SpecialPriceDelegate(grid_);
+    doorPrice_ = new AmountDelegate(AmountDelegate::Kind::Money, grid_);
     auto* listLayout = new QVBoxLayout(listGroup);
     listLayout->addWidget(grid_);
 
@@ -150,7 +152,14 @@ void CCustomerPriceDlg::setUpGridColumns() {
                    QStringLiteral("平米价"), QStringLiteral("特殊价")},
                   {40, 50, 200, 100, 100});
     }
-    // Only the special price cells are edited, on a click, through the in-place editor.
+    // Both prices are amounts; only the special price cells are edited, on a click, through
+    // the in-place editor.
+    const int special = int(prices_.specialPriceCell()) + 2;
+    for (int column = 0; column < grid_->columnCount(); ++column) {
+        grid_->setItemDelegateForColumn(column, column == special       ? specialPrice_
+                                                : column == special - 1 ? doorPrice_
+                                                                        : nullptr);
+    }
     grid_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked);
 }
 

@@ -13,6 +13,9 @@ class QTableWidget;
 
 namespace fotodesk::ui {
 
+class AmountDelegate;
+class SpecialPriceDelegate;
+
 // The special prices of one customer: bulk adjustment by a discount over ticked rows, or
 // prices typed into the grid, for the service prices or the area prices.
 class CCustomerPriceDlg : public QDialog {
@@ -56,6 +59,8 @@ private:
     QLineEdit* discount_;
     QCheckBox* tickAll_;
     QTableWidget* grid_;
+    SpecialPriceDelegate* specialPrice_;
+    AmountDelegate* doorPrice_;
     bool filling_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "CustomerGrid.h"
+#include "common/AmountColumns.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/QtText.h"
@@ -36,6 +37,7 @@ CDebtDlg::CDebtDlg(Database& db, Prompter& prompter, const Clock& clock,
               {QStringLiteral("序号"), QStringLiteral("选择"), QStringLiteral("时间"),
                QStringLiteral("单号"), QStringLiteral("欠款金额"), QStringLiteral("经手人")},
               {40, 50, 140, 200, 120, 120});
+    ShowAmountColumns(debtGrid_, {4});
     auto* debtLayout = new QVBoxLayout(debtGroup);
     debtLayout->addWidget(debtGrid_);
 
@@ -88,6 +90,7 @@ CDebtDlg::CDebtDlg(Database& db, Prompter& prompter, const Clock& clock,
               {QStringLiteral("序号"), QStringLiteral("日期"), QStringLiteral("欠款金额"),
                QStringLiteral("核销金额"), QStringLiteral("经手人"), QStringLiteral("备注")},
               {40, 140, 120, 120, 120, 120});
+    ShowAmountColumns(historyGrid_, {2, 3});
     auto* historyLayout = new QVBoxLayout(historyGroup);
     historyLayout->addWidget(historyGrid_);
 

@@ -14,6 +14,7 @@
 #include "CustomerGrid.h"
 #include "CustomerTableModel.h"
 #include "common/ControlId.h"
+#include "common/ListGrid.h"
 #include "common/QtText.h"
 
 namespace fotodesk::ui {
@@ -45,11 +46,11 @@ CFindCustomerDlg::CFindCustomerDlg(Database& db, Prompter& prompter, QWidget* pa
 
     auto* group = new QGroupBox(QStringLiteral("查找结果："), this);
     grid_ = new QTableView(group);
-    model_ = new CustomerTableModel(search_.hits(), this);
+    model_ = new CustomerTableModel(search_.hits(), this, CustomerTableModel::WalkInName::Shown);
     grid_->setModel(model_);
     SetControlId(grid_, kGrid, QStringLiteral("resultGrid"), group->title());
     // The address column is hidden in this list.
-    SetUpGrid(grid_, CustomerTableModel::headers(), {40, 150, 90, 90, 0});
+    SetUpGrid(grid_, CustomerTableModel::headers(), {40, 150, PhoneColumnWidth(grid_), 90, 0});
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(grid_);
 

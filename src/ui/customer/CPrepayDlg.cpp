@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "CustomerGrid.h"
+#include "common/AmountColumns.h"
 #include "common/Clock.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
@@ -96,6 +97,7 @@ CPrepayDlg::CPrepayDlg(Database& db, Prompter& prompter, const Clock& clock,
                QStringLiteral("类型"), QStringLiteral("金额"), QStringLiteral("余额"),
                QStringLiteral("经手人"), QStringLiteral("备注"), QStringLiteral("客户日期")},
               {40, 50, 150, 200, 120, 120, -1, -1, 150});
+    ShowAmountColumns(grid_, {4, 5});
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(grid_);
 

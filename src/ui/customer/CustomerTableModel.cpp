@@ -4,11 +4,13 @@
 #include <QPalette>
 
 #include "common/QtText.h"
+#include "common/ShopNames.h"
 
 namespace fotodesk::ui {
 
-CustomerTableModel::CustomerTableModel(const std::vector<CustomerRow>& rows, QObject* parent)
-    : QAbstractTableModel(parent), rows_(rows) {}
+CustomerTableModel::CustomerTableModel(const std::vector<CustomerRow>& rows, QObject* parent,
+                                       WalkInName walkIn)
+    : QAbstractTableModel(parent), rows_(rows), walkIn_(walkIn) {}
 
 QStringList CustomerTableModel::headers() {
     return {QStringLiteral("序号"),   QStringLiteral("客户名称"), QStringLiteral("联系电话"),
@@ -40,7 +42,7 @@ QVariant CustomerTableModel::data(const QModelIndex& index, int role) const {
             case 0:
                 return role == Qt::DisplayRole ? QVariant(QString::number(row.number)) : QVariant();
             case 1:
-                return ToQt(f.name);
+                return ToQt(walkIn_ == WalkInName::Shown ? ShownCustomerName(f.name) : f.name);
             case 2:
                 return ToQt(f.tel);
             case 3:

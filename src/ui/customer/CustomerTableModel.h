@@ -12,7 +12,13 @@ namespace fotodesk::ui {
 class CustomerTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit CustomerTableModel(const std::vector<CustomerRow>& rows, QObject* parent = nullptr);
+    // How the name column shows a record stored under the walk-in customer's name, which only
+    // an older file holds: the customer records show the name as stored, to be corrected
+    // there; the search, which picks the counter's customer, as the counter shows it.
+    enum class WalkInName { Stored, Shown };
+
+    explicit CustomerTableModel(const std::vector<CustomerRow>& rows, QObject* parent = nullptr,
+                                WalkInName walkIn = WalkInName::Stored);
 
     static QStringList headers();
 
@@ -26,6 +32,7 @@ public:
 
 private:
     const std::vector<CustomerRow>& rows_;
+    WalkInName walkIn_;
 };
 
 }  // namespace fotodesk::ui

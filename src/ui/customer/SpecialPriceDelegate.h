@@ -1,16 +1,18 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "common/AmountColumns.h"
 
 namespace fotodesk::ui {
 
-// The in-place editor of a special price cell: a borderless edit with the whole text selected.
-class SpecialPriceDelegate : public QStyledItemDelegate {
+// A special price cell: shown as an amount, edited in place in a borderless edit with the
+// whole text as stored selected.
+class SpecialPriceDelegate : public AmountDelegate {
     Q_OBJECT
 public:
     static constexpr int kEditorId = 5001;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit SpecialPriceDelegate(QObject* parent = nullptr)
+        : AmountDelegate(Kind::Money, parent) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;

@@ -15,12 +15,15 @@
 
 #include "CReportDlg.h"
 #include "HistoryTableModel.h"
+#include "common/AmountColumns.h"
 #include "common/Clock.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/ListGrid.h"
 #include "common/OpenWithDesktop.h"
 #include "common/QtText.h"
+#include "common/ScreenFit.h"
+#include "common/ShopNames.h"
 
 namespace fotodesk::ui {
 namespace {
@@ -83,7 +86,12 @@ CHistoryDlg::CHistoryDlg(Database& db, const DataFolder& data, const RightsSet& 
          QStringLiteral("现收"), QStringLiteral("操作员")},
         [this] { return static_cast<int>(history_.orders().size()); },
         [this](int row, int column) -> const std::string& {
-            return history_.orders()[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
+            const std::string& cell =
+                history_.orders()[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
+            // The walk-in customer's orders are stored under its stored name and show under
+            // the name the counter shows.
+            static const std::string walkIn = ShownCustomerName(kWalkInCustomer);
+            return column == HistoryOrder::kCustomer && cell == kWalkInCustomer ? walkIn : cell;
         },
         this);
     linesModel_ = new HistoryTableModel(
@@ -220,6 +228,9 @@ void CHistoryDlg::buildControls(const Clock& clock) {
     for (int column : {1, 2, 4}) {
         orders_->setColumnWidth(column, 145);
     }
+    orders_->setColumnWidth(HistoryOrder::kPhone, PhoneColumnWidth(orders_));
+    ShowAmountColumns(orders_, {HistoryOrder::kAmount, HistoryOrder::kDebt, HistoryOrder::kDiscount,
+                                HistoryOrder::kCash});
     connect(orders_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 currentOrderChanged(current.isValid() ? current.row() : -1);
@@ -227,7 +238,7 @@ void CHistoryDlg::buildControls(const Clock& clock) {
 
     auto* reprint = CommandButton(QStringLiteral("重打此单"), kReprint,
                                   QStringLiteral("reprintButton"), this, 96);
-    auto* exportButton = CommandButton(QStringLiteral("导出到excel"), kExport,
+    auto* exportButton = CommandButton(QStringLiteral("导出Excel"), kExport,
                                        QStringLiteral("exportButton"), this, 96);
     auto* remove = CommandButton(QStringLiteral("删除选中"), kDelete,
                                  QStringLiteral("deleteButton"), this, 96);
@@ -263,6 +274,11 @@ void CHistoryDlg::buildControls(const Clock& clock) {
     }
     lines_->setColumnWidth(4, 45);
     lines_->setColumnWidth(8, 90);
+    ShowAmountColumns(
+        lines_,
+        {OrderLine::kUnitPrice, OrderLine::kOutputFee, OrderLine::kProductionFee,
+         OrderLine::kSubtotal},
+        {OrderLine::kLength, OrderLine::kWidth, OrderLine::kQuantity, OrderLine::kArea});
 
     // The selected order's total quantity and area, kept for its receipt.
     lineQuantity_ = new QLabel(this);
@@ -282,7 +298,9 @@ void CHistoryDlg::buildControls(const Clock& clock) {
     layout->addLayout(actions);
     layout->addWidget(caption);
     layout->addWidget(lines_, 2);
-    resize(1090, 700);
+    // Fits a 1366 x 768 screen with a title bar and a panel; the lists shrink on a smaller one.
+    resize(1090, 680);
+    FitToScreen(this);
 }
 
 void CHistoryDlg::runQuery() {
@@ -291,7 +309,7 @@ void CHistoryDlg::runQuery() {
     filter.from = FromQDate(from_->date());
     filter.to = FromQDate(to_->date());
     filter.orderNumber = FromQt(orderNumber_->text());
-    filter.customer = FromQt(customer_->text());
+    filter.customer = StoredCustomerName(FromQt(customer_->text()));
     filter.phone = FromQt(phone_->text());
     if (operator_->currentIndex() > 0) {
         filter.operatorName = FromQt(operator_->currentText());

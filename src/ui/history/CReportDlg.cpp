@@ -139,7 +139,7 @@ CReportDlg::CReportDlg(Database& db, const DataFolder& data, Prompter& prompter,
     runButton->setDefault(true);
     runButton->setMinimumWidth(96);
     connect(runButton, &QPushButton::clicked, this, &CReportDlg::run);
-    auto* exportButton = CommandButton(QStringLiteral("导出到excel"), kExport,
+    auto* exportButton = CommandButton(QStringLiteral("导出Excel"), kExport,
                                        QStringLiteral("exportButton"), this, 96);
     connect(exportButton, &QPushButton::clicked, this, &CReportDlg::exportReport);
     auto* cancel =

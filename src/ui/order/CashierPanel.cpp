@@ -18,6 +18,7 @@
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/QtText.h"
+#include "common/ShopNames.h"
 #include "order/CounterFields.h"
 
 namespace fotodesk::ui {
@@ -88,7 +89,7 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
         if (text != typedCustomer_) {
             typedCustomer_.clear();
         }
-        emit customerTextEdited(text);
+        emit customerTextEdited(ToQt(StoredCustomerName(FromQt(text))));
     });
     connect(customer_->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString& text) { typedCustomer_ = text; });
@@ -100,7 +101,7 @@ CashierPanel::CashierPanel(QWidget* parent) : QGroupBox(QStringLiteral("收银�
                            customer_->currentText() == typedCustomer_;
         typedCustomer_.clear();
         if (!typed) {
-            emit customerChosen(customer_->itemText(index));
+            emit customerChosen(ToQt(StoredCustomerName(FromQt(customer_->itemText(index)))));
         }
     });
 
@@ -285,7 +286,7 @@ void CashierPanel::setCustomers(const std::vector<std::string>& names) {
     QStringList items;
     items.reserve(qsizetype(names.size()));
     for (const std::string& name : names) {
-        items << ToQt(name);
+        items << ToQt(ShownCustomerName(name));
     }
     const QSignalBlocker quiet(customer_);
     customer_->clear();
@@ -293,9 +294,10 @@ void CashierPanel::setCustomers(const std::vector<std::string>& names) {
     customer_->setCurrentIndex(-1);
 }
 void CashierPanel::setCustomerText(const QString& name) {
-    if (customer_->currentText() != name) {
+    const QString shown = ToQt(ShownCustomerName(FromQt(name)));
+    if (customer_->currentText() != shown) {
         const QSignalBlocker quiet(customer_);
-        customer_->setEditText(name);
+        customer_->setEditText(shown);
     }
 }
 void CashierPanel::selectCustomer(int index) {

@@ -46,7 +46,9 @@ public:
 
     void setOrderNumber(const QString& number);
 
-    // The customer box: its items, its text (typed or chosen) and its selection.
+    // The customer box: its items, its text (typed or chosen) and its selection. Names come
+    // and go as stored; the box shows the walk-in customer as "散客", and 散客 typed or chosen
+    // is the walk-in customer.
     void setCustomers(const std::vector<std::string>& names);
     void setCustomerText(const QString& name);
     void selectCustomer(int index);

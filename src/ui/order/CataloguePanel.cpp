@@ -71,8 +71,8 @@ CataloguePanel::CataloguePanel(QWidget* parent) : QWidget(parent) {
                                  {"业务类别", 145},
                                  {"业务名称", 145},
                                  {"单位", 30},
-                                 {"特殊价", 65, true},
-                                 {"单价", 65, true}},
+                                 {"特殊价", 65, true, true},
+                                 {"单价", 65, true, true}},
                                 0, false, this);
     SetControlId(serviceList_, kServiceList, QStringLiteral("serviceList"),
                  QStringLiteral("业务列表"));

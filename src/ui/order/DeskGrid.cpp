@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/AmountColumns.h"
 #include "common/QtText.h"
 #include "common/TableWidgetBatch.h"
 
@@ -21,6 +22,12 @@ DeskGrid::DeskGrid(const std::vector<Column>& columns, int headerHeight, bool st
         numberColumns_.push_back(column.number);
     }
     setHorizontalHeaderLabels(headers);
+    auto* money = new AmountDelegate(AmountDelegate::Kind::Money, this);
+    for (int c = 0; c < int(columns.size()); ++c) {
+        if (columns[size_t(c)].money) {
+            setItemDelegateForColumn(c, money);
+        }
+    }
     for (int c = 0; c < int(columns.size()); ++c) {
         widths_.push_back(columns[size_t(c)].width > 0 ? columns[size_t(c)].width
                                                        : kDefaultColumnWidth);

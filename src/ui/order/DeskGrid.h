@@ -15,6 +15,7 @@ public:
         const char* header;
         int width;            // 0: the default width
         bool number = false;  // numbers are right-aligned, as on a till roll
+        bool money = false;   // an amount, also shown with at least two decimals
     };
 
     static constexpr int kRowHeight = 18;

@@ -52,12 +52,12 @@ OrderListPanel::OrderListPanel(QWidget* parent) : QWidget(parent) {
                           {"单位", 45},
                           {"长度", 0, true},
                           {"宽度", 0, true},
-                          {"单价", 0, true},
+                          {"单价", 0, true, true},
                           {"数量", 45, true},
                           {"面积", 0, true},
-                          {"输出费", 0, true},
-                          {"制作费", 0, true},
-                          {"小计", 0, true},
+                          {"输出费", 0, true, true},
+                          {"制作费", 0, true, true},
+                          {"小计", 0, true, true},
                           {"备注", 0}},
                          22, true, this);
     SetControlId(list_, kOrderList, QStringLiteral("orderList"), caption->text());

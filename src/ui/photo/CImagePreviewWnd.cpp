@@ -18,8 +18,7 @@ CImagePreviewWnd::CImagePreviewWnd(QWidget* parent) : QWidget(parent, Qt::Window
     setObjectName(QStringLiteral("CImagePreviewWnd"));
     setAttribute(Qt::WA_QuitOnClose, false);
     canvas_ = new PreviewCanvas(this);
-    SetControlId(canvas_, kCanvas, QStringLiteral("previewCanvas"),
-                 QStringLiteral("Image Preview Canvas"));
+    SetControlId(canvas_, kCanvas, QStringLiteral("previewCanvas"), QStringLiteral("大图预览"));
     QPalette background = palette();
     background.setColor(QPalette::Window, QColor(96, 96, 96));
     setPalette(background);

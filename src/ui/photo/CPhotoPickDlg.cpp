@@ -17,6 +17,7 @@
 
 #include "CImagePreviewWnd.h"
 #include "PhotoBrowserPanel.h"
+#include "common/AmountColumns.h"
 #include "common/Clock.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
@@ -25,6 +26,7 @@
 #include "common/OpenWithDesktop.h"
 #include "common/Prompter.h"
 #include "common/QtText.h"
+#include "common/ScreenFit.h"
 #include "common/TableWidgetBatch.h"
 #include "data/DbError.h"
 #include "photo/ProductionCopier.h"
@@ -72,9 +74,10 @@ CPhotoPickDlg::CPhotoPickDlg(Database& db, Prompter& prompter, Clock& clock, Dat
     // Connected after the initial state, so that opening the dialog writes nothing.
     connect(copyAfterSubmit_, &QCheckBox::toggled, this, &CPhotoPickDlg::copySettingChanged);
 
-    // Low enough for a 1366 x 768 screen with a title bar and a panel, so that the submit
-    // row stays on screen.
-    resize(1060, 700);
+    // Low enough for a 1366 x 768 screen with a title bar and a panel of 40 pixels, so that
+    // the submit row stays on screen; smaller on a smaller screen, where the lists shrink.
+    resize(1060, 680);
+    FitToScreen(this);
 }
 
 CPhotoPickDlg::~CPhotoPickDlg() = default;
@@ -160,6 +163,7 @@ QWidget* CPhotoPickDlg::buildSelectionGrid() {
     // Rows change through 修改 only, so that a subtotal always matches its quantity and price.
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setStyleSheet(QStringLiteral("QTableWidget { background: white; }"));
+    ShowAmountColumns(grid_, {5, 7}, {6});
     SetControlId(grid_, kSelectionGrid, QStringLiteral("selectionGrid"),
                  QStringLiteral("选片列表"));
     return grid_;

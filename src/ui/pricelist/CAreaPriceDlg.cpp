@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/AmountColumns.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
 #include "common/ListGrid.h"
@@ -56,6 +57,7 @@ CAreaPriceDlg::CAreaPriceDlg(Database& db, Prompter& prompter, QWidget* parent)
         {QStringLiteral("序号"), QStringLiteral("加工类型/相纸"), QStringLiteral("平米价")},
         {40, 200, 280}, 22, listGroup);
     SetControlId(grid_, kList, QStringLiteral("areaPriceList"), QStringLiteral("平米价列表"));
+    ShowAmountColumns(grid_, {2});
     auto* listLayout = new QVBoxLayout(listGroup);
     listLayout->addWidget(grid_);
 

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "common/AmountColumns.h"
 #include "common/BusinessTypeRadio.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
@@ -95,6 +96,7 @@ CServicePriceDlg::CServicePriceDlg(Database& db, Prompter& prompter, QWidget* pa
          QStringLiteral("业务名称"), QStringLiteral("单位"), QStringLiteral("单价")},
         {40, 100, 180, 180, 45, 0}, 22, listGroup);
     SetControlId(grid_, kList, QStringLiteral("serviceList"), QStringLiteral("业务资料列表"));
+    ShowAmountColumns(grid_, {5});
     auto* listLayout = new QVBoxLayout(listGroup);
     listLayout->addWidget(grid_);
 

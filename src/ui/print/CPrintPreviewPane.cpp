@@ -16,7 +16,7 @@ constexpr int kLineStep = 10;
 
 CPrintPreviewPane::CPrintPreviewPane(QWidget* parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("CPrintPreviewPane"));
-    setMinimumSize(kWidth, kHeight);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setBackgroundRole(QPalette::Dark);

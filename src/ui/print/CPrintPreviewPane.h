@@ -13,10 +13,16 @@ class CPrintPreviewCanvas;
 class CPrintPreviewPane : public QScrollArea {
     Q_OBJECT
 public:
+    // The size the pane asks for; on a small screen it makes do with less, down to the
+    // minimum, and scrolls.
     static constexpr int kWidth = 700;
-    static constexpr int kHeight = 490;
+    static constexpr int kHeight = 400;
+    static constexpr int kMinimumWidth = 240;
+    static constexpr int kMinimumHeight = 180;
 
     explicit CPrintPreviewPane(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override { return {kWidth, kHeight}; }
 
     CPrintPreviewCanvas* canvas() const { return canvas_; }
 

@@ -14,9 +14,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <cmath>
+#include <iterator>
 
 #include "common/ControlId.h"
 #include "common/QtText.h"
+#include "common/ScreenFit.h"
 #include "print/CPrintPreviewCanvas.h"
 #include "print/CPrintPreviewPane.h"
 #include "print/CShopSetupDlg.h"
@@ -124,26 +126,32 @@ CPrintSetDlg::CPrintSetDlg(const DataFolder& dataFolder, Prompter& prompter, QWi
     buttonRow->addWidget(cancel);
 
     printerBox_ = new EscPosPrinterBox(form_, this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(buildColumnGroup(), 1);
-    bottom->addWidget(printerBox_, 1);
-    bottom->addLayout(buttonRow);
-    bottom->setAlignment(buttonRow, Qt::AlignBottom);
 
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(buildElementGroup());
-    middle->addWidget(pane_, 1);
+    // The settings in a column on the left, the preview with the column widths and the
+    // receipt printer on the right: the dialog fits a 1366 x 768 screen, and the preview
+    // takes the room that is left, scrolling over a page larger than that.
+    auto* settings = new QVBoxLayout;
+    settings->setSpacing(8);
+    settings->addWidget(buildPaperGroup());
+    settings->addWidget(buildElementGroup(), 1);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* preview = new QVBoxLayout;
+    preview->setSpacing(8);
+    preview->addWidget(pane_, 1);
+    preview->addWidget(buildColumnGroup());
+    preview->addWidget(printerBox_);
+    preview->addLayout(buttonRow);
+
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 12);
-    layout->setSpacing(8);
-    layout->addWidget(buildPaperGroup());
-    layout->addLayout(middle, 1);
-    layout->addLayout(bottom);
+    layout->setSpacing(10);
+    layout->addLayout(settings);
+    layout->addLayout(preview, 1);
 
     showPaper();
     connect(paperType_, &QComboBox::currentIndexChanged, this, &CPrintSetDlg::choosePaperType);
     refreshPreview();
+    FitToScreen(this);
 }
 
 CPrintPreviewCanvas* CPrintSetDlg::canvas() const {
@@ -199,19 +207,23 @@ QGroupBox* CPrintSetDlg::buildPaperGroup() {
     customSize->setChecked(true);
     customSize->hide();
 
+    // Paper, size and orientation, margins and gap, then the two texts, each on a row of its
+    // own so that the column stays narrow.
     auto* paperRow = new QHBoxLayout;
     paperRow->addWidget(new QLabel(QStringLiteral("打印纸类型"), group));
     paperRow->addWidget(paperType_);
-    paperRow->addSpacing(12);
-    paperRow->addWidget(new QLabel(QStringLiteral("宽"), group));
-    paperRow->addWidget(paperWidth_);
-    paperRow->addWidget(new QLabel(QStringLiteral("高"), group));
-    paperRow->addWidget(paperHeight_);
-    paperRow->addSpacing(12);
-    paperRow->addWidget(portrait_);
-    paperRow->addWidget(landscape_);
-    paperRow->addSpacing(24);
-    paperRow->addWidget(new QLabel(QStringLiteral("页边距："), group));
+    paperRow->addStretch(1);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(new QLabel(QStringLiteral("宽"), group));
+    sizeRow->addWidget(paperWidth_);
+    sizeRow->addWidget(new QLabel(QStringLiteral("高"), group));
+    sizeRow->addWidget(paperHeight_);
+    sizeRow->addSpacing(12);
+    sizeRow->addWidget(portrait_);
+    sizeRow->addWidget(landscape_);
+    sizeRow->addStretch(1);
+    auto* marginRow = new QHBoxLayout;
+    marginRow->addWidget(new QLabel(QStringLiteral("页边距："), group));
     const EditField margins[] = {
         {kMarginLeft, "左", &printini::kPaperLeft, "marginLeftEdit"},
         {kMarginRight, "右", &printini::kPaperRight, "marginRightEdit"},
@@ -223,31 +235,32 @@ QGroupBox* CPrintSetDlg::buildPaperGroup() {
         const QString label = QString::fromUtf8(margin.label);
         QLineEdit* edit = addEdit(margin, kNumberEditWidth);
         if (margin.id == kLineGap) {
-            paperRow->addSpacing(12);
+            marginRow->addSpacing(12);
         }
-        paperRow->addWidget(new QLabel(label, group));
-        paperRow->addWidget(edit);
+        marginRow->addWidget(new QLabel(label, group));
+        marginRow->addWidget(edit);
     }
-    paperRow->addStretch(1);
+    marginRow->addStretch(1);
 
     QLineEdit* title = addEdit({kShopTitle, "门店信息", &printini::kCustomInfo, "shopTitleEdit"});
     QLineEdit* position = addEdit(
         {kTitlePosition, "位置:", &printini::kTitlePos, "titlePositionEdit"}, kNumberEditWidth);
     QLineEdit* greeting = addEdit({kGreeting, "小票问候语", &printini::kEndmsg, "greetingEdit"});
 
-    auto* textRow = new QHBoxLayout;
-    textRow->addWidget(new QLabel(QStringLiteral("门店信息"), group));
-    textRow->addWidget(title, 2);
-    textRow->addWidget(new QLabel(QStringLiteral("位置:"), group));
-    textRow->addWidget(position);
-    textRow->addSpacing(24);
-    textRow->addWidget(new QLabel(QStringLiteral("小票问候语"), group));
-    textRow->addWidget(greeting, 3);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(new QLabel(QStringLiteral("门店信息"), group));
+    titleRow->addWidget(title, 1);
+    titleRow->addWidget(new QLabel(QStringLiteral("位置:"), group));
+    titleRow->addWidget(position);
+    auto* greetingRow = new QHBoxLayout;
+    greetingRow->addWidget(new QLabel(QStringLiteral("小票问候语"), group));
+    greetingRow->addWidget(greeting, 1);
 
     auto* layout = new QVBoxLayout(group);
     layout->setSpacing(6);
-    layout->addLayout(paperRow);
-    layout->addLayout(textRow);
+    for (QHBoxLayout* row : {paperRow, sizeRow, marginRow, titleRow, greetingRow}) {
+        layout->addLayout(row);
+    }
     return group;
 }
 
@@ -256,8 +269,13 @@ QGroupBox* CPrintSetDlg::buildElementGroup() {
     auto* grid = new QGridLayout(group);
     grid->setVerticalSpacing(2);
     grid->setHorizontalSpacing(16);
-    int row = 0;
+    // Two columns, the receipt's upper half in the first: half the height of one list.
+    constexpr int kRowsPerColumn = int(std::size(kElements) + 1) / 2;
+    int index = 0;
     for (const Element& element : kElements) {
+        const int row = index % kRowsPerColumn;
+        const int column = index / kRowsPerColumn * 2;
+        ++index;
         const QString label = QString::fromUtf8(element.label);
         auto* check = new QCheckBox(label, group);
         SetControlId(check, element.checkId, QString::fromUtf8(element.objectName), label);
@@ -267,7 +285,7 @@ QGroupBox* CPrintSetDlg::buildElementGroup() {
             form_.setShown(*flag, checked);
             refreshPreview();
         });
-        grid->addWidget(check, row, 0);
+        grid->addWidget(check, row, column);
         if (element.fontSlot > 0) {
             auto* link = new FontLinkLabel(QStringLiteral("A..."), group);
             SetControlId(link, element.fontLabelId,
@@ -275,11 +293,10 @@ QGroupBox* CPrintSetDlg::buildElementGroup() {
             link->setToolTip(QStringLiteral("字体"));
             const int slot = element.fontSlot;
             connect(link, &FontLinkLabel::clicked, this, [this, slot] { chooseFont(slot); });
-            grid->addWidget(link, row, 1, Qt::AlignRight);
+            grid->addWidget(link, row, column + 1, Qt::AlignRight);
         }
-        ++row;
     }
-    grid->setRowStretch(row, 1);
+    grid->setRowStretch(kRowsPerColumn, 1);
     return group;
 }
 
