@@ -118,11 +118,28 @@ private slots:
         QCOMPARE(printed[0].lines.size(), size_t(2));
         QCOMPARE(printed[0].totalQuantity, std::string("41"));
 
-        prompter.expectAsk("提示", SpreadsheetExport::kDoneQuestion, true);
+        // The save dialog starts at the data folder's test.xls; a cancel exports nothing and
+        // says nothing.
+        QStringList proposed;
+        QString answer;
+        dialog.setExportFileChooser([&](QWidget*, const QString& offered) {
+            proposed << offered;
+            return answer;
+        });
         FindControl<QPushButton>(&dialog, CHistoryDlg::kExport)->click();
         QVERIFY2(prompter.finished(), prompter.report().c_str());
-        QCOMPARE(opened.size(), size_t(1));
-        QVERIFY(std::filesystem::is_regular_file(t.folder() / "test.xls"));
+        QCOMPARE(proposed, QStringList{QString::fromStdString((t.folder() / "test.xls").string())});
+        QVERIFY(!std::filesystem::exists(t.folder() / "test.xls"));
+        QVERIFY(opened.empty());
+
+        const std::filesystem::path chosen = t.folder() / "三月订单.xls";
+        answer = QString::fromStdString(chosen.string());
+        prompter.expectAsk("提示", SpreadsheetExport::DoneQuestion(chosen), true);
+        FindControl<QPushButton>(&dialog, CHistoryDlg::kExport)->click();
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+        QCOMPARE(opened, std::vector<std::filesystem::path>{chosen});
+        QVERIFY(std::filesystem::is_regular_file(chosen));
+        QVERIFY(!std::filesystem::exists(t.folder() / "test.xls"));
 
         prompter.expectAsk("确认", OrderHistory::DeleteQuestion("20240315093000"), true)
             .expectTell("提示", "删除成功！");
@@ -157,12 +174,19 @@ private slots:
         QCOMPARE(testing::CellText(orders, 1, 2), QStringLiteral("O'Brien 😀"));
         ClickRow(orders, 0);
 
+        // Without the right the save dialog does not open.
+        bool asked = false;
+        dialog.setExportFileChooser([&](QWidget*, const QString&) {
+            asked = true;
+            return QString();
+        });
         for (int id : {CHistoryDlg::kDelete, CHistoryDlg::kReprint, CHistoryDlg::kExport}) {
             prompter.expectTell("提示", "您没有权限进行这项操作，请联系管理员获取操作权限。");
             FindControl<QPushButton>(&dialog, id)->click();
         }
         QVERIFY2(prompter.finished(), prompter.report().c_str());
         QCOMPARE(printed, 0);
+        QVERIFY(!asked);
         QCOMPARE(orders->model()->rowCount(), 3);
         QVERIFY(!std::filesystem::exists(t.folder() / "test.xls"));
 

@@ -377,7 +377,8 @@ private slots:
         tabs->setCurrentIndex(5);
         testing::SaveScreenshot(&dialog, QStringLiteral("report-view-payments"));
 
-        prompter.expectAsk(kTitleHint, SpreadsheetExport::kDoneQuestion, true);
+        prompter.expectAsk(kTitleHint,
+                           SpreadsheetExport::DoneQuestion(t.folder().path() / "test.xls"), true);
         testing::Click(&dialog, CReportDlg::kExport);
         QVERIFY2(prompter.finished(), prompter.report().c_str());
         QCOMPARE(opened.size(), size_t(1));
@@ -416,7 +417,8 @@ private slots:
         QCOMPARE(entries->model()->rowCount(), 1);
         QCOMPARE(testing::CellText(entries, 0, 3), QStringLiteral("前台2"));
 
-        prompter.expectAsk(kTitleHint, SpreadsheetExport::kDoneQuestion, false);
+        prompter.expectAsk(kTitleHint,
+                           SpreadsheetExport::DoneQuestion(t.folder().path() / "test.xls"), false);
         testing::Click(&dialog, CAuditLogDlg::kExport);
         QVERIFY2(prompter.finished(), prompter.report().c_str());
         QVERIFY(std::filesystem::exists(t.folder().path() / "test.xls"));

@@ -194,6 +194,7 @@ void MainWindowCommands::openHistory() {
     };
     CHistoryDlg dialog(*window_.database(), window_.dataFolder(), window_.currentOperator().rights,
                        window_.prompter(), window_.clock(), reprint, {}, &window_);
+    dialog.setExportFileChooser(exportChooser_);
     dialog.exec();
 }
 
@@ -287,6 +288,7 @@ void MainWindowCommands::exportOrderList() {
         return;
     }
     SpreadsheetExport exporter(window_.dataFolder().folder(), window_.prompter(), OpenWithDesktop);
+    exporter.setFileChooser(ExportFileChoice(exportChooser_, &window_));
     exporter.exportOrderLines(window_.desk()->sheet().lines());
 }
 

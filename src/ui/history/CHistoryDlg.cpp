@@ -353,6 +353,8 @@ void CHistoryDlg::openReport() {
 
 void CHistoryDlg::exportListed() {
     SpreadsheetExport exporter(data_.folder(), prompter_, open_);
+    // The right is checked before the save dialog opens.
+    exporter.setFileChooser(ExportFileChoice(exportChooser_, this));
     history_.exportListed(exporter);
 }
 
