@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -153,6 +154,50 @@ private slots:
                  QStringLiteral("86.50"));
         QVERIFY(!orders->currentIndex().isValid());
         testing::SaveScreenshot(&dialog, QStringLiteral("history-dialog-after-delete"));
+    }
+
+    // The desktop's save dialog itself: it saves, proposes the data folder's test.xls, adds
+    // the ending to a bare name; typing another name there writes that file.
+    void theSaveDialogProposesTheDataFoldersTestXls() {
+        testing::TestDatabase t;
+        FillOrders(t.db());
+        testing::ScriptedPrompter prompter;
+        FixedClock clock({2024, 3, 15, 18, 0, 0});
+        const DataFolder data = t.dataFolder();
+        CHistoryDlg dialog(
+            t.db(), data, HistoryRights(true), prompter, clock, [](const StoredOrderCells&) {},
+            [](const std::filesystem::path&) { return true; });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        bool asked = false;
+        testing::WhenModalOpens<QFileDialog>([&](QFileDialog* files) {
+            asked = true;
+            QCOMPARE(files->acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(files->defaultSuffix(), QStringLiteral("xls"));
+            QCOMPARE(files->directory().absolutePath(),
+                     QString::fromStdString(t.folder().path().string()));
+            QCOMPARE(files->selectedFiles(),
+                     QStringList{QString::fromStdString((t.folder() / "test.xls").string())});
+            testing::SaveScreenshot(files, QStringLiteral("history-export-save-dialog"));
+            files->reject();
+        });
+        FindControl<QPushButton>(&dialog, CHistoryDlg::kExport)->click();
+        QVERIFY(asked);
+        QVERIFY(!std::filesystem::exists(t.folder() / "test.xls"));
+
+        // A bare name typed in the dialog gets the ending.
+        testing::WhenModalOpens<QFileDialog>([&](QFileDialog* files) {
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QStringLiteral("本月"));
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        const std::filesystem::path written = t.folder() / "本月.xls";
+        prompter.expectAsk("提示", SpreadsheetExport::DoneQuestion(written), false);
+        FindControl<QPushButton>(&dialog, CHistoryDlg::kExport)->click();
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+        QVERIFY(std::filesystem::is_regular_file(written));
     }
 
     void everyOrderWhenTheDateBoxIsUntickedAndRightsAreChecked() {
