@@ -12,6 +12,7 @@
 #include "Golden.h"
 #include "HistoryFixture.h"
 #include "ScriptedPrompter.h"
+#include "StoredSheet.h"
 #include "TestDatabase.h"
 #include "common/Clock.h"
 #include "history/OrderHistory.h"
@@ -27,20 +28,10 @@ using testing::ScriptedPrompter;
 using testing::ServiceLine;
 
 using testing::ReadBytes;
-
-// One member of the workbook's zip container, read with the unzip tool.
-std::string ZipMember(const std::filesystem::path& file, const std::string& member) {
-    std::string command = "unzip -p '" + file.string() + "' " + member;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        out.append(buffer, n);
-    }
-    pclose(pipe);
-    return out;
-}
+using testing::ReadStoredCells;
+using testing::StoredCell;
+using testing::Unescape;
+using testing::ZipMember;
 
 // Sheet XML with each row on a line of its own, so a golden file reads and diffs by row.
 std::string RowPerLine(std::string xml) {
@@ -52,17 +43,6 @@ std::string RowPerLine(std::string xml) {
         xml.insert(end, "\n");
     }
     return xml;
-}
-
-std::string Unescape(std::string text) {
-    static const std::pair<const char*, const char*> kEntities[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
-    for (const auto& [entity, plain] : kEntities) {
-        for (size_t at; (at = text.find(entity)) != std::string::npos;) {
-            text.replace(at, std::strlen(entity), plain);
-        }
-    }
-    return text;
 }
 
 // The text cells of the first sheet by reference ("B2"), read back from the file.
@@ -78,63 +58,6 @@ std::map<std::string, std::string> ReadCells(const std::filesystem::path& file) 
     std::regex cell("<c r=\"([A-Z]+[0-9]+)\"[^>]*t=\"s\"[^>]*><v>([0-9]+)</v></c>");
     for (std::sregex_iterator it(sheet.begin(), sheet.end(), cell), end; it != end; ++it) {
         cells[(*it)[1]] = strings.at(std::stoul((*it)[2]));
-    }
-    return cells;
-}
-
-// One cell as the sheet stores it: a text or a number, with its number format.
-struct StoredCell {
-    bool number = false;
-    std::string value;   // the text, or the number as written in the sheet
-    std::string format;  // the number format's code; "General" when none
-};
-
-std::string Attribute(const std::string& attributes, const std::string& name) {
-    std::smatch m;
-    std::regex pattern(" " + name + "=\"([^\"]*)\"");
-    return std::regex_search(attributes, m, pattern) ? std::string(m[1]) : std::string();
-}
-
-// Every written cell of the first sheet by reference, with its type and number format.
-std::map<std::string, StoredCell> ReadStoredCells(const std::filesystem::path& file) {
-    std::map<std::string, std::string> codes = {{"0", "General"}, {"1", "0"}, {"2", "0.00"}};
-    std::string styles = ZipMember(file, "xl/styles.xml");
-    std::regex numFmt("<numFmt numFmtId=\"([0-9]+)\" formatCode=\"([^\"]*)\"/>");
-    for (std::sregex_iterator it(styles.begin(), styles.end(), numFmt), end; it != end; ++it) {
-        codes[(*it)[1]] = Unescape((*it)[2]);
-    }
-    std::vector<std::string> xfFormats;
-    size_t xfs = styles.find("<cellXfs");
-    std::string cellXfs = styles.substr(xfs, styles.find("</cellXfs>", xfs) - xfs);
-    std::regex xf("<xf ([^>]*?)/?>");
-    for (std::sregex_iterator it(cellXfs.begin(), cellXfs.end(), xf), end; it != end; ++it) {
-        xfFormats.push_back(codes.at(Attribute(" " + std::string((*it)[1]), "numFmtId")));
-    }
-
-    std::vector<std::string> strings;
-    std::string shared = ZipMember(file, "xl/sharedStrings.xml");
-    std::regex si("<si><t(?: xml:space=\"preserve\")?>([^<]*)</t></si>");
-    for (std::sregex_iterator it(shared.begin(), shared.end(), si), end; it != end; ++it) {
-        strings.push_back(Unescape((*it)[1]));
-    }
-    std::map<std::string, StoredCell> cells;
-    std::string sheet = ZipMember(file, "xl/worksheets/sheet1.xml");
-    std::regex cell("<c( [^>]*?)(?:/>|>(?:<v>([^<]*)</v>)?</c>)");
-    for (std::sregex_iterator it(sheet.begin(), sheet.end(), cell), end; it != end; ++it) {
-        const std::string attributes = (*it)[1];
-        if (!(*it)[2].matched) {
-            continue;  // a blank cell carrying only its alignment
-        }
-        StoredCell stored;
-        const std::string style = Attribute(attributes, "s");
-        stored.format = style.empty() ? "General" : xfFormats.at(std::stoul(style));
-        if (Attribute(attributes, "t") == "s") {
-            stored.value = strings.at(std::stoul((*it)[2]));
-        } else {
-            stored.number = true;
-            stored.value = (*it)[2];
-        }
-        cells[Attribute(attributes, "r")] = stored;
     }
     return cells;
 }
@@ -444,8 +367,9 @@ TEST_F(SpreadsheetExportTest, TheChosenFileIsWrittenAndNamedAndACancelWritesNoth
     // Cancelled: no file, no message.
     EXPECT_FALSE(history.exportListed(exporter));
     EXPECT_FALSE(exporter.exportOrderLines({}));
+    EXPECT_FALSE(exporter.exportRows({{"统计报表"}}));
     EXPECT_TRUE(prompter.finished()) << prompter.report();
-    EXPECT_EQ(proposed, (std::vector<std::filesystem::path>{file(), file()}));
+    EXPECT_EQ(proposed, (std::vector<std::filesystem::path>{file(), file(), file()}));
     EXPECT_FALSE(std::filesystem::exists(file()));
 
     // Another name in another folder: the question names it.
@@ -468,6 +392,64 @@ TEST_F(SpreadsheetExportTest, TheChosenFileIsWrittenAndNamedAndACancelWritesNoth
     EXPECT_FALSE(exporter.exportOrderLines({}));
     EXPECT_TRUE(prompter.finished()) << prompter.report();
     EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+}
+
+// Rows of texts take the kinds their columns are given, the same for every row or row by row
+// (a sheet of several tables); without kinds a row stays texts.
+TEST_F(SpreadsheetExportTest, RowsTakeTheKindsOfTheirColumns) {
+    using Column = XlsxSheet::Column;
+    const std::vector<std::vector<std::string>> rows = {
+        {"标题"},
+        {"名称", "金额", "数量"},
+        {"甲", "12.50", "3"},
+        {"合计", "1,000.00", "3件"},
+        {"乙", "5.00", "1"},
+    };
+    const std::vector<Column> table = {Column::Text, Column::Money, Column::Number};
+    prompter.expectAsk("提示", SpreadsheetExport::DoneQuestion(file()), false);
+    ASSERT_TRUE(exporter.exportRows(rows, {{}, table, table, table}));
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+
+    struct Expected {
+        const char* ref;
+        bool number;
+        const char* value;
+        const char* format;
+    };
+    const Expected byRow[] = {
+        {"A1", false, "标题", "General"},
+        {"B2", false, "金额", "General"},
+        {"C2", false, "数量", "General"},
+        {"A3", false, "甲", "General"},
+        {"B3", true, "12.5", "0.00"},
+        {"C3", true, "3", "General"},
+        {"B4", false, "1,000.00", "General"},
+        {"C4", false, "3件", "General"},
+        // A row after the kinds given is texts.
+        {"B5", false, "5.00", "General"},
+        {"C5", false, "1", "General"},
+    };
+    std::map<std::string, StoredCell> cells = ReadStoredCells(file());
+    for (const Expected& e : byRow) {
+        SCOPED_TRACE(e.ref);
+        ASSERT_EQ(cells.count(e.ref), 1u);
+        EXPECT_EQ(cells[e.ref].number, e.number);
+        EXPECT_EQ(cells[e.ref].number ? std::to_string(std::stod(cells[e.ref].value))
+                                      : cells[e.ref].value,
+                  e.number ? std::to_string(std::stod(e.value)) : e.value);
+        EXPECT_EQ(cells[e.ref].format, e.format);
+    }
+
+    // The same kinds for every row: the headers stay texts, the rest follows the kinds.
+    prompter.expectAsk("提示", SpreadsheetExport::DoneQuestion(file()), false);
+    ASSERT_TRUE(exporter.exportRows(rows, table));
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+    cells = ReadStoredCells(file());
+    EXPECT_FALSE(cells["B2"].number);
+    EXPECT_TRUE(cells["B5"].number);
+    EXPECT_EQ(cells["B5"].format, "0.00");
+    EXPECT_TRUE(cells["C5"].number);
+    EXPECT_FALSE(cells["C4"].number);
 }
 
 struct BlockedCase {

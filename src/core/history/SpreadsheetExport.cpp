@@ -139,7 +139,13 @@ bool SpreadsheetExport::exportOrderLines(const std::vector<OrderLine>& lines) {
     return finish(saved, sheet.error());
 }
 
-bool SpreadsheetExport::exportRows(const std::vector<std::vector<std::string>>& rows) {
+bool SpreadsheetExport::exportRows(const std::vector<std::vector<std::string>>& rows,
+                                   const std::vector<XlsxSheet::Column>& columns) {
+    return exportRows(rows, std::vector<std::vector<XlsxSheet::Column>>(rows.size(), columns));
+}
+
+bool SpreadsheetExport::exportRows(const std::vector<std::vector<std::string>>& rows,
+                                   const std::vector<std::vector<XlsxSheet::Column>>& rowColumns) {
     if (!chooseFile()) {
         return false;
     }
@@ -147,10 +153,10 @@ bool SpreadsheetExport::exportRows(const std::vector<std::vector<std::string>>& 
     if (!sheet.open()) {
         return finish(false, sheet.error());
     }
-    int sheetRow = 0;
-    for (const auto& texts : rows) {
-        SheetRow row(texts.begin(), texts.end());
-        if (!sheet.writeRow(sheetRow++, row)) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        sheet.setColumns(r < rowColumns.size() ? rowColumns[r] : std::vector<XlsxSheet::Column>{});
+        SheetRow row(rows[r].begin(), rows[r].end());
+        if (!sheet.writeRow(static_cast<int>(r), row)) {
             return finish(false, sheet.error());
         }
     }

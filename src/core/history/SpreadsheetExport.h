@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HistoryOrder.h"
+#include "XlsxSheet.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
 #include "order/OrderLine.h"
@@ -47,8 +48,15 @@ public:
     // The lines of the order on screen, all fourteen columns as the order list shows them.
     bool exportOrderLines(const std::vector<OrderLine>& lines);
 
-    // Rows of texts as they are (a report's tables).
-    bool exportRows(const std::vector<std::vector<std::string>>& rows);
+    // Rows of texts, every row's columns of the kinds given (text beyond them): a cell of a
+    // number column that reads as a plain number is stored as a number, any other stays text.
+    bool exportRows(const std::vector<std::vector<std::string>>& rows,
+                    const std::vector<XlsxSheet::Column>& columns = {});
+
+    // Rows of texts, each row with the kinds of its own columns (rowColumns[i] for rows[i];
+    // text where none are given), for a sheet of several tables such as a report.
+    bool exportRows(const std::vector<std::vector<std::string>>& rows,
+                    const std::vector<std::vector<XlsxSheet::Column>>& rowColumns);
 
 private:
     // False when the operator cancelled the file choice.

@@ -35,8 +35,8 @@ public:
     // written (the target is a folder or read-only, the folder is not writable).
     bool open();
 
-    // The kinds of the columns from A on; columns beyond the list are text. Set before the
-    // first row.
+    // The kinds of the columns from A on, for the rows written after; columns beyond the list
+    // are text. A sheet of several tables sets the kinds of each table before its rows.
     void setColumns(std::vector<Column> columns) { columns_ = std::move(columns); }
 
     // The number a cell text stores in a number column: optional minus, digits, optional

@@ -239,6 +239,7 @@ void MainWindowCommands::openAuditLog() {
     }
     CAuditLogDlg dialog(*window_.database(), window_.dataFolder(), window_.prompter(),
                         window_.clock(), {}, &window_);
+    dialog.setExportFileChooser(exportChooser_);
     dialog.exec();
 }
 

@@ -18,8 +18,8 @@ class MainWindowCommands : public QObject {
 public:
     explicit MainWindowCommands(COrderDlg& window);
 
-    // Replaces the save dialog of the spreadsheet exports, here and in the history window
-    // (tests answer with a path, or empty to cancel).
+    // Replaces the save dialog of the spreadsheet exports, here and in the history, report and
+    // audit log windows (tests answer with a path, or empty to cancel).
     void setExportFileChooser(ExportFileChooser chooser) { exportChooser_ = std::move(chooser); }
 
 private:

@@ -348,6 +348,7 @@ void CHistoryDlg::reprintSelected() {
 
 void CHistoryDlg::openReport() {
     CReportDlg dialog(db_, data_, prompter_, clock_, open_, this);
+    dialog.setExportFileChooser(exportChooser_);
     dialog.exec();
 }
 
