@@ -13,6 +13,7 @@
 #include "UiTestSupport.h"
 #include "common/Clock.h"
 #include "history/CHistoryDlg.h"
+#include "history/CReportDlg.h"
 
 using namespace fotodesk;
 using namespace fotodesk::ui;
@@ -198,6 +199,37 @@ private slots:
         FindControl<QPushButton>(&dialog, CHistoryDlg::kExport)->click();
         QVERIFY2(prompter.finished(), prompter.report().c_str());
         QVERIFY(std::filesystem::is_regular_file(written));
+    }
+
+    // The report opened from this window asks for its file through the same chooser.
+    void theReportExportAsksThroughTheSameChooser() {
+        testing::TestDatabase t;
+        FillOrders(t.db());
+        testing::ScriptedPrompter prompter;
+        FixedClock clock({2024, 3, 15, 18, 0, 0});
+        const DataFolder data = t.dataFolder();
+        CHistoryDlg dialog(
+            t.db(), data, HistoryRights(true), prompter, clock, [](const StoredOrderCells&) {},
+            [](const std::filesystem::path&) { return true; });
+        QStringList proposed;
+        dialog.setExportFileChooser([&](QWidget*, const QString& offered) {
+            proposed << offered;
+            return QString();
+        });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        bool opened = false;
+        testing::WhenModalOpens<CReportDlg>([&](CReportDlg* report) {
+            opened = true;
+            FindControl<QPushButton>(report, CReportDlg::kExport)->click();
+            report->reject();
+        });
+        FindControl<QPushButton>(&dialog, CHistoryDlg::kReport)->click();
+        QVERIFY(opened);
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+        QCOMPARE(proposed, QStringList{QString::fromStdString((t.folder() / "test.xls").string())});
+        QVERIFY(!std::filesystem::exists(t.folder() / "test.xls"));
     }
 
     void everyOrderWhenTheDateBoxIsUntickedAndRightsAreChecked() {
