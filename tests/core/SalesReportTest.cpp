@@ -4,8 +4,11 @@
 
 #include "EngineTest.h"
 #include "HistoryFixture.h"
+#include "ScriptedPrompter.h"
+#include "StoredSheet.h"
 #include "TestDatabase.h"
 #include "common/Money.h"
+#include "history/SpreadsheetExport.h"
 #include "report/ReportWorkbook.h"
 #include "report/SalesReport.h"
 
@@ -226,6 +229,80 @@ TEST_P(SalesReportTest, TheWorkbookHoldsEveryTableUnderItsTitle) {
             }
             return n;
         }());
+}
+
+// The exported workbook stores each table's amounts as numbers with two decimals and its
+// counts as numbers, so the sheet sums them; labels, shares, titles and headers stay texts.
+// The file is asked for first, proposing the data folder's test.xls; a cancel writes nothing.
+TEST_P(SalesReportTest, TheWorkbookStoresAmountsAndCountsAsNumbers) {
+    using Column = XlsxSheet::Column;
+    const auto sections = SalesReport::Run(t.db(), request);
+    testing::ScriptedPrompter prompter;
+    SpreadsheetExport exporter(t.folder().path(), prompter, nullptr);
+    std::vector<std::filesystem::path> proposed;
+    std::optional<std::filesystem::path> answer;
+    exporter.setFileChooser([&](const std::filesystem::path& offered) {
+        proposed.push_back(offered);
+        return answer;
+    });
+    EXPECT_FALSE(ExportReport(exporter, request, sections));
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+    EXPECT_EQ(proposed, std::vector<std::filesystem::path>{t.folder() / "test.xls"});
+    EXPECT_FALSE(std::filesystem::exists(t.folder() / "test.xls"));
+
+    const std::filesystem::path chosen = t.folder() / "十二月报表.xls";
+    answer = chosen;
+    prompter.expectAsk("提示", SpreadsheetExport::DoneQuestion(chosen), false);
+    ASSERT_TRUE(ExportReport(exporter, request, sections));
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+
+    std::map<std::string, testing::StoredCell> cells = testing::ReadStoredCells(chosen);
+    const auto ref = [](size_t column, int row) {
+        return std::string(1, static_cast<char>('A' + column)) + std::to_string(row);
+    };
+    EXPECT_EQ(cells["A1"].value, "统计报表");
+    int row = 1;
+    size_t numbers = 0;
+    for (const ReportSection& section : sections) {
+        SCOPED_TRACE(section.title);
+        ASSERT_EQ(section.columns.size(), section.headers.size());
+        row += 2;
+        EXPECT_FALSE(cells[ref(0, row)].number);
+        EXPECT_EQ(cells[ref(0, row)].value, section.title);
+        ++row;
+        for (size_t c = 0; c < section.headers.size(); ++c) {
+            EXPECT_FALSE(cells[ref(c, row)].number);
+            EXPECT_EQ(cells[ref(c, row)].value, section.headers[c]);
+        }
+        // Each amount column read back as numbers adds up to the total row shown.
+        std::map<size_t, double> sums;
+        for (const auto& texts : section.rows) {
+            ++row;
+            for (size_t c = 0; c < texts.size(); ++c) {
+                SCOPED_TRACE(ref(c, row));
+                const testing::StoredCell& cell = cells[ref(c, row)];
+                const Column kind = section.columns[c];
+                EXPECT_EQ(cell.number, kind != Column::Text);
+                EXPECT_EQ(cell.format, kind == Column::Money ? "0.00" : "General");
+                if (cell.number) {
+                    ++numbers;
+                    EXPECT_DOUBLE_EQ(std::stod(cell.value), std::stod(texts[c]));
+                    if (texts[0] != "合计") {
+                        sums[c] += std::stod(cell.value);
+                    }
+                } else {
+                    EXPECT_EQ(cell.value, texts[c]);
+                }
+            }
+            if (texts[0] == "合计") {
+                for (const auto& [c, sum] : sums) {
+                    EXPECT_NEAR(sum, std::stod(cells[ref(c, row)].value), 0.001) << ref(c, row);
+                }
+            }
+        }
+    }
+    EXPECT_GT(numbers, 0u);
+    EXPECT_EQ(cells.count(ref(0, row + 1)), 0u);
 }
 
 FOTODESK_ON_BOTH_ENGINES(SalesReportTest);

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "UiTestSupport.h"
 #include "common/Clock.h"
 #include "history/CHistoryDlg.h"
+#include "history/CReportDlg.h"
 
 using namespace fotodesk;
 using namespace fotodesk::ui;
@@ -118,11 +120,28 @@ private slots:
         QCOMPARE(printed[0].lines.size(), size_t(2));
         QCOMPARE(printed[0].totalQuantity, std::string("41"));
 
-        prompter.expectAsk("提示", SpreadsheetExport::kDoneQuestion, true);
+        // The save dialog starts at the data folder's test.xls; a cancel exports nothing and
+        // says nothing.
+        QStringList proposed;
+        QString answer;
+        dialog.setExportFileChooser([&](QWidget*, const QString& offered) {
+            proposed << offered;
+            return answer;
+        });
         FindControl<QPushButton>(&dialog, CHistoryDlg::kExport)->click();
         QVERIFY2(prompter.finished(), prompter.report().c_str());
-        QCOMPARE(opened.size(), size_t(1));
-        QVERIFY(std::filesystem::is_regular_file(t.folder() / "test.xls"));
+        QCOMPARE(proposed, QStringList{QString::fromStdString((t.folder() / "test.xls").string())});
+        QVERIFY(!std::filesystem::exists(t.folder() / "test.xls"));
+        QVERIFY(opened.empty());
+
+        const std::filesystem::path chosen = t.folder() / "三月订单.xls";
+        answer = QString::fromStdString(chosen.string());
+        prompter.expectAsk("提示", SpreadsheetExport::DoneQuestion(chosen), true);
+        FindControl<QPushButton>(&dialog, CHistoryDlg::kExport)->click();
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+        QCOMPARE(opened, std::vector<std::filesystem::path>{chosen});
+        QVERIFY(std::filesystem::is_regular_file(chosen));
+        QVERIFY(!std::filesystem::exists(t.folder() / "test.xls"));
 
         prompter.expectAsk("确认", OrderHistory::DeleteQuestion("20240315093000"), true)
             .expectTell("提示", "删除成功！");
@@ -136,6 +155,81 @@ private slots:
                  QStringLiteral("86.50"));
         QVERIFY(!orders->currentIndex().isValid());
         testing::SaveScreenshot(&dialog, QStringLiteral("history-dialog-after-delete"));
+    }
+
+    // The desktop's save dialog itself: it saves, proposes the data folder's test.xls, adds
+    // the ending to a bare name; typing another name there writes that file.
+    void theSaveDialogProposesTheDataFoldersTestXls() {
+        testing::TestDatabase t;
+        FillOrders(t.db());
+        testing::ScriptedPrompter prompter;
+        FixedClock clock({2024, 3, 15, 18, 0, 0});
+        const DataFolder data = t.dataFolder();
+        CHistoryDlg dialog(
+            t.db(), data, HistoryRights(true), prompter, clock, [](const StoredOrderCells&) {},
+            [](const std::filesystem::path&) { return true; });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        bool asked = false;
+        testing::WhenModalOpens<QFileDialog>([&](QFileDialog* files) {
+            asked = true;
+            QCOMPARE(files->acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(files->defaultSuffix(), QStringLiteral("xls"));
+            QCOMPARE(files->directory().absolutePath(),
+                     QString::fromStdString(t.folder().path().string()));
+            QCOMPARE(files->selectedFiles(),
+                     QStringList{QString::fromStdString((t.folder() / "test.xls").string())});
+            testing::SaveScreenshot(files, QStringLiteral("history-export-save-dialog"));
+            files->reject();
+        });
+        FindControl<QPushButton>(&dialog, CHistoryDlg::kExport)->click();
+        QVERIFY(asked);
+        QVERIFY(!std::filesystem::exists(t.folder() / "test.xls"));
+
+        // A bare name typed in the dialog gets the ending.
+        testing::WhenModalOpens<QFileDialog>([&](QFileDialog* files) {
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QStringLiteral("本月"));
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        const std::filesystem::path written = t.folder() / "本月.xls";
+        prompter.expectAsk("提示", SpreadsheetExport::DoneQuestion(written), false);
+        FindControl<QPushButton>(&dialog, CHistoryDlg::kExport)->click();
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+        QVERIFY(std::filesystem::is_regular_file(written));
+    }
+
+    // The report opened from this window asks for its file through the same chooser.
+    void theReportExportAsksThroughTheSameChooser() {
+        testing::TestDatabase t;
+        FillOrders(t.db());
+        testing::ScriptedPrompter prompter;
+        FixedClock clock({2024, 3, 15, 18, 0, 0});
+        const DataFolder data = t.dataFolder();
+        CHistoryDlg dialog(
+            t.db(), data, HistoryRights(true), prompter, clock, [](const StoredOrderCells&) {},
+            [](const std::filesystem::path&) { return true; });
+        QStringList proposed;
+        dialog.setExportFileChooser([&](QWidget*, const QString& offered) {
+            proposed << offered;
+            return QString();
+        });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        bool opened = false;
+        testing::WhenModalOpens<CReportDlg>([&](CReportDlg* report) {
+            opened = true;
+            FindControl<QPushButton>(report, CReportDlg::kExport)->click();
+            report->reject();
+        });
+        FindControl<QPushButton>(&dialog, CHistoryDlg::kReport)->click();
+        QVERIFY(opened);
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+        QCOMPARE(proposed, QStringList{QString::fromStdString((t.folder() / "test.xls").string())});
+        QVERIFY(!std::filesystem::exists(t.folder() / "test.xls"));
     }
 
     void everyOrderWhenTheDateBoxIsUntickedAndRightsAreChecked() {
@@ -157,12 +251,19 @@ private slots:
         QCOMPARE(testing::CellText(orders, 1, 2), QStringLiteral("O'Brien 😀"));
         ClickRow(orders, 0);
 
+        // Without the right the save dialog does not open.
+        bool asked = false;
+        dialog.setExportFileChooser([&](QWidget*, const QString&) {
+            asked = true;
+            return QString();
+        });
         for (int id : {CHistoryDlg::kDelete, CHistoryDlg::kReprint, CHistoryDlg::kExport}) {
             prompter.expectTell("提示", "您没有权限进行这项操作，请联系管理员获取操作权限。");
             FindControl<QPushButton>(&dialog, id)->click();
         }
         QVERIFY2(prompter.finished(), prompter.report().c_str());
         QCOMPARE(printed, 0);
+        QVERIFY(!asked);
         QCOMPARE(orders->model()->rowCount(), 3);
         QVERIFY(!std::filesystem::exists(t.folder() / "test.xls"));
 

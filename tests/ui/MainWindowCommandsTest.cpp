@@ -28,6 +28,7 @@
 #include "customer/CCustomerDlg.h"
 #include "customer/CFindCustomerDlg.h"
 #include "history/CHistoryDlg.h"
+#include "history/SpreadsheetExport.h"
 #include "order/COrderDlg.h"
 #include "order/CashierPanel.h"
 #include "order/MainToolBar.h"
@@ -314,6 +315,33 @@ private slots:
         QVERIFY(list);
         QCOMPARE(list->rowCount(), 1);
         QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+    }
+
+    // The order list's export asks where to save, starting at the data folder's test.xls; a
+    // cancel writes nothing and says nothing, a chosen file is written and named.
+    void theOrderListIsExportedWhereTheOperatorChooses() {
+        Fixture f;
+        f.window->desk()->AddService(0);
+        f.window->showDesk();
+        QStringList proposed;
+        QString answer;
+        f.commands->setExportFileChooser([&](QWidget*, const QString& offered) {
+            proposed << offered;
+            return answer;
+        });
+        const std::filesystem::path folder = f.data.dataFolder().folder();
+        FindControl<QAbstractButton>(f.window.get(), 1023)->click();
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+        QCOMPARE(proposed, QStringList{QString::fromStdString((folder / "test.xls").string())});
+        QVERIFY(!std::filesystem::exists(folder / "test.xls"));
+
+        const std::filesystem::path chosen = folder / "本单.xls";
+        answer = QString::fromStdString(chosen.string());
+        f.prompter.expectAsk("提示", SpreadsheetExport::DoneQuestion(chosen), false);
+        FindControl<QAbstractButton>(f.window.get(), 1023)->click();
+        QVERIFY2(f.prompter.finished(), f.prompter.report().c_str());
+        QVERIFY(std::filesystem::file_size(chosen) > 0);
+        QVERIFY(!std::filesystem::exists(folder / "test.xls"));
     }
 
     // As a new operator would: scan a folder with a subfolder and a text file, merge all,

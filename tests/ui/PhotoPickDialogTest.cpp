@@ -48,6 +48,42 @@ void MakeShoot(const std::filesystem::path& folder) {
 
 using testing::Control;
 
+// HOME (and with it the pictures folder) points at a test folder while it lives.
+class HomeFolder {
+public:
+    explicit HomeFolder(const std::filesystem::path& home)
+        : oldHome_(qgetenv("HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME")) {
+        std::filesystem::create_directories(home);
+        qputenv("HOME", QByteArray::fromStdString(home.string()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home / ".config").string()));
+    }
+    ~HomeFolder() {
+        qputenv("HOME", oldHome_);
+        if (oldConfig_.isEmpty()) {
+            qunsetenv("XDG_CONFIG_HOME");
+        } else {
+            qputenv("XDG_CONFIG_HOME", oldConfig_);
+        }
+    }
+
+private:
+    QByteArray oldHome_;
+    QByteArray oldConfig_;
+};
+
+std::filesystem::path TreeFolder(CPhotoPickDlg& dialog) {
+    auto* tree = Control<QTreeView>(&dialog, PhotoBrowserPanel::kFolderTree);
+    return qobject_cast<FolderTreeModel*>(tree->model())->pathOf(tree->currentIndex());
+}
+
+QStringList SubfolderNames(FolderTreeModel* folders, const QModelIndex& parent) {
+    QStringList names;
+    for (int row = 0; row < folders->rowCount(parent); ++row) {
+        names << folders->index(row, 0, parent).data().toString();
+    }
+    return names;
+}
+
 void SelectPhoto(CPhotoPickDlg& dialog, int row) {
     QListView* list = dialog.browser()->thumbnailList();
     list->setCurrentIndex(list->model()->index(row, 0));
@@ -308,6 +344,157 @@ private slots:
         dialog.reject();
         QVERIFY(!dialog.browser()->makingThumbnails());
         QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
+    // The tree opens at the pictures folder, later at the folder last used; the path box
+    // opens a typed folder with Enter (which never submits) and tells a missing one.
+    void theTreeStartsAtPicturesOrTheLastFolderAndThePathBoxOpensFolders() {
+        testing::TestDatabase t;
+        testing::ScriptedPrompter prompter;
+        FixedClock clock({2013, 5, 6, 14, 3, 22});
+        const auto home = t.folder() / "home";
+        const auto pictures = home / "Pictures";
+        const auto shoot = t.folder() / "客户" / "王五";
+        std::filesystem::create_directories(pictures);
+        MakeShoot(shoot);
+        HomeFolder homeFolder(home);
+        {
+            CPhotoPickDlg dialog(t.db(), prompter, clock, t.dataFolder(), "guest", false);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QCOMPARE(dialog.browser()->folderPath(), pictures);
+            QCOMPARE(TreeFolder(dialog), pictures);
+            auto* box = Control<QLineEdit>(&dialog, PhotoBrowserPanel::kFolderPath);
+            QVERIFY(box);
+            QCOMPARE(box->text(), QString::fromStdString(pictures.string()));
+            testing::SaveScreenshot(&dialog, QStringLiteral("photo-pick-start"));
+
+            // A folder that does not exist is told; nothing else changes.
+            const auto missing = t.folder() / "客户" / "李四";
+            prompter.expectTell("提示", "文件夹“" + missing.string() + "”不存在，请检查路径。");
+            box->setFocus();
+            box->setText(QString::fromStdString(missing.string()));
+            QTest::keyClick(box, Qt::Key_Return);
+            QVERIFY2(prompter.finished(), prompter.report().c_str());
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(dialog.browser()->folderPath(), pictures);
+
+            // A pasted folder opens in the list and in the tree; Enter does not submit.
+            box->setText(QStringLiteral(" ") + QString::fromStdString(shoot.string()) +
+                         QStringLiteral("/ "));
+            QTest::keyClick(box, Qt::Key_Enter);
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(dialog.browser()->folderPath(), shoot);
+            QCOMPARE(TreeFolder(dialog), shoot);
+            QCOMPARE(dialog.browser()->names().size(), 8);
+            QCOMPARE(box->text(), QString::fromStdString(shoot.string()));
+            testing::SaveScreenshot(&dialog, QStringLiteral("photo-pick-typed-folder"));
+            dialog.reject();
+            QVERIFY(dialog.orderLines().empty());
+        }
+        // Opened again, it starts at the folder last used.
+        CPhotoPickDlg again(t.db(), prompter, clock, t.dataFolder(), "guest", false);
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.browser()->folderPath(), shoot);
+        QCOMPARE(TreeFolder(again), shoot);
+        QCOMPARE(again.browser()->names().size(), 8);
+        again.reject();
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
+    // Folders made or removed while the window is open show in the tree.
+    void foldersMadeWhileTheWindowIsOpenAppear() {
+        testing::TestDatabase t;
+        testing::ScriptedPrompter prompter;
+        FixedClock clock({2013, 5, 6, 14, 3, 22});
+        const auto base = t.folder() / "客户";
+        std::filesystem::create_directories(base / "b 张三");
+        HomeFolder homeFolder(t.folder() / "home");
+        CPhotoPickDlg dialog(t.db(), prompter, clock, t.dataFolder(), "guest", false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.browser()->chooseFolder(base);
+        auto* tree = Control<QTreeView>(&dialog, PhotoBrowserPanel::kFolderTree);
+        auto* folders = qobject_cast<FolderTreeModel*>(tree->model());
+        const QPersistentModelIndex item = folders->indexOf(base);
+        QVERIFY(tree->isExpanded(item));
+        QCOMPARE(SubfolderNames(folders, item), QStringList{QStringLiteral("b 张三")});
+
+        // Made beside and before the listed folder: each in its sorted place, while open.
+        std::filesystem::create_directories(base / "c 王五");
+        std::filesystem::create_directories(base / "a 李四");
+        QTRY_COMPARE(SubfolderNames(folders, item),
+                     (QStringList{QStringLiteral("a 李四"), QStringLiteral("b 张三"),
+                                  QStringLiteral("c 王五")}));
+        // The folder the operator is on stays selected and listed.
+        QCOMPARE(TreeFolder(dialog), base);
+
+        // A new folder inside a new folder shows when that folder is opened.
+        std::filesystem::create_directories(base / "c 王五" / "精修");
+        const QModelIndex wang = folders->indexOf(base / "c 王五");
+        tree->expand(wang);
+        QCOMPARE(SubfolderNames(folders, wang), QStringList{QStringLiteral("精修")});
+
+        // Collapsed, changed, opened again: listed again at once.
+        tree->collapse(item);
+        std::filesystem::remove_all(base / "b 张三");
+        std::filesystem::create_directories(base / "d 赵六");
+        tree->expand(item);
+        QCOMPARE(SubfolderNames(folders, item),
+                 (QStringList{QStringLiteral("a 李四"), QStringLiteral("c 王五"),
+                              QStringLiteral("d 赵六")}));
+        // The items that stayed kept their own children.
+        QCOMPARE(SubfolderNames(folders, folders->indexOf(base / "c 王五")),
+                 QStringList{QStringLiteral("精修")});
+        testing::SaveScreenshot(&dialog, QStringLiteral("photo-pick-new-folders"));
+        dialog.reject();
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+    }
+
+    // Ticking "选片时显示大图" with a photo already chosen shows that photo at once.
+    void thePreviewSwitchedOnShowsThePhotoAlreadyChosen() {
+        testing::TestDatabase t;
+        testing::ScriptedPrompter prompter;
+        FixedClock clock({2013, 5, 6, 14, 3, 22});
+        const auto shoot = t.folder() / "shoot";
+        MakeShoot(shoot);
+        HomeFolder homeFolder(t.folder() / "home");
+        CPhotoPickDlg dialog(t.db(), prompter, clock, t.dataFolder(), "guest", false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.browser()->chooseFolder(shoot);
+        SelectPhoto(dialog, 3);  // 800 x 300
+        QCOMPARE(dialog.currentPhoto(), QString::fromUtf8(kGood[3]));
+        CImagePreviewWnd* preview = dialog.preview();
+        QVERIFY(!preview->isVisible());
+
+        auto* showPreview = Control<QCheckBox>(&dialog, CPhotoPickDlg::kShowPreview);
+        showPreview->setChecked(true);
+        QVERIFY(preview->isVisible());
+        QCOMPARE(preview->windowTitle(), QString::fromUtf8(kGood[3]));
+        QTRY_VERIFY_WITH_TIMEOUT(preview->hasImage(), 10000);
+        preview->resize(640, 480);
+        QTRY_VERIFY(!preview->decoding());
+        QCOMPARE(preview->canvasRect(), QRect(0, 120, 640, 240));
+        testing::SaveScreenshot(preview, QStringLiteral("photo-preview-switched-on"));
+
+        // Off and on again: the same photo, not an empty window.
+        showPreview->setChecked(false);
+        QVERIFY(!preview->hasImage());
+        showPreview->setChecked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(preview->hasImage(), 10000);
+        QCOMPARE(preview->windowTitle(), QString::fromUtf8(kGood[3]));
+
+        // After "清空" there is no photo chosen, so switching on shows none.
+        showPreview->setChecked(false);
+        Control<QPushButton>(&dialog, CPhotoPickDlg::kClear)->click();
+        showPreview->setChecked(true);
+        QTest::qWait(50);
+        QTRY_VERIFY(!preview->decoding());
+        QVERIFY(!preview->hasImage());
+        dialog.reject();
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
 };

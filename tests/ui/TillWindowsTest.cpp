@@ -16,6 +16,7 @@
 #include "HistoryFixture.h"
 #include "RecordingCanvas.h"
 #include "ScriptedPrompter.h"
+#include "StoredSheet.h"
 #include "TestDatabase.h"
 #include "UiTestSupport.h"
 #include "audit/AuditLog.h"
@@ -377,11 +378,54 @@ private slots:
         tabs->setCurrentIndex(5);
         testing::SaveScreenshot(&dialog, QStringLiteral("report-view-payments"));
 
-        prompter.expectAsk(kTitleHint, SpreadsheetExport::kDoneQuestion, true);
+        // The save dialog starts at the data folder's test.xls; a cancel writes nothing and
+        // says nothing.
+        QStringList proposed;
+        QString answer;
+        dialog.setExportFileChooser([&](QWidget*, const QString& offered) {
+            proposed << offered;
+            return answer;
+        });
         testing::Click(&dialog, CReportDlg::kExport);
         QVERIFY2(prompter.finished(), prompter.report().c_str());
-        QCOMPARE(opened.size(), size_t(1));
-        QVERIFY(std::filesystem::file_size(opened[0]) > 0);
+        QCOMPARE(proposed,
+                 QStringList{QString::fromStdString((t.folder().path() / "test.xls").string())});
+        QVERIFY(!std::filesystem::exists(t.folder().path() / "test.xls"));
+        QVERIFY(opened.empty());
+
+        const std::filesystem::path chosen = t.folder().path() / "十二月报表.xls";
+        answer = QString::fromStdString(chosen.string());
+        prompter.expectAsk(kTitleHint, SpreadsheetExport::DoneQuestion(chosen), true);
+        testing::Click(&dialog, CReportDlg::kExport);
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+        QCOMPARE(opened, std::vector<std::filesystem::path>{chosen});
+        QVERIFY(!std::filesystem::exists(t.folder().path() / "test.xls"));
+
+        // The weekly sales as the sheet stores them: labels texts, the order count a number,
+        // the amounts numbers shown with two decimals; the shares of the payment ways texts.
+        std::map<std::string, testing::StoredCell> cells = testing::ReadStoredCells(chosen);
+        QCOMPARE(cells["A3"].value, std::string(SalesReport::kSalesTitle));
+        QVERIFY(!cells["A5"].number);
+        QCOMPARE(cells["A5"].value, std::string("2026-11-30起"));
+        QVERIFY(cells["B5"].number);
+        QCOMPARE(cells["B5"].format, std::string("General"));
+        QVERIFY(cells["C5"].number);
+        QCOMPARE(cells["C5"].format, std::string("0.00"));
+        const std::string total = "D" + std::to_string(4 + dialog.sections()[0].rows.size());
+        QCOMPARE(cells[total].value, std::string("155"));
+        QVERIFY(cells[total].number);
+        QCOMPARE(cells[total].format, std::string("0.00"));
+        bool shares = false;
+        for (const auto& [ref, cell] : cells) {
+            if (!cell.value.empty() && cell.value.back() == '%') {
+                shares = true;
+                QVERIFY2(!cell.number, ref.c_str());
+            }
+            if (cell.number) {
+                QVERIFY2(cell.format == "General" || cell.format == "0.00", ref.c_str());
+            }
+        }
+        QVERIFY(shares);
     }
 
     void theAuditLogIsFoundAndExported_data() { AddEngineRows(); }
@@ -416,10 +460,53 @@ private slots:
         QCOMPARE(entries->model()->rowCount(), 1);
         QCOMPARE(testing::CellText(entries, 0, 3), QStringLiteral("前台2"));
 
-        prompter.expectAsk(kTitleHint, SpreadsheetExport::kDoneQuestion, false);
+        // The save dialog starts at the data folder's test.xls; a cancel writes nothing and
+        // says nothing.
+        QStringList proposed;
+        QString answer;
+        dialog.setExportFileChooser([&](QWidget*, const QString& offered) {
+            proposed << offered;
+            return answer;
+        });
         testing::Click(&dialog, CAuditLogDlg::kExport);
         QVERIFY2(prompter.finished(), prompter.report().c_str());
-        QVERIFY(std::filesystem::exists(t.folder().path() / "test.xls"));
+        QCOMPARE(proposed,
+                 QStringList{QString::fromStdString((t.folder().path() / "test.xls").string())});
+        QVERIFY(!std::filesystem::exists(t.folder().path() / "test.xls"));
+
+        const std::filesystem::path chosen = t.folder().path() / "操作日志.xls";
+        answer = QString::fromStdString(chosen.string());
+        prompter.expectAsk(kTitleHint, SpreadsheetExport::DoneQuestion(chosen), false);
+        testing::Click(&dialog, CAuditLogDlg::kExport);
+        QVERIFY2(prompter.finished(), prompter.report().c_str());
+        QVERIFY(opened.empty());
+        QVERIFY(!std::filesystem::exists(t.folder().path() / "test.xls"));
+
+        // The running number and the row's number are numbers; the values recorded before and
+        // after stay texts, even where they hold amounts.
+        std::map<std::string, testing::StoredCell> cells = testing::ReadStoredCells(chosen);
+        struct Expected {
+            const char* ref;
+            bool number;
+            std::string value;
+        };
+        const Expected expected[] = {
+            {"A1", false, "序号"},
+            {"I1", false, "编号"},
+            {"A2", true, "1"},
+            {"B2", false, "2026-12-13 10:00:00"},
+            {"C2", false, kClerk},
+            {"G2", false, "余额=0.00"},
+            {"H2", false, "类型=充值；金额=+100"},
+            {"I2", true, testing::CellText(entries, 0, 8).toStdString()},
+        };
+        for (const Expected& e : expected) {
+            QVERIFY2(cells.count(e.ref) == 1, e.ref);
+            QVERIFY2(cells[e.ref].number == e.number, e.ref);
+            QCOMPARE(cells[e.ref].value, e.value);
+            QCOMPARE(cells[e.ref].format, std::string("General"));
+        }
+        QCOMPARE(cells.count("A3"), size_t(0));
     }
 };
 

@@ -100,6 +100,14 @@ std::vector<AuditEntry> AuditLog::Find(Database& db, const AuditFilter& filter) 
     return entries;
 }
 
+const std::vector<XlsxSheet::Column>& AuditLog::ViewerColumns() {
+    using Column = XlsxSheet::Column;
+    static const std::vector<Column> columns = {Column::Number, Column::Text, Column::Text,
+                                                Column::Text,   Column::Text, Column::Text,
+                                                Column::Text,   Column::Text, Column::Number};
+    return columns;
+}
+
 std::vector<std::string> AuditLog::Operators(Database& db) {
     if (!db.hasTable("czrz")) {
         return {};

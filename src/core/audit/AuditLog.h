@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/Clock.h"
+#include "history/XlsxSheet.h"
 
 namespace fotodesk {
 
@@ -70,6 +71,11 @@ public:
 
     // The rows of the filter, oldest first. Throws DbError.
     static std::vector<AuditEntry> Find(Database& db, const AuditFilter& filter);
+
+    // What the viewer's columns hold, as its export stores them: 序号 时间 操作员 收银台 动作 对象
+    // 修改前 修改后 编号. The running number and the row's number are numbers; the values
+    // before and after stay texts as recorded, even where they look like numbers.
+    static const std::vector<XlsxSheet::Column>& ViewerColumns();
 
     // The operators that appear in the log, and the names renamed operators have now, for the
     // viewer's filter. Throws DbError.

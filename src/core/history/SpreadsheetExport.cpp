@@ -6,6 +6,7 @@
 #include "HistoryLines.h"
 #include "XlsxSheet.h"
 #include "common/DesktopOpen.h"
+#include "common/Gbk.h"
 #include "common/NumberText.h"
 
 namespace fotodesk {
@@ -36,14 +37,52 @@ const SheetRow& OrderListHeaders() {
     return headers;
 }
 
+using Column = XlsxSheet::Column;
+
+// 序号 单号 客户名称 时间 加工类型 业务类别 业务名称 单位 长度 宽度 单价 数量 面积 输出费 制作费
+// 小计 备注
+const std::vector<Column> kHistoryColumns = {
+    Column::Number, Column::Text,  Column::Text,   Column::Text,   Column::Text,  Column::Text,
+    Column::Text,   Column::Text,  Column::Number, Column::Number, Column::Money, Column::Number,
+    Column::Area,   Column::Money, Column::Money,  Column::Money,  Column::Text};
+
+// 序号 加工类型 业务类别 业务名称 单位 长度 宽度 单价 数量 面积 输出费 相册制作费 小计 备注
+const std::vector<Column> kOrderListColumns = {
+    Column::Number, Column::Text,   Column::Text,  Column::Text,   Column::Text,
+    Column::Number, Column::Number, Column::Money, Column::Number, Column::Area,
+    Column::Money,  Column::Money,  Column::Money, Column::Text};
+
 }  // namespace
+
+std::string SpreadsheetExport::DoneQuestion(const std::filesystem::path& file) {
+    return "数据已成功导出到Excel表格：\n" + ReadableName(file.string()) + "\n是否现在编辑查看？";
+}
 
 SpreadsheetExport::SpreadsheetExport(const std::filesystem::path& dataFolder, Prompter& prompter,
                                      FileOpener open)
-    : file_(dataFolder / kFileName), prompter_(prompter), open_(std::move(open)) {}
+    : proposed_(dataFolder / kFileName),
+      file_(proposed_),
+      prompter_(prompter),
+      open_(std::move(open)) {}
+
+bool SpreadsheetExport::chooseFile() {
+    if (!choose_) {
+        return true;
+    }
+    std::optional<std::filesystem::path> chosen = choose_(proposed_);
+    if (!chosen || chosen->empty()) {
+        return false;
+    }
+    file_ = *chosen;
+    return true;
+}
 
 bool SpreadsheetExport::exportOrders(Database& db, const std::vector<HistoryOrder>& orders) {
+    if (!chooseFile()) {
+        return false;
+    }
     XlsxSheet sheet(file_);
+    sheet.setColumns(kHistoryColumns);
     if (!sheet.open() || !sheet.writeRow(0, HistoryHeaders())) {
         return finish(false, sheet.error());
     }
@@ -78,7 +117,11 @@ bool SpreadsheetExport::exportOrders(Database& db, const std::vector<HistoryOrde
 }
 
 bool SpreadsheetExport::exportOrderLines(const std::vector<OrderLine>& lines) {
+    if (!chooseFile()) {
+        return false;
+    }
     XlsxSheet sheet(file_);
+    sheet.setColumns(kOrderListColumns);
     if (!sheet.open() || !sheet.writeRow(0, OrderListHeaders())) {
         return finish(false, sheet.error());
     }
@@ -96,15 +139,24 @@ bool SpreadsheetExport::exportOrderLines(const std::vector<OrderLine>& lines) {
     return finish(saved, sheet.error());
 }
 
-bool SpreadsheetExport::exportRows(const std::vector<std::vector<std::string>>& rows) {
+bool SpreadsheetExport::exportRows(const std::vector<std::vector<std::string>>& rows,
+                                   const std::vector<XlsxSheet::Column>& columns) {
+    return exportRows(rows, std::vector<std::vector<XlsxSheet::Column>>(rows.size(), columns));
+}
+
+bool SpreadsheetExport::exportRows(const std::vector<std::vector<std::string>>& rows,
+                                   const std::vector<std::vector<XlsxSheet::Column>>& rowColumns) {
+    if (!chooseFile()) {
+        return false;
+    }
     XlsxSheet sheet(file_);
     if (!sheet.open()) {
         return finish(false, sheet.error());
     }
-    int sheetRow = 0;
-    for (const auto& texts : rows) {
-        SheetRow row(texts.begin(), texts.end());
-        if (!sheet.writeRow(sheetRow++, row)) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        sheet.setColumns(r < rowColumns.size() ? rowColumns[r] : std::vector<XlsxSheet::Column>{});
+        SheetRow row(rows[r].begin(), rows[r].end());
+        if (!sheet.writeRow(static_cast<int>(r), row)) {
             return finish(false, sheet.error());
         }
     }
@@ -121,7 +173,7 @@ bool SpreadsheetExport::finish(bool written, const std::string& error) {
         prompter_.tell(kTitleApplication, text);
         return false;
     }
-    if (prompter_.ask(kTitleHint, kDoneQuestion) && open_ && !open_(file_)) {
+    if (prompter_.ask(kTitleHint, DoneQuestion(file_)) && open_ && !open_(file_)) {
         prompter_.tell(kTitleHint, CannotOpenWithDesktopMessage(file_));
     }
     return true;

@@ -5,7 +5,9 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +20,9 @@ std::string ReasonText(int error) {
     }
     if (error == ENOSPC) {
         return "磁盘空间不足。";
+    }
+    if (error == ENOENT || error == ENOTDIR) {
+        return "文件夹不存在。";
     }
     return std::strerror(error);
 }
@@ -36,6 +41,9 @@ void XlsxSheet::discard() {
         // which is removed below.
         workbook_close(workbook_);
         workbook_ = nullptr;
+        sheet_ = nullptr;
+        aligned_ = nullptr;
+        numberFormats_.clear();
     }
     if (!temp_.empty()) {
         std::error_code ec;
@@ -87,17 +95,79 @@ bool XlsxSheet::open() {
     return true;
 }
 
+std::optional<double> XlsxSheet::PlainNumber(const std::string& text) {
+    size_t at = text.empty() || text[0] != '-' ? 0 : 1;
+    int digits = 0;
+    int points = 0;
+    bool digitBeforePoint = false;
+    bool digitAfterPoint = false;
+    for (size_t i = at; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '.') {
+            ++points;
+        } else if (std::isdigit(c)) {
+            ++digits;
+            (points == 0 ? digitBeforePoint : digitAfterPoint) = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    // "5." and ".5" are not how the program writes numbers; they stay as typed.
+    if (points > 1 || !digitBeforePoint || (points == 1 && !digitAfterPoint) || digits > 15) {
+        return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+lxw_format* XlsxSheet::formatFor(Column kind, bool aligned) {
+    if (kind == Column::Text) {
+        return aligned ? aligned_ : nullptr;
+    }
+    lxw_format*& format = numberFormats_[{kind, aligned}];
+    if (format == nullptr) {
+        format = workbook_add_format(workbook_);
+        if (format == nullptr) {
+            return nullptr;
+        }
+        if (kind == Column::Money) {
+            format_set_num_format(format, "0.00");
+        } else if (kind == Column::Area) {
+            format_set_num_format(format, "0.0000");
+        }
+        if (aligned) {
+            format_set_align(format, LXW_ALIGN_LEFT);
+            format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+        }
+    }
+    return format;
+}
+
 bool XlsxSheet::writeRow(int row, const std::vector<std::optional<std::string>>& cells) {
     if (sheet_ == nullptr) {
         return false;
     }
     int columns = std::max(static_cast<int>(cells.size()), kAlignedColumns);
     for (int col = 0; col < columns; ++col) {
-        lxw_format* format = col < kAlignedColumns ? aligned_ : nullptr;
+        const bool aligned = col < kAlignedColumns;
+        lxw_format* format = aligned ? aligned_ : nullptr;
         const std::optional<std::string>* cell =
             col < static_cast<int>(cells.size()) ? &cells[static_cast<size_t>(col)] : nullptr;
+        const Column kind = col < static_cast<int>(columns_.size())
+                                ? columns_[static_cast<size_t>(col)]
+                                : Column::Text;
+        const std::optional<double> number =
+            kind != Column::Text && cell != nullptr && *cell ? PlainNumber(**cell) : std::nullopt;
         lxw_error rc = LXW_NO_ERROR;
-        if (cell != nullptr && *cell && !(*cell)->empty()) {
+        if (number) {
+            rc = worksheet_write_number(sheet_, static_cast<lxw_row_t>(row),
+                                        static_cast<lxw_col_t>(col), *number,
+                                        formatFor(kind, aligned));
+        } else if (cell != nullptr && *cell && !(*cell)->empty()) {
             rc = worksheet_write_string(sheet_, static_cast<lxw_row_t>(row),
                                         static_cast<lxw_col_t>(col), (*cell)->c_str(), format);
         } else if (format != nullptr) {
@@ -121,6 +191,7 @@ bool XlsxSheet::save() {
     workbook_ = nullptr;
     sheet_ = nullptr;
     aligned_ = nullptr;
+    numberFormats_.clear();
     if (rc != LXW_NO_ERROR) {
         error_ = std::string("无法保存工作簿：") + lxw_strerror(rc);
         discard();

@@ -18,4 +18,21 @@ std::vector<std::vector<std::string>> ReportSheetRows(const ReportRequest& reque
     return rows;
 }
 
+std::vector<std::vector<XlsxSheet::Column>> ReportSheetColumns(
+    const std::vector<ReportSection>& sections) {
+    // The title row, then per section an empty row, its title and its headers (all texts),
+    // then its rows.
+    std::vector<std::vector<XlsxSheet::Column>> columns(1);
+    for (const ReportSection& section : sections) {
+        columns.resize(columns.size() + 3);
+        columns.insert(columns.end(), section.rows.size(), section.columns);
+    }
+    return columns;
+}
+
+bool ExportReport(SpreadsheetExport& exporter, const ReportRequest& request,
+                  const std::vector<ReportSection>& sections) {
+    return exporter.exportRows(ReportSheetRows(request, sections), ReportSheetColumns(sections));
+}
+
 }  // namespace fotodesk

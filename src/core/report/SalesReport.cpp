@@ -17,6 +17,8 @@
 namespace fotodesk {
 namespace {
 
+using Column = XlsxSheet::Column;
+
 // A stored number text as a real number, read as SQLite reads a text: the longest leading
 // part that is a number, after spaces; 0 when there is none (an empty text, a NULL, a word).
 // The server refuses to cast such texts, so there the leading number is cut out first, and
@@ -123,6 +125,7 @@ ReportSection SharesSection(const char* title, const char* labelHeader,
     s.title = title;
     s.chart = ReportSection::Chart::Shares;
     s.headers = {labelHeader, "金额", "占比"};
+    s.columns = {Column::Text, Column::Money, Column::Text};
     Money whole;
     for (const auto& [label, amount] : parts) {
         whole += amount;
@@ -273,6 +276,7 @@ ReportSection ServicesSection(const std::vector<LineGroup>& groups, int top) {
     ReportSection s;
     s.title = SalesReport::kServicesTitle;
     s.headers = {"业务", "明细数", "数量", "金额"};
+    s.columns = {Column::Text, Column::Number, Column::Number, Column::Money};
     for (size_t i = 0; i < ranked.size() && static_cast<long long>(i) < top; ++i) {
         const auto& [label, service] = ranked[i];
         const Money amount = Money::FromCents(service.cents);
@@ -371,6 +375,7 @@ ReportSection SalesReport::Sales(Database& db, const ReportRequest& request) {
     ReportSection s;
     s.title = kSalesTitle;
     s.headers = {"时间", "订单数", "销售金额", "折后金额"};
+    s.columns = {Column::Text, Column::Number, Column::Money, Column::Money};
     Bucket total;
     for (const auto& [label, b] : buckets) {
         s.labels.push_back(label);
@@ -408,17 +413,19 @@ ReportSection SalesReport::TopCustomers(Database& db, const ReportRequest& reque
     ReportSection s;
     s.title = kCustomersTitle;
     s.headers = {"客户名称", "订单数", "折后金额"};
-    db.scan("SELECT COALESCE(khmc, '') AS customer, COUNT(*), SUM(" + DueCents(db.kind(), "lsdj") +
-                ") AS amount FROM lsdj WHERE sj BETWEEN ? AND ?"
-                " GROUP BY customer ORDER BY amount DESC, customer LIMIT ?",
-            params, [&](const RowCursor& row) {
-                const Money amount = Cents(row.text(2));
-                // The walk-in customer's orders are stored under "guest" and show as "散客".
-                const std::string customer = ShownCustomerName(row.text(0));
-                s.labels.push_back(customer);
-                s.values.push_back(amount);
-                s.rows.push_back({customer, std::string(row.text(1)), amount.text()});
-            });
+    s.columns = {Column::Text, Column::Number, Column::Money};
+    db.scan(
+        "SELECT COALESCE(khmc, '') AS customer, COUNT(*), SUM(" + DueCents(db.kind(), "lsdj") +
+            ") AS amount FROM lsdj WHERE sj BETWEEN ? AND ?"
+            " GROUP BY customer ORDER BY amount DESC, customer LIMIT ?",
+        params, [&](const RowCursor& row) {
+            const Money amount = Cents(row.text(2));
+            // The walk-in customer's orders are stored under "guest" and show as "散客".
+            const std::string customer = ShownCustomerName(row.text(0));
+            s.labels.push_back(customer);
+            s.values.push_back(amount);
+            s.rows.push_back({customer, std::string(row.text(1)), amount.text()});
+        });
     return s;
 }
 
@@ -455,6 +462,7 @@ ReportSection SalesReport::Discounts(Database& db, const ReportRequest& request)
     ReportSection s;
     s.title = kDiscountsTitle;
     s.headers = {"操作员", "优惠单数", "优惠金额"};
+    s.columns = {Column::Text, Column::Number, Column::Money};
     Money total;
     long long orders = 0;
     db.scan("SELECT CASE WHEN COALESCE(czy, '') = '' THEN ? ELSE czy END AS who, SUM(CASE WHEN " +

@@ -5,6 +5,7 @@
 
 #include "common/Clock.h"
 #include "common/Money.h"
+#include "history/XlsxSheet.h"
 
 namespace fotodesk {
 
@@ -32,6 +33,9 @@ struct ReportSection {
     std::vector<Money> values;        // what each bar or slice measures
     std::vector<std::string> headers;
     std::vector<std::vector<std::string>> rows;
+    // What each column of the table holds, so the workbook stores amounts and counts as
+    // numbers; labels and shares stay texts.
+    std::vector<XlsxSheet::Column> columns;
 };
 
 // The sales report of a period over the stored orders: sales per day, week or month, shares

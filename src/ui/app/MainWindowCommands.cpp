@@ -197,6 +197,7 @@ void MainWindowCommands::openHistory() {
     };
     CHistoryDlg dialog(*window_.database(), window_.dataFolder(), window_.currentOperator().rights,
                        window_.prompter(), window_.clock(), reprint, {}, &window_);
+    dialog.setExportFileChooser(exportChooser_);
     dialog.exec();
 }
 
@@ -241,6 +242,7 @@ void MainWindowCommands::openAuditLog() {
     }
     CAuditLogDlg dialog(*window_.database(), window_.dataFolder(), window_.prompter(),
                         window_.clock(), {}, &window_);
+    dialog.setExportFileChooser(exportChooser_);
     dialog.exec();
 }
 
@@ -290,6 +292,7 @@ void MainWindowCommands::exportOrderList() {
         return;
     }
     SpreadsheetExport exporter(window_.dataFolder().folder(), window_.prompter(), OpenWithDesktop);
+    exporter.setFileChooser(ExportFileChoice(exportChooser_, &window_));
     exporter.exportOrderLines(window_.desk()->sheet().lines());
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <string>
 
+#include "history/ExportFileChooser.h"
 #include "users/OperatorLogin.h"
 
 namespace fotodesk::ui {
@@ -16,6 +17,10 @@ class MainWindowCommands : public QObject {
     Q_OBJECT
 public:
     explicit MainWindowCommands(COrderDlg& window);
+
+    // Replaces the save dialog of the spreadsheet exports, here and in the history, report and
+    // audit log windows (tests answer with a path, or empty to cancel).
+    void setExportFileChooser(ExportFileChooser chooser) { exportChooser_ = std::move(chooser); }
 
 private:
     void runToolCommand(int id);
@@ -45,6 +50,7 @@ private:
     void tellPrintFailed(const std::string& reason);
 
     COrderDlg& window_;
+    ExportFileChooser exportChooser_ = ChooseExportFile;
 };
 
 }  // namespace fotodesk::ui

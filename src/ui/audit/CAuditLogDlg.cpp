@@ -209,7 +209,8 @@ void CAuditLogDlg::exportListed() {
         sheet.emplace_back(row.begin(), row.end());
     }
     SpreadsheetExport exporter(data_.folder(), prompter_, open_);
-    exporter.exportRows(sheet);
+    exporter.setFileChooser(ExportFileChoice(exportChooser_, this));
+    exporter.exportRows(sheet, AuditLog::ViewerColumns());
 }
 
 }  // namespace fotodesk::ui

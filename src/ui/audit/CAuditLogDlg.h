@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/DataFolder.h"
+#include "history/ExportFileChooser.h"
 #include "history/SpreadsheetExport.h"
 
 class QCheckBox;
@@ -47,6 +48,9 @@ public:
     CAuditLogDlg(Database& db, const DataFolder& data, Prompter& prompter, const Clock& clock,
                  SpreadsheetExport::FileOpener open = {}, QWidget* parent = nullptr);
 
+    // Replaces the save dialog of the export (tests answer with a path, or empty to cancel).
+    void setExportFileChooser(ExportFileChooser chooser) { exportChooser_ = std::move(chooser); }
+
 private:
     void runQuery();
     void exportListed();
@@ -55,6 +59,7 @@ private:
     DataFolder data_;
     Prompter& prompter_;
     SpreadsheetExport::FileOpener open_;
+    ExportFileChooser exportChooser_ = ChooseExportFile;
     std::vector<std::array<std::string, 9>> rows_;
 
     HistoryTableModel* model_ = nullptr;

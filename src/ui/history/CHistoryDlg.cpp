@@ -366,11 +366,14 @@ void CHistoryDlg::reprintSelected() {
 
 void CHistoryDlg::openReport() {
     CReportDlg dialog(db_, data_, prompter_, clock_, open_, this);
+    dialog.setExportFileChooser(exportChooser_);
     dialog.exec();
 }
 
 void CHistoryDlg::exportListed() {
     SpreadsheetExport exporter(data_.folder(), prompter_, open_);
+    // The right is checked before the save dialog opens.
+    exporter.setFileChooser(ExportFileChoice(exportChooser_, this));
     history_.exportListed(exporter);
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "ExportFileChooser.h"
 #include "common/DataFolder.h"
 #include "history/OrderHistory.h"
 #include "history/SpreadsheetExport.h"
@@ -60,6 +61,9 @@ public:
                 SpreadsheetExport::FileOpener open = {}, QWidget* parent = nullptr);
     ~CHistoryDlg() override;
 
+    // Replaces the save dialog of the export (tests answer with a path, or empty to cancel).
+    void setExportFileChooser(ExportFileChooser chooser) { exportChooser_ = std::move(chooser); }
+
 private:
     class ModelBridge;
 
@@ -79,6 +83,7 @@ private:
     Prompter& prompter_;
     ReprintFunction reprint_;
     SpreadsheetExport::FileOpener open_;
+    ExportFileChooser exportChooser_ = ChooseExportFile;
     OrderHistory history_;
     std::unique_ptr<ModelBridge> bridge_;
     bool followingCore_ = false;

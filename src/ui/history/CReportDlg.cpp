@@ -261,7 +261,8 @@ QWidget* CReportDlg::sectionPage(const ReportSection& section, int index) {
 
 void CReportDlg::exportReport() {
     SpreadsheetExport exporter(data_.folder(), prompter_, open_);
-    exporter.exportRows(ReportSheetRows(request(), sections_));
+    exporter.setFileChooser(ExportFileChoice(exportChooser_, this));
+    ExportReport(exporter, request(), sections_);
 }
 
 }  // namespace fotodesk::ui

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <vector>
 
+#include "ExportFileChooser.h"
 #include "common/DataFolder.h"
 #include "history/SpreadsheetExport.h"
 #include "report/SalesReport.h"
@@ -42,6 +43,9 @@ public:
 
     const std::vector<ReportSection>& sections() const { return sections_; }
 
+    // Replaces the save dialog of the export (tests answer with a path, or empty to cancel).
+    void setExportFileChooser(ExportFileChooser chooser) { exportChooser_ = std::move(chooser); }
+
     void run();
 
 private:
@@ -53,6 +57,7 @@ private:
     DataFolder data_;
     Prompter& prompter_;
     SpreadsheetExport::FileOpener open_;
+    ExportFileChooser exportChooser_ = ChooseExportFile;
     std::vector<ReportSection> sections_;
 
     QDateEdit* from_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -71,6 +72,11 @@ CPhotoPickDlg::CPhotoPickDlg(Database& db, Prompter& prompter, Clock& clock, Dat
     destination_->setText(
         ToQt(ProductionCopier::defaultDestination(FromQt(QDir::homePath()), clock.now()).string()));
     copyAfterSubmit_->setChecked(settings_.copyAfterSelect());
+    // The tree opens where the operator left off, else at the pictures or home folder.
+    browser_->chooseFolder(PhotoSettings::StartFolder(
+        settings_.lastFolder(),
+        FromQt(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)),
+        FromQt(QDir::homePath())));
     // Connected after the initial state, so that opening the dialog writes nothing.
     connect(copyAfterSubmit_, &QCheckBox::toggled, this, &CPhotoPickDlg::copySettingChanged);
 
@@ -299,6 +305,10 @@ void CPhotoPickDlg::photoChanged(const QString& name) {
 
 void CPhotoPickDlg::previewSwitched(bool on) {
     if (on) {
+        // A photo already chosen shows at once, not after the next move.
+        if (!currentPhoto_.isEmpty()) {
+            preview_->showPhoto(currentPhoto_, browser_->photoFile(browser_->currentRow()));
+        }
         preview_->show();
         preview_->raise();
     } else {
@@ -449,6 +459,11 @@ void CPhotoPickDlg::done(int result) {
     // The worker and the preview end with the dialog, whatever closes it.
     browser_->stopThumbnails();
     preview_->hide();
+    // Kept for the next opening; a folder that cannot be kept only means the tree opens at
+    // the pictures or home folder then, so nothing is said.
+    if (!browser_->folderPath().empty()) {
+        settings_.setLastFolder(browser_->folderPath());
+    }
     if (result != QDialog::Accepted) {
         lines_.clear();
     }

@@ -1,6 +1,9 @@
 #include "FolderTreeModel.h"
 
+#include <QFile>
 #include <QFileIconProvider>
+#include <QFileSystemWatcher>
+#include <unordered_set>
 
 #include "common/Gbk.h"
 #include "common/QtText.h"
@@ -14,6 +17,10 @@ struct FolderTreeModel::Node {
     Node* parent = nullptr;
     int row = 0;
     bool filled = false;
+    // Filled by the expansion under way, so the expansion need not list it again.
+    bool justFilled = false;
+    // The path as the watcher knows it; empty when not watched.
+    QString watchedAs;
     std::vector<std::unique_ptr<Node>> children;
 };
 
@@ -27,6 +34,8 @@ FolderTreeModel::FolderTreeModel(QObject* parent)
     top->parent = root_.get();
     root_->children.push_back(std::move(top));
     root_->filled = true;
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderTreeModel::folderChanged);
 }
 
 FolderTreeModel::~FolderTreeModel() = default;
@@ -123,6 +132,8 @@ void FolderTreeModel::fetchMore(const QModelIndex& parent) {
         return;
     }
     node->filled = true;
+    node->justFilled = true;
+    watch(node);
     const std::vector<std::string> names = PhotoFolder::subfolders(node->path);
     if (names.empty()) {
         // Settles the expand button of a folder without sub-folders.
@@ -131,15 +142,102 @@ void FolderTreeModel::fetchMore(const QModelIndex& parent) {
     }
     beginInsertRows(parent, 0, int(names.size()) - 1);
     for (const std::string& name : names) {
-        auto child = std::make_unique<Node>();
-        child->path = node->path / name;
-        // Shown in its reading; opened by its own bytes.
-        child->name = ToQt(ReadableName(name));
-        child->parent = node;
-        child->row = int(node->children.size());
-        node->children.push_back(std::move(child));
+        node->children.push_back(makeChild(node, name));
     }
     endInsertRows();
+}
+
+std::unique_ptr<FolderTreeModel::Node> FolderTreeModel::makeChild(Node* parent,
+                                                                  const std::string& name) const {
+    auto child = std::make_unique<Node>();
+    child->path = parent->path / name;
+    // Shown in its reading; opened by its own bytes.
+    child->name = ToQt(ReadableName(name));
+    child->parent = parent;
+    child->row = int(parent->children.size());
+    return child;
+}
+
+void FolderTreeModel::refresh(const QModelIndex& parent) {
+    Node* node = nodeOf(parent);
+    if (!node->filled || node == root_.get()) {
+        return;
+    }
+    node->justFilled = false;
+    const std::vector<std::string> names = PhotoFolder::subfolders(node->path);
+    const bool hadChildren = !node->children.empty();
+    auto renumber = [node] {
+        for (size_t i = 0; i < node->children.size(); ++i) {
+            node->children[i]->row = int(i);
+        }
+    };
+
+    // Folders that are gone, from the bottom so the rows above stay valid.
+    const std::unordered_set<std::string> present(names.begin(), names.end());
+    for (int row = int(node->children.size()) - 1; row >= 0; --row) {
+        Node* child = node->children[size_t(row)].get();
+        if (present.count(child->path.filename().string()) == 0) {
+            beginRemoveRows(parent, row, row);
+            forget(child);
+            node->children.erase(node->children.begin() + row);
+            renumber();
+            endRemoveRows();
+        }
+    }
+    // New folders, each in its sorted place; the remaining items keep the same order.
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i < node->children.size() && node->children[i]->path.filename() == names[i]) {
+            continue;
+        }
+        beginInsertRows(parent, int(i), int(i));
+        node->children.insert(node->children.begin() + std::ptrdiff_t(i),
+                              makeChild(node, names[i]));
+        renumber();
+        endInsertRows();
+    }
+    if (hadChildren != !node->children.empty()) {
+        emit dataChanged(parent, parent);
+    }
+}
+
+void FolderTreeModel::expandedAgain(const QModelIndex& parent) {
+    Node* node = nodeOf(parent);
+    if (node->justFilled) {
+        node->justFilled = false;
+        return;
+    }
+    refresh(parent);
+}
+
+void FolderTreeModel::watch(Node* node) {
+    // A path whose bytes are not UTF-8 has no watchable text; it is listed again when it is
+    // expanded again.
+    const QString path = QFile::decodeName(QByteArray::fromStdString(node->path.string()));
+    if (QFile::encodeName(path).toStdString() != node->path.string()) {
+        return;
+    }
+    if (watcher_->addPath(path)) {
+        watched_.insert(path, node);
+        node->watchedAs = path;
+    }
+}
+
+void FolderTreeModel::forget(Node* node) {
+    for (const auto& child : node->children) {
+        forget(child.get());
+    }
+    if (!node->watchedAs.isEmpty()) {
+        watcher_->removePath(node->watchedAs);
+        watched_.remove(node->watchedAs);
+        node->watchedAs.clear();
+    }
+}
+
+void FolderTreeModel::folderChanged(const QString& path) {
+    const auto it = watched_.constFind(path);
+    if (it != watched_.constEnd()) {
+        refresh(indexOfNode(it.value()));
+    }
 }
 
 }  // namespace fotodesk::ui

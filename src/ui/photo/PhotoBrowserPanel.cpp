@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QSplitter>
 #include <QTreeView>
@@ -16,6 +18,7 @@
 #include "common/QtText.h"
 #include "photo/PhotoFolder.h"
 #include "photo/ThumbnailGeometry.h"
+#include "photo/TypedFolder.h"
 
 namespace fotodesk::ui {
 
@@ -23,19 +26,22 @@ PhotoBrowserPanel::PhotoBrowserPanel(Prompter& prompter, QWidget* parent)
     : QWidget(parent), prompter_(prompter) {
     folders_ = new FolderTreeModel(this);
 
+    pathBox_ = new QLineEdit(this);
+    pathBox_->setPlaceholderText(QStringLiteral("输入或粘贴文件夹路径，按回车打开"));
+    pathBox_->setClearButtonEnabled(true);
+    SetControlId(pathBox_, kFolderPath, QStringLiteral("folderPathEdit"),
+                 QStringLiteral("文件夹路径"));
+    // Enter opens the typed folder and goes no further, so it never submits the dialog.
+    pathBox_->installEventFilter(this);
+
     tree_ = new QTreeView(this);
     tree_->setModel(folders_);
     tree_->header()->hide();
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     SetControlId(tree_, kFolderTree, QStringLiteral("folderTree"), QStringLiteral("文件夹"));
-    // The shop's photos are usually under the home folder, so the tree opens there.
-    const QModelIndex home = folders_->indexOf(FromQt(QDir::homePath()));
-    tree_->expand(home);
-    for (QModelIndex above = home.parent(); above.isValid(); above = above.parent()) {
-        tree_->expand(above);
-    }
-    tree_->scrollTo(home, QAbstractItemView::PositionAtTop);
+    // A folder opened again is listed again, so folders made meanwhile show.
+    connect(tree_, &QTreeView::expanded, folders_, &FolderTreeModel::expandedAgain);
 
     model_ = new ThumbnailListModel(this);
     list_ = new QListView(this);
@@ -70,8 +76,15 @@ PhotoBrowserPanel::PhotoBrowserPanel(Prompter& prompter, QWidget* parent)
                                                            : QString());
             });
 
+    auto* folderSide = new QWidget(this);
+    auto* folderLayout = new QVBoxLayout(folderSide);
+    folderLayout->setContentsMargins(0, 0, 0, 0);
+    folderLayout->setSpacing(2);
+    folderLayout->addWidget(pathBox_);
+    folderLayout->addWidget(tree_, 1);
+
     auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(tree_);
+    splitter->addWidget(folderSide);
     splitter->addWidget(list_);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 3);
@@ -85,11 +98,44 @@ void PhotoBrowserPanel::chooseFolder(const std::filesystem::path& folder) {
     const QModelIndex index = folders_->indexOf(folder);
     if (index.isValid()) {
         tree_->setCurrentIndex(index);
+        tree_->expand(index);
         tree_->scrollTo(index);
     }
     if (folderPath_ != folder) {
         listFolder(folder);
     }
+}
+
+bool PhotoBrowserPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pathBox_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openTypedFolder();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PhotoBrowserPanel::openTypedFolder() {
+    const QString text = pathBox_->text().trimmed();
+    if (!folderPath_.empty() && text == folder()) {
+        // The folder on show, as the box shows it: listed again, with any new photos.
+        listFolder(folderPath_);
+        return;
+    }
+    const TypedFolder typed = TypedFolder::Resolve(FromQt(text), FromQt(QDir::homePath()));
+    if (typed.outcome() == TypedFolder::Outcome::Empty) {
+        return;
+    }
+    if (typed.outcome() != TypedFolder::Outcome::Folder) {
+        prompter_.tell(kTitleHint, typed.message());
+        pathBox_->setFocus();
+        pathBox_->selectAll();
+        return;
+    }
+    chooseFolder(typed.path());
+    pathBox_->setText(folder());
 }
 
 QString PhotoBrowserPanel::folder() const {
@@ -141,6 +187,7 @@ void PhotoBrowserPanel::listFolder(const std::filesystem::path& folder) {
     // late results are dropped by their run number.
     loader_->stop();
     folderPath_ = folder;
+    pathBox_->setText(this->folder());
     PhotoFolder::Listing listing = PhotoFolder::list(folder);
     QStringList names;
     names.reserve(qsizetype(listing.names.size()));

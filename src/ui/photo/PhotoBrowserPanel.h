@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class QLineEdit;
 class QListView;
 class QModelIndex;
 class QTreeView;
@@ -21,19 +22,21 @@ class FolderTreeModel;
 class ThumbnailListModel;
 class ThumbnailLoader;
 
-// The browsing half of the photo selection: the folder tree and the chosen folder's image
-// files as thumbnails. The names show at once; the pictures follow from a worker thread.
+// The browsing half of the photo selection: a box for a typed or pasted folder path, the
+// folder tree and the chosen folder's image files as thumbnails. The names show at once; the
+// pictures follow from a worker thread.
 class PhotoBrowserPanel : public QWidget {
     Q_OBJECT
 public:
-    enum ControlIds { kFolderTree = 1037, kThumbnailList = 1038 };
+    enum ControlIds { kFolderTree = 1037, kThumbnailList = 1038, kFolderPath = 1044 };
 
     static constexpr const char* kUnreadableFolderMessage =
         "无法读取文件夹“%1”，请确认它存在并且有读取权限。";
 
     PhotoBrowserPanel(Prompter& prompter, QWidget* parent = nullptr);
 
-    // Selects the folder in the tree by its path's real bytes, which lists it.
+    // Selects the folder in the tree by its path's real bytes, which lists it, and opens it to
+    // show its sub-folders.
     void chooseFolder(const std::filesystem::path& folder);
 
     // The current folder as shown (readable text) and as it is on disk.
@@ -48,6 +51,7 @@ public:
     // The row the operator is on, or -1.
     int currentRow() const;
     QListView* thumbnailList() const { return list_; }
+    QLineEdit* pathBox() const { return pathBox_; }
     const ThumbnailListModel& thumbnails() const { return *model_; }
 
     // Stops the thumbnail worker and waits for it while the window keeps repainting.
@@ -58,12 +62,18 @@ signals:
     // The operator moved to another thumbnail; name is empty when there is none.
     void currentPhotoChanged(const QString& name);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Enter in the path box: opens the folder typed there, or says why it cannot.
+    void openTypedFolder();
     void folderSelected(const QModelIndex& index);
     void listFolder(const std::filesystem::path& folder);
 
     Prompter& prompter_;
     FolderTreeModel* folders_;
+    QLineEdit* pathBox_;
     QTreeView* tree_;
     ThumbnailListModel* model_;
     QListView* list_;
