@@ -16,6 +16,8 @@
 #include "TestDatabase.h"
 #include "UiTestSupport.h"
 #include "app/CAboutDlg.h"
+#include "app/CManualWnd.h"
+#include "app/CMissingDatabaseDlg.h"
 #include "area/CIrregularAreaDlg.h"
 #include "area/CScanAreaDlg.h"
 #include "area/CScanRuleDlg.h"
@@ -36,6 +38,7 @@
 #include "pricelist/CAreaPriceDlg.h"
 #include "pricelist/CServicePriceDlg.h"
 #include "print/CPrintSetDlg.h"
+#include "print/CShopSetupDlg.h"
 #include "till/CShiftCloseDlg.h"
 #include "users/CChangePswDlg.h"
 #include "users/CLoginDlg.h"
@@ -295,6 +298,18 @@ const std::vector<std::pair<const char*, Opener>>& Windows() {
              return std::make_unique<CBackupDlg>(s.data.dataFolder(), s.prompter, s.clock, [] {});
          }},
         {"about", [](Shop&) { return std::make_unique<CAboutDlg>(); }},
+        {"manual", [](Shop&) { return std::make_unique<CManualWnd>(); }},
+        {"missing-database",
+         [](Shop& s) {
+             const std::filesystem::path folder = s.data.dataFolder().folder();
+             return std::make_unique<CMissingDatabaseDlg>(
+                 "数据文件夹 " + folder.string() + " 中有本店的设置文件，但是没有数据库 mydb.mdb。",
+                 folder / "bak" / "20261213183000.mdb");
+         }},
+        {"shop-setup",
+         [](Shop& s) {
+             return std::make_unique<CShopSetupDlg>(s.data.dataFolder(), s.prompter, true);
+         }},
     };
     return windows;
 }
