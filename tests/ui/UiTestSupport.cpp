@@ -34,7 +34,7 @@ constexpr KeptPicture kKeptPictures[] = {
     {"debt-write-off", "manual/debt.png"},
     {"shift-close-over", "manual/shift-close.png"},
     {"backup-dialog", "manual/backup.png"},
-    {"print-settings-58mm-receipt", "manual/print-settings.png"},
+    {"print-settings-escpos", "manual/print-settings.png"},
     {"first-start-missing-database", "manual/first-start-choices.png"},
     {"shop-setup-filled", "manual/first-setup.png"},
 };
