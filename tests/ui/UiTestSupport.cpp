@@ -19,7 +19,8 @@ namespace {
 
 // The screenshots that README and the shop's manual show, and where each goes under docs/.
 // scripts/update-pictures runs the tests that make them with FOTODESK_UPDATE_PICTURES set,
-// which copies them there.
+// which copies them there. The manual's receipt is a real one, printed to PDF by the program
+// for a new shop, so it is not among them.
 struct KeptPicture {
     const char* screenshot;
     const char* target;
@@ -28,7 +29,6 @@ constexpr KeptPicture kKeptPictures[] = {
     {"order-window-designed", "pictures/order-window-designed.png"},
     {"receipt-58mm", "pictures/receipt-58mm.png"},
     {"order-window-designed", "manual/main-window.png"},
-    {"receipt-58mm", "manual/receipt-58mm.png"},
     {"login-dialog", "manual/login.png"},
     {"prepay", "manual/prepay.png"},
     {"debt-write-off", "manual/debt.png"},
