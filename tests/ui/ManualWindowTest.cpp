@@ -49,9 +49,9 @@ private slots:
         auto* text = FindControl<QTextBrowser>(manual, 1);
         QVERIFY(text != nullptr);
         const QString shown = text->document()->toPlainText();
-        for (const char* chapter : {"第一次启动", "柜台上的一天", "预存款和欠款", "交班结账",
-                                    "数据备份和恢复", "小票打印机", "多台电脑同时开单",
-                                    "listen_addresses", "pg_hba.conf", "5432"}) {
+        for (const char* chapter :
+             {"第一次启动", "柜台上的一天", "预存款和欠款", "交班结账", "数据备份和恢复",
+              "小票打印机", "多台电脑同时开单", "listen_addresses", "pg_hba.conf", "5432"}) {
             QVERIFY2(shown.contains(QString::fromUtf8(chapter)), chapter);
         }
         // It fits a 1366×768 screen with a panel.
