@@ -24,7 +24,8 @@ for f in usr/bin/fotodesk usr/bin/fotodesk-desktop usr/bin/fotodesk-vips.so usr/
     usr/share/applications/org.fotodesk.fotodesk.desktop \
     usr/share/metainfo/org.fotodesk.fotodesk.metainfo.xml \
     usr/share/icons/hicolor/128x128/apps/org.fotodesk.fotodesk.png \
-    usr/share/fotodesk/initial-database.sql; do
+    usr/share/fotodesk/initial-database.sql \
+    usr/share/doc/fotodesk/使用说明.md usr/share/doc/fotodesk/manual/main-window.png; do
     check "installs $f" '[ -s "$dir/stage/$f" ]'
 done
 check "the desktop entry is valid" \
