@@ -49,10 +49,3 @@ build_fotodesk() {
     cmake --build "$FOTODESK_BUILD" --parallel "$(nproc)"
 }
 
-# The optimised build a package is made from, in build-release/, so that what only the
-# optimiser sees (and warns about) is caught before a packager meets it.
-build_fotodesk_release() {
-    cmake -S "$FOTODESK_ROOT" -B "$FOTODESK_ROOT/build-release" -G Ninja \
-        -DCMAKE_BUILD_TYPE=Release "$@"
-    cmake --build "$FOTODESK_ROOT/build-release" --parallel "$(nproc)"
-}
