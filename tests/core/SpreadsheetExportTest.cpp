@@ -33,6 +33,30 @@ using testing::StoredCell;
 using testing::Unescape;
 using testing::ZipMember;
 
+// A cell the written workbook must hold: its kind, its value and its number format.
+struct ExpectedCell {
+    const char* ref;
+    bool number;
+    const char* value;
+    const char* format;
+};
+
+template <size_t N>
+void ExpectCells(std::map<std::string, StoredCell>& cells, const ExpectedCell (&expected)[N]) {
+    for (const ExpectedCell& e : expected) {
+        SCOPED_TRACE(e.ref);
+        ASSERT_EQ(cells.count(e.ref), 1u);
+        EXPECT_EQ(cells[e.ref].number, e.number);
+        if (e.number) {
+            // The writer keeps 16 digits; the number read back is the same double.
+            EXPECT_EQ(std::stod(cells[e.ref].value), std::stod(e.value));
+        } else {
+            EXPECT_EQ(cells[e.ref].value, e.value);
+        }
+        EXPECT_EQ(cells[e.ref].format, e.format);
+    }
+}
+
 // Sheet XML with each row on a line of its own, so a golden file reads and diffs by row.
 std::string RowPerLine(std::string xml) {
     for (size_t at = 0; (at = xml.find("<row ", at)) != std::string::npos; at += 6) {
@@ -244,13 +268,7 @@ TEST_F(SpreadsheetExportTest, NumbersAreStoredAsNumbersAndTextsAsTexts) {
     ASSERT_TRUE(exporter.exportOrderLines({line, odd}));
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 
-    struct Expected {
-        const char* ref;
-        bool number;
-        const char* value;
-        const char* format;
-    };
-    const Expected expected[] = {
+    const ExpectedCell expected[] = {
         {"A2", true, "1", "General"},
         {"B2", false, "喷绘", "General"},
         {"F2", true, "120.5", "General"},
@@ -272,18 +290,7 @@ TEST_F(SpreadsheetExportTest, NumbersAreStoredAsNumbersAndTextsAsTexts) {
         {"A1", false, "序号", "General"},
     };
     std::map<std::string, StoredCell> cells = ReadStoredCells(file());
-    for (const Expected& e : expected) {
-        SCOPED_TRACE(e.ref);
-        ASSERT_EQ(cells.count(e.ref), 1u);
-        EXPECT_EQ(cells[e.ref].number, e.number);
-        if (e.number) {
-            // The writer keeps 16 digits; the number read back is the same double.
-            EXPECT_EQ(std::stod(cells[e.ref].value), std::stod(e.value));
-        } else {
-            EXPECT_EQ(cells[e.ref].value, e.value);
-        }
-        EXPECT_EQ(cells[e.ref].format, e.format);
-    }
+    ExpectCells(cells, expected);
     // Empty cells stay empty, not zero.
     EXPECT_EQ(cells.count("F3"), 0u);
     EXPECT_EQ(cells.count("J3"), 0u);
@@ -410,13 +417,7 @@ TEST_F(SpreadsheetExportTest, RowsTakeTheKindsOfTheirColumns) {
     ASSERT_TRUE(exporter.exportRows(rows, {{}, table, table, table}));
     EXPECT_TRUE(prompter.finished()) << prompter.report();
 
-    struct Expected {
-        const char* ref;
-        bool number;
-        const char* value;
-        const char* format;
-    };
-    const Expected byRow[] = {
+    const ExpectedCell byRow[] = {
         {"A1", false, "标题", "General"},
         {"B2", false, "金额", "General"},
         {"C2", false, "数量", "General"},
@@ -430,15 +431,7 @@ TEST_F(SpreadsheetExportTest, RowsTakeTheKindsOfTheirColumns) {
         {"C5", false, "1", "General"},
     };
     std::map<std::string, StoredCell> cells = ReadStoredCells(file());
-    for (const Expected& e : byRow) {
-        SCOPED_TRACE(e.ref);
-        ASSERT_EQ(cells.count(e.ref), 1u);
-        EXPECT_EQ(cells[e.ref].number, e.number);
-        EXPECT_EQ(cells[e.ref].number ? std::to_string(std::stod(cells[e.ref].value))
-                                      : cells[e.ref].value,
-                  e.number ? std::to_string(std::stod(e.value)) : e.value);
-        EXPECT_EQ(cells[e.ref].format, e.format);
-    }
+    ExpectCells(cells, byRow);
 
     // The same kinds for every row: the headers stay texts, the rest follows the kinds.
     prompter.expectAsk("提示", SpreadsheetExport::DoneQuestion(file()), false);

@@ -13,18 +13,7 @@ namespace {
 
 constexpr const char* kSeparatorText = "------------------------";
 
-// The columns of a receipt row, in receipt order.
-enum Column : size_t {
-    kType,
-    kProduct,
-    kQuantity,
-    kArea,
-    kPrice,
-    kOutputFee,
-    kProductionFee,
-    kSubtotal,
-    kRemark,
-};
+using namespace receiptcolumn;
 
 // The figures and remark of a roll item stand this far in from the name, in blanks.
 constexpr const char* kRollIndent = "  ";

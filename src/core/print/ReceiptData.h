@@ -28,6 +28,22 @@ struct ReceiptLine {
 // The nine column texts of one receipt row, in receipt order (printini::kColumns).
 using ReceiptRow = std::array<std::string, printini::kColumnCount>;
 
+// The place of each column in a ReceiptRow.
+namespace receiptcolumn {
+enum Column : size_t {
+    kType,
+    kProduct,
+    kQuantity,
+    kArea,
+    kPrice,
+    kOutputFee,
+    kProductionFee,
+    kSubtotal,
+    kRemark,
+};
+static_assert(kRemark + 1 == printini::kColumnCount);
+}  // namespace receiptcolumn
+
 // Everything one receipt prints besides the layout settings. All values are finished texts;
 // the layout engine does no arithmetic on them.
 struct ReceiptData {

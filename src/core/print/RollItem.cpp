@@ -5,18 +5,7 @@
 namespace fotodesk {
 namespace {
 
-// The columns of a receipt row, in receipt order.
-enum Column : size_t {
-    kType,
-    kProduct,
-    kQuantity,
-    kArea,
-    kPrice,
-    kOutputFee,
-    kProductionFee,
-    kSubtotal,
-    kRemark,
-};
+using namespace receiptcolumn;
 
 // A fee that adds to the amount: printed only when it is something.
 bool IsSomething(const std::string& amount) {
