@@ -18,18 +18,13 @@
 #include "area/JpegHeaderWalk.h"
 #include "area/MeasureImage.h"
 #include "area/PngTiffHeaders.h"
-#include "area/VipsMeasure.h"
-
-namespace fotodesk {
-
-// The fuzzer covers the direct readers alone: the files they leave to libvips stop here.
-bool MeasureWithImageLibrary(const std::filesystem::path&, ImageLibraryHeader&) {
-    return false;
-}
-
-}  // namespace fotodesk
 
 namespace {
+
+// The fuzzer covers the direct readers alone: the files they leave to libvips stop here.
+bool NoImageLibrary(const std::filesystem::path&, fotodesk::ImageLibraryHeader&) {
+    return false;
+}
 
 // One in-memory file that holds the current input, reached by two names whose extensions
 // send MeasureImage down its JPEG and its PNG/TIFF route.
@@ -113,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckStoredSize(fotodesk::ReadPngHeader(file));
         CheckStoredSize(fotodesk::ReadTiffHeader(file));
     }
-    CheckMeasurement(fotodesk::MeasureImage(input.asJpeg));
-    CheckMeasurement(fotodesk::MeasureImage(input.asOther));
+    CheckMeasurement(fotodesk::MeasureImage(input.asJpeg, NoImageLibrary));
+    CheckMeasurement(fotodesk::MeasureImage(input.asOther, NoImageLibrary));
     return 0;
 }

@@ -8,7 +8,7 @@
 extern "C" __attribute__((visibility("default"))) int fotodesk_measure_with_image_library(
     const char* path, uint32_t* width, uint32_t* height, double* xDpi, double* yDpi) {
     fotodesk::ImageLibraryHeader header;
-    if (!fotodesk::MeasureWithImageLibrary(path, header)) {
+    if (!fotodesk::MeasureWithVips(path, header)) {
         return 0;
     }
     *width = header.width;

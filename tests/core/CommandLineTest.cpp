@@ -191,4 +191,30 @@ TEST(CommandLine, HelpAndVersionAnswerBeforeTheCommandIsComplete) {
     EXPECT_EQ(AnswerErrorOrHelp(Parse({"init", "--data-dir", "x"})), std::nullopt);
 }
 
+// The command program's commands register their runners in the parser's table, each once; a
+// name the table does not have is refused, and the desktop start never has a runner. (The
+// tests' process registers one runner of its own and keeps it.)
+TEST(CommandLine, RunnersAreRegisteredOnceInTheCommandTable) {
+    using fotodesk::cli::CommandRunner;
+    using fotodesk::cli::RegisterRunner;
+    using fotodesk::cli::RunnerOf;
+    const CommandRunner measure = [](const CommandLine&) { return 7; };
+    const CommandRunner other = [](const CommandLine&) { return 8; };
+    const CommandLine line = Parse({"measure", "a.jpg"});
+    ASSERT_EQ(line.error, "");
+    EXPECT_EQ(RunnerOf(line), nullptr);
+    EXPECT_FALSE(RegisterRunner("measur", measure));
+    EXPECT_FALSE(RegisterRunner("", measure));
+    EXPECT_FALSE(RegisterRunner("measure", nullptr));
+    EXPECT_EQ(RunnerOf(line), nullptr);
+
+    EXPECT_TRUE(RegisterRunner("measure", measure));
+    ASSERT_EQ(RunnerOf(line), measure);
+    EXPECT_EQ(RunnerOf(line)(line), 7);
+    EXPECT_FALSE(RegisterRunner("measure", other));
+    EXPECT_EQ(RunnerOf(line), measure);
+    EXPECT_EQ(RunnerOf(Parse({"scan", "photos"})), nullptr);
+    EXPECT_EQ(RunnerOf(Parse({})), nullptr);
+}
+
 }  // namespace

@@ -56,7 +56,8 @@ std::string Unreadable(const std::string& path) {
 
 }  // namespace
 
-int RunMeasureCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunMeasureCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const ImageMeasurer& imageLibrary) {
     // Every argument is a path, even one that starts with a dash.
     std::vector<std::string> paths = args;
     paths.insert(paths.begin(), "--");
@@ -64,13 +65,14 @@ int RunMeasureCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (auto exitCode = cli::AnswerErrorOrHelp(line, out, err)) {
         return *exitCode;
     }
-    return RunMeasureCommand(line, out, err);
+    return RunMeasureCommand(line, out, err, imageLibrary);
 }
 
-int RunMeasureCommand(const cli::CommandLine& line, std::ostream& out, std::ostream& err) {
+int RunMeasureCommand(const cli::CommandLine& line, std::ostream& out, std::ostream& err,
+                      const ImageMeasurer& imageLibrary) {
     int status = 0;
     for (const std::string& path : line.operands) {
-        Measurement m = MeasureImage(path);
+        Measurement m = MeasureImage(path, imageLibrary);
         const ImageSize& s = m.size;
         out << path << '\t' << s.pixelWidth << '\t' << s.pixelHeight << '\t'
             << Decimal(s.xResolution) << '\t' << Decimal(s.yResolution) << '\t'
@@ -87,15 +89,17 @@ int RunMeasureCommand(const cli::CommandLine& line, std::ostream& out, std::ostr
     return status;
 }
 
-int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunScanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const ImageMeasurer& imageLibrary) {
     const cli::CommandLine line = ParseCommand("scan", args);
     if (auto exitCode = cli::AnswerErrorOrHelp(line, out, err)) {
         return *exitCode;
     }
-    return RunScanCommand(line, out, err);
+    return RunScanCommand(line, out, err, imageLibrary);
 }
 
-int RunScanCommand(const cli::CommandLine& parsed, std::ostream& out, std::ostream& err) {
+int RunScanCommand(const cli::CommandLine& parsed, std::ostream& out, std::ostream& err,
+                   const ImageMeasurer& imageLibrary) {
     const std::string& folder = parsed.operand();
     const ScanMergeMode merge = parsed.merge == "path"  ? ScanMergeMode::kSameFolder
                                 : parsed.merge == "all" ? ScanMergeMode::kAll
@@ -124,6 +128,7 @@ int RunScanCommand(const cli::CommandLine& parsed, std::ostream& out, std::ostre
     job.folder = folder;
     job.includeSubfolders = parsed.subfolders;
     job.rules = ScanRuleSet::LoadForScan(data);
+    job.imageLibrary = imageLibrary;
     try {
         // The template's prices, as the scan dialog has them for a customer without its own.
         auto db = ShopDatabase::Open(data);

@@ -132,7 +132,7 @@ bool FolderScanner::walk(const fs::path& folder, int depth, const std::atomic<bo
 void FolderScanner::handleFile(const fs::path& path, const std::string& relativeFolder, int depth) {
     // The file is measured by its real bytes; its name is shown and stored readably.
     std::string name = ReadableName(path.filename().string());
-    Measurement m = MeasureImage(path);
+    Measurement m = MeasureImage(path, job_.imageLibrary);
     if (m.ok && callbacks_.measured) {
         ScannedFile file;
         file.quantity = QuantityFromName(name, job_.rules);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AreaPriceTable.h"
+#include "MeasureImage.h"
 #include "ScanRuleSet.h"
 
 namespace fotodesk {
@@ -30,6 +31,9 @@ struct FolderScanJob {
     double defaultPrice = 0;
     ScanRuleSet rules;
     AreaPriceTable prices;
+    // Reads the files the direct header readers leave to an image library, as the program
+    // that scans has it; empty: those files are not measured.
+    ImageMeasurer imageLibrary;
 };
 
 // Walks a folder (and its subfolders when asked), measures every file and reports each

@@ -8,7 +8,6 @@
 #include "HeaderFile.h"
 #include "JpegHeaderWalk.h"
 #include "PngTiffHeaders.h"
-#include "VipsMeasure.h"
 
 namespace fotodesk {
 namespace {
@@ -136,14 +135,15 @@ bool IsJpegCandidate(const std::filesystem::path& path) {
     return false;
 }
 
-Measurement MeasureImage(const std::filesystem::path& path) {
+Measurement MeasureImage(const std::filesystem::path& path, const ImageMeasurer& imageLibrary) {
     ImageSize size;
     Outcome outcome =
         IsJpegCandidate(path) ? MeasureJpeg(path, size) : MeasureFromHeader(path, size);
-    // The direct readers leave the files they do not take for certain to libvips.
+    // The direct readers leave the files they do not take for certain to the image library.
     if (outcome == Outcome::kUseVips) {
         ImageLibraryHeader header;
-        outcome = MeasureWithImageLibrary(path, header) ? Outcome::kMeasured : Outcome::kFailed;
+        outcome =
+            imageLibrary && imageLibrary(path, header) ? Outcome::kMeasured : Outcome::kFailed;
         if (outcome == Outcome::kMeasured) {
             size = SizeAtDpi(header.width, header.height, header.xDpi, header.yDpi);
         }

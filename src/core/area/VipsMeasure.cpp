@@ -66,7 +66,7 @@ VipsImage* OpenWithLoader(const char* loader, const std::filesystem::path& path)
 
 }  // namespace
 
-bool MeasureWithImageLibrary(const std::filesystem::path& path, ImageLibraryHeader& header) {
+bool MeasureWithVips(const std::filesystem::path& path, ImageLibraryHeader& header) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !EnsureVipsStarted()) {
         return false;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <string_view>
 
 #include "AmountInput.h"
@@ -59,18 +60,23 @@ struct CommandSpec {
     size_t maxOperands;
     const char* operandName;     // what a missing operand is called
     const char* requiredOption;  // an option the command cannot do without, or null
+    // What runs the command in this program, registered at start; null where another
+    // program runs it.
+    CommandRunner run;
 };
 
 constexpr size_t kMany = size_t(-1);
 
-constexpr std::array<CommandSpec, 7> kCommands = {{
-    {"", kDesktop, 0, 0, "", nullptr},
-    {"init", kInit, 0, 0, "", nullptr},
-    {"copy-to-server", kCopyToServer, 0, 0, "", nullptr},
-    {"reprint", kReprint, 1, 1, "订单号", "--pdf"},
-    {"import-legacy", kImportLegacy, 1, 1, "要导入的Access数据库文件", nullptr},
-    {"measure", kMeasure, 1, kMany, "要测量的图像文件", nullptr},
-    {"scan", kScan, 1, 1, "要扫描的文件夹", nullptr},
+// The one table of the commands. Only the runners change, each once, while the program
+// starts; constinit makes the table ready before any registration runs.
+constinit std::array<CommandSpec, 7> kCommands = {{
+    {"", kDesktop, 0, 0, "", nullptr, nullptr},
+    {"init", kInit, 0, 0, "", nullptr, nullptr},
+    {"copy-to-server", kCopyToServer, 0, 0, "", nullptr, nullptr},
+    {"reprint", kReprint, 1, 1, "订单号", "--pdf", nullptr},
+    {"import-legacy", kImportLegacy, 1, 1, "要导入的Access数据库文件", nullptr, nullptr},
+    {"measure", kMeasure, 1, kMany, "要测量的图像文件", nullptr, nullptr},
+    {"scan", kScan, 1, 1, "要扫描的文件夹", nullptr, nullptr},
 }};
 
 enum class Option {
@@ -135,8 +141,8 @@ constexpr std::array<std::string_view, 17> kQtOptionsWithValue = {"-platform",
 constexpr std::array<std::string_view, 7> kQtFlags = {
     "-reverse", "-widgetcount", "-nograb", "-dograb", "-sync", "-cmap", "-testability"};
 
-const CommandSpec* FindCommand(std::string_view name) {
-    for (const CommandSpec& spec : kCommands) {
+CommandSpec* FindCommand(std::string_view name) {
+    for (CommandSpec& spec : kCommands) {
         if (!spec.name.empty() && spec.name == name) {
             return &spec;
         }
@@ -389,6 +395,27 @@ std::optional<int> AnswerErrorOrHelp(const CommandLine& line, std::ostream& out,
         return 0;
     }
     return std::nullopt;
+}
+
+bool RegisterRunner(std::string_view command, CommandRunner run) {
+    CommandSpec* spec = FindCommand(command);
+    if (spec == nullptr || run == nullptr || spec->run != nullptr) {
+        return false;
+    }
+    spec->run = run;
+    return true;
+}
+
+CommandRunner RunnerOf(const CommandLine& line) {
+    const CommandSpec* spec = FindCommand(line.command);
+    return spec == nullptr ? nullptr : spec->run;
+}
+
+Registration::Registration(std::string_view command, CommandRunner run) {
+    if (!RegisterRunner(command, run)) {
+        std::cerr << "fotodesk: the command " << command << " cannot be registered\n";
+        std::abort();
+    }
 }
 
 }  // namespace fotodesk::cli

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fotodesk::cli {
@@ -53,5 +54,24 @@ CommandLine Parse(int argc, char** argv);
 // for help gets the usage on `out` and 0. Any other line gets nothing: the program goes on.
 std::optional<int> AnswerErrorOrHelp(const CommandLine& line, std::ostream& out = std::cout,
                                      std::ostream& err = std::cerr);
+
+// Runs the command of a line the parser accepted; returns the program's exit code.
+using CommandRunner = int (*)(const CommandLine& line);
+
+// Gives a command of the parser's table its runner in this program. The command program's
+// commands each register theirs in a file of their own (see Registration); the desktop start
+// and the commands without a runner there are the desktop program's. False for a name the
+// table does not have, a null runner and a command that has its runner already.
+bool RegisterRunner(std::string_view command, CommandRunner run);
+
+// The runner the line's command has in this program, or null.
+CommandRunner RunnerOf(const CommandLine& line);
+
+// Registers a command's runner while the program starts, as a constant of the command's
+// file. A registration that fails ends the program with a message before anything runs: a
+// command name written wrong must not quietly start the desktop program instead.
+struct Registration {
+    Registration(std::string_view command, CommandRunner run);
+};
 
 }  // namespace fotodesk::cli

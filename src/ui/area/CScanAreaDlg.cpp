@@ -18,6 +18,7 @@
 #include "ScanRunner.h"
 #include "area/AreaPriceTable.h"
 #include "area/ScanRuleSet.h"
+#include "area/VipsMeasure.h"
 #include "common/AmountColumns.h"
 #include "common/CommandButton.h"
 #include "common/ControlId.h"
@@ -241,6 +242,8 @@ void CScanAreaDlg::startScan() {
     job.includeSubfolders = subfolders_->isChecked();
     job.defaultProcessingType = FromQt(typePicker_->processingType());
     job.defaultPrice = ReadDouble(FromQt(typePicker_->priceText()));
+    // The desktop program has libvips loaded: other formats are read in this process.
+    job.imageLibrary = MeasureWithVips;
     status_->setText(QString::fromUtf8(kStatusScanning));
     progress_->setRange(0, 0);
     runner_->start(std::move(job));

@@ -1,12 +1,10 @@
-// The command program's way to libvips: loaded from the module beside the executable the
-// first time a file needs it, so that commands on JPEG, PNG and TIFF files never load it.
+#include "VipsOnDemand.h"
 
 #include <dlfcn.h>
 
 #include <iostream>
 #include <mutex>
 
-#include "area/VipsMeasure.h"
 #include "common/DataFolder.h"
 
 namespace fotodesk {
@@ -32,7 +30,7 @@ MeasureFunction LoadModule() {
 
 }  // namespace
 
-bool MeasureWithImageLibrary(const std::filesystem::path& path, ImageLibraryHeader& header) {
+bool MeasureWithVipsModule(const std::filesystem::path& path, ImageLibraryHeader& header) {
     static std::once_flag once;
     static MeasureFunction measure = nullptr;
     std::call_once(once, [] { measure = LoadModule(); });
