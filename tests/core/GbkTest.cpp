@@ -51,5 +51,26 @@ TEST(Gbk, ReadableNames) {
     }
 }
 
+// Texts that must be UTF-8 for the program but come from a file that only claims to be.
+TEST(Gbk, BytesThatAreNotUtf8BecomeReplacementCharacters) {
+    const struct {
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"照片A", "照片A"},                                        // well-formed: as it is
+        {"x\xFAy", "x\xEF\xBF\xBDy"},                              // a stray byte
+        {"\xE7\x85", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // a character cut short
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // an overlong form
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = ToValidUtf8(c.bytes);
+        EXPECT_EQ(text, c.text) << c.bytes;
+        EXPECT_TRUE(IsValidUtf8(text)) << c.bytes;
+    }
+}
+
 }  // namespace
 }  // namespace fotodesk

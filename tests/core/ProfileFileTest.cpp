@@ -142,5 +142,23 @@ TEST(ProfileFile, DamagedFilesReadWithoutCrashing) {
     EXPECT_EQ(file.readString("S", "K", "d"), "\xEF\xBF\xBD");
 }
 
+// A byte order mark says UTF-8, but a damaged file or another program may still have put
+// other bytes after it: the values read are UTF-8 all the same (the connection string, the
+// shop's name on a receipt), and a write of another key keeps the file's bytes as they were.
+TEST(ProfileFile, AByteOrderMarkBeforeBytesThatAreNotUtf8StillReadsAsUtf8) {
+    testing::TempFolder dir;
+    const std::string before =
+        "\xEF\xBB\xBF[Database]\nServer= host=db\xFAshop user=desk\n[Setting]\nTitle=\xE7\x85\n";
+    WriteBytes(dir / "fotodesk.ini", before);
+    ProfileFile file(dir / "fotodesk.ini");
+    const std::string server = "host=db\xEF\xBF\xBDshop user=desk";
+    EXPECT_EQ(file.readString("Database", "Server", ""), server);
+    EXPECT_EQ(file.readString("Setting", "Title", ""), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    ASSERT_TRUE(file.writeString("Setting", "Shop", "小店"));
+    EXPECT_EQ(ReadBytes(dir / "fotodesk.ini"), before + "Shop=小店\n");
+    EXPECT_EQ(file.readString("Setting", "Shop", ""), "小店");
+    EXPECT_EQ(file.readString("Database", "Server", ""), server);
+}
+
 }  // namespace
 }  // namespace fotodesk

@@ -138,6 +138,22 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+std::string ToValidUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t pos = 0; pos < bytes.size();) {
+        const size_t length = ValidSequenceAt(bytes.substr(pos));
+        if (length == 0) {
+            text += "\xEF\xBF\xBD";
+            ++pos;
+        } else {
+            text.append(bytes.substr(pos, length));
+            pos += length;
+        }
+    }
+    return text;
+}
+
 std::string ReadableName(std::string_view bytes) {
     if (IsValidUtf8(bytes)) {
         return std::string(bytes);

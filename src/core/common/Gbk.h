@@ -17,6 +17,10 @@ std::string GbkToUtf8(std::string_view gbk);
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or stray bytes).
 bool IsValidUtf8(std::string_view bytes);
 
+// The bytes as well-formed UTF-8: each byte that does not start a well-formed sequence
+// becomes U+FFFD; well-formed UTF-8 stays as it is.
+std::string ToValidUtf8(std::string_view bytes);
+
 // A file or folder name as the program shows and stores it, always valid UTF-8: the name
 // itself when it is UTF-8, its GBK reading when it is valid GBK (names from old Windows
 // disks), otherwise the name with each byte that is not UTF-8 written as \xNN. The file is

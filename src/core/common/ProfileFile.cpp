@@ -190,7 +190,9 @@ const std::string* ProfileFile::findValue(const std::vector<std::string>& lines,
         std::string_view k;
         std::string_view v;
         if (inSection && SplitKeyValue(line, k, v) && EqualsNoCase(k, key)) {
-            storage = std::string(Unquote(v));
+            // A file marked UTF-8 by its byte order mark may still hold bytes that are not:
+            // the program gets U+FFFD for them, and the file keeps them as they are.
+            storage = ToValidUtf8(Unquote(v));
             return &storage;
         }
     }
