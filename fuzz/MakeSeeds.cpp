@@ -1,11 +1,19 @@
-// Writes the seed corpus of the image header fuzzer into the folder it is given: small
-// but complete headers of each kind the readers take, built byte by byte.
+// Writes the seed corpora of the fuzz targets into the folder it is given, one subfolder per
+// target: small but complete inputs of each kind the code reads (image headers built byte by
+// byte, a stream as the Access reader writes it, settings files as Windows and Linux editors
+// save them, GBK and UTF-8 names, the program's own SQL).
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "common/Gbk.h"
+#include "legacy/LegacyStream.h"
 
 namespace {
 
@@ -139,6 +147,76 @@ Bytes TiffFile(bool little, uint32_t unit) {
                 Rational(little, 300, 1) + Rational(little, 600, 2) + Bytes(16, '\0'));
 }
 
+// A stream as the reader process writes it: tables with texts, NULLs, bytes of every kind
+// and an empty one, and a table that is only listed.
+Bytes LegacyStream(bool withData) {
+    fotodesk::MemoryTableSource source("Jet 4 (Access 2000-2003)");
+    fotodesk::LegacyTable customers;
+    customers.name = "khxx";
+    customers.columns = {{"khmc", "Text"}, {"sj", "DateTime"}, {"je", "Currency"}};
+    customers.rows = {{"王五", "2026-12-12 09:30:00", "100.0000"},
+                      {Bytes("a\nb\0c:3 -", 9), std::nullopt, "-5"},
+                      {"", std::nullopt, std::nullopt}};
+    source.add(customers);
+    fotodesk::LegacyTable empty;
+    empty.name = "Empty";
+    empty.columns = {{"id", "Long Integer"}};
+    source.add(empty);
+    source.list("MSysObjects", 12);
+    std::vector<std::string> wanted;
+    if (withData) {
+        wanted = {"KHXX", "empty"};
+    }
+    std::ostringstream out;
+    fotodesk::WriteLegacyStream(source, wanted, out);
+    return out.str();
+}
+
+// Settings files: GBK with CR LF as the older program wrote them, UTF-8 with a byte order
+// mark and LF as a Linux editor saves them, and one with comments, quotes and blanks.
+Bytes GbkSettings() {
+    return fotodesk::Utf8ToGbk(
+        "[Setting]\r\nAdminInitialPassword=888\r\nShopSetupDone=0\r\n\r\n[Print]\r\n"
+        "Title=王五照相馆\r\nPaperWidth=58\r\n");
+}
+
+Bytes Utf8Settings() {
+    return "\xEF\xBB\xBF[Database]\nServer=host=db.shop dbname=fotodesk user=desk\n"
+           "[Setting]\nLegacyDatabasePassword=5148390\n";
+}
+
+Bytes CommentedSettings() {
+    return "; 设置\n[ Setting ]\n  AdminInitialPassword = \"12 34\" \n=no key\n[Empty]\n"
+           "[setting]\nadmininitialpassword='dup'\nShopSetupDone=1x\n[Unclosed\nKey=";
+}
+
+// GBK conversions: the first byte is the byte limit of the cut.
+Bytes GbkInput(unsigned char limit, const Bytes& text) {
+    return Bytes(1, char(limit)) + text;
+}
+
+// Statements of the program's own dialect, a script, and quotes and comments left open.
+const char* const kStatements[] = {
+    "CREATE TABLE khxx (id INTEGER PRIMARY KEY AUTOINCREMENT, khmc varchar(50) NOT NULL, "
+    "sj DATETIME, je TEXT DEFAULT '0')",
+    "create table jbsz (mc text, z text); ALTER TABLE jbsz ADD COLUMN bz varchar(20);",
+    "select khmc, je from lsdj where khmc like ? and dh = ? or bz like '%a\\_%' escape '\\' "
+    "order by sj",
+    "update lsdj set je = ?, bz = 'it''s ? -- not a placeholder' where dh = ? /* ? */ -- ?",
+    "insert into djmx(dh,ywlb) values(?, \"quoted ? name\"); select 'open",
+    "select * from x where a like 'Ab' /* open comment",
+};
+
+bool Write(const std::filesystem::path& file, const Bytes& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,17 +225,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
-    const std::pair<const char*, Bytes> seeds[] = {
-        {"jfif-exif.jpg", JpegWithExif()},  {"exif-motorola.jpg", JpegWithMotorolaExif()},
-        {"phys.png", PngWithPhys()},        {"palette.png", PalettePng()},
-        {"inch-le.tif", TiffFile(true, 2)}, {"centimetre-be.tif", TiffFile(false, 3)},
+    std::vector<std::pair<std::filesystem::path, Bytes>> seeds = {
+        {"image-header/jfif-exif.jpg", JpegWithExif()},
+        {"image-header/exif-motorola.jpg", JpegWithMotorolaExif()},
+        {"image-header/phys.png", PngWithPhys()},
+        {"image-header/palette.png", PalettePng()},
+        {"image-header/inch-le.tif", TiffFile(true, 2)},
+        {"image-header/centimetre-be.tif", TiffFile(false, 3)},
+        {"legacy-stream/tables.txt", LegacyStream(true)},
+        {"legacy-stream/listed-only.txt", LegacyStream(false)},
+        {"settings-file/gbk.ini", GbkSettings()},
+        {"settings-file/utf8-bom.ini", Utf8Settings()},
+        {"settings-file/commented.ini", CommentedSettings()},
+        {"gbk/gbk-name", GbkInput(8, fotodesk::Utf8ToGbk("照片王五.jpg"))},
+        {"gbk/utf8-name", GbkInput(5, "相片/王五 大图.jpg")},
+        {"gbk/mixed", GbkInput(255, "x\xFF\xB4\xF3\xCD\xBC\xE4\xB8\x81\x30\x81\x30")},
     };
+    for (size_t i = 0; i < std::size(kStatements); ++i) {
+        seeds.emplace_back("postgres-dialect/statement-" + std::to_string(i) + ".sql",
+                           kStatements[i]);
+    }
     for (const auto& [name, bytes] : seeds) {
-        std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
+        std::filesystem::create_directories((folder / name).parent_path());
+        if (!Write(folder / name, bytes)) {
             return 1;
         }
     }
