@@ -67,7 +67,8 @@ QVariant CustomerTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant CustomerTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < 7) {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < columnCount()) {
         return headers().at(section);
     }
     return QAbstractTableModel::headerData(section, orientation, role);

@@ -24,15 +24,15 @@ struct FolderTreeModel::Node {
     std::vector<std::unique_ptr<Node>> children;
 };
 
-FolderTreeModel::FolderTreeModel(QObject* parent)
+FolderTreeModel::FolderTreeModel(QObject* parent, const std::filesystem::path& top)
     : QAbstractItemModel(parent), root_(std::make_unique<Node>()) {
     folderIcon_ = QFileIconProvider().icon(QFileIconProvider::Folder);
-    // The invisible root holds the file system's root as its one item.
-    auto top = std::make_unique<Node>();
-    top->path = "/";
-    top->name = QStringLiteral("/");
-    top->parent = root_.get();
-    root_->children.push_back(std::move(top));
+    // The invisible root holds the top folder, the file system's root, as its one item.
+    auto topNode = std::make_unique<Node>();
+    topNode->path = top.lexically_normal();
+    topNode->name = ToQt(ReadableName(topNode->path.string()));
+    topNode->parent = root_.get();
+    root_->children.push_back(std::move(topNode));
     root_->filled = true;
     watcher_ = new QFileSystemWatcher(this);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderTreeModel::folderChanged);
@@ -57,12 +57,17 @@ std::filesystem::path FolderTreeModel::pathOf(const QModelIndex& index) const {
 
 QModelIndex FolderTreeModel::indexOf(const std::filesystem::path& folder) {
     const std::filesystem::path wanted = folder.lexically_normal();
+    Node* node = root_->children.front().get();
     if (!wanted.is_absolute()) {
         return {};
     }
-    Node* node = root_->children.front().get();
-    for (const auto& part : wanted.relative_path()) {
-        if (part.empty()) {
+    // The parts below the top folder; a path outside it leads to no item.
+    const std::filesystem::path below = wanted.lexically_relative(node->path);
+    if (below.empty() || *below.begin() == "..") {
+        return {};
+    }
+    for (const auto& part : below) {
+        if (part.empty() || part == ".") {
             continue;
         }
         if (!node->filled) {

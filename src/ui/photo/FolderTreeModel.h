@@ -21,7 +21,9 @@ namespace fotodesk::ui {
 class FolderTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    explicit FolderTreeModel(QObject* parent = nullptr);
+    // The tree starts at the file system's root; a test gives a folder of its own, so that
+    // nothing walks the machine's folders.
+    explicit FolderTreeModel(QObject* parent = nullptr, const std::filesystem::path& top = "/");
     ~FolderTreeModel() override;
 
     // The folder of an item; empty for none.
