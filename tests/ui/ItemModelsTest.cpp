@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QImage>
+#include <QTableWidget>
 #include <QtTest>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "TempFolder.h"
 #include "area/FolderScanner.h"
 #include "area/ScanResultsModel.h"
+#include "common/TableWidgetBatch.h"
 #include "customer/CustomerFields.h"
 #include "customer/CustomerTableModel.h"
 #include "history/HistoryTableModel.h"
@@ -185,6 +187,38 @@ private slots:
         QVERIFY(!model.hasThumbnail(0));
         model.setNames({});
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // The lists that are QTableWidgets are filled through a batch that announces the cells
+    // together: growing, shrinking, replacing and refilling a sorted list under the tester.
+    void tableWidgetBatches() {
+        QTableWidget grid(0, 3);
+        Tester tester(grid.model());
+        const auto fill = [&](int rows, TableWidgetBatch::Rows mode, const QString& tag) {
+            TableWidgetBatch batch(&grid, rows, mode);
+            for (int row = 0; row < rows; ++row) {
+                for (int column = 0; column < 3; ++column) {
+                    grid.setItem(
+                        row, column,
+                        new QTableWidgetItem(
+                            QStringLiteral("%1-%2-%3").arg(tag).arg(rows - row).arg(column)));
+                }
+            }
+        };
+        fill(4, TableWidgetBatch::Rows::kKeep, QStringLiteral("a"));
+        QCOMPARE(grid.rowCount(), 4);
+        fill(2, TableWidgetBatch::Rows::kKeep, QStringLiteral("b"));
+        QCOMPARE(grid.rowCount(), 2);
+        QCOMPARE(grid.item(1, 2)->text(), QStringLiteral("b-1-2"));
+        fill(3, TableWidgetBatch::Rows::kReplace, QStringLiteral("c"));
+        QCOMPARE(grid.rowCount(), 3);
+        grid.setSortingEnabled(true);
+        grid.sortByColumn(0, Qt::AscendingOrder);
+        fill(5, TableWidgetBatch::Rows::kReplace, QStringLiteral("d"));
+        QVERIFY(grid.isSortingEnabled());
+        QCOMPARE(grid.item(0, 0)->text(), QStringLiteral("d-1-0"));
+        fill(0, TableWidgetBatch::Rows::kReplace, QStringLiteral("e"));
+        QCOMPARE(grid.rowCount(), 0);
     }
 
     // The folder tree: filled as it is opened, and kept up to date as folders come and go
