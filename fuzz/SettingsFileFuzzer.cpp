@@ -29,12 +29,16 @@ void Check(bool condition) {
     }
 }
 
-// A folder of its own for the file, as a write replaces the file through a copy beside it.
+// A folder of its own for the file, as a write replaces the file through a copy beside it;
+// in memory where the machine has it, since every write is flushed to its disk.
 struct Folder {
     std::filesystem::path path;
     Folder() {
-        char pattern[] = "/tmp/fotodesk-fuzz-settings-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) {
+        std::error_code ec;
+        std::string pattern = std::filesystem::is_directory("/dev/shm", ec)
+                                  ? "/dev/shm/fotodesk-fuzz-settings-XXXXXX"
+                                  : "/tmp/fotodesk-fuzz-settings-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
         path = pattern;
