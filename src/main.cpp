@@ -23,10 +23,10 @@
 #include "common/SingleInstance.h"
 #include "data/Database.h"
 #include "data/DbError.h"
-#include "data/InitialDatabase.h"
-#include "data/ServerSetup.h"
 #include "data/ShopDatabase.h"
 #include "legacy/LegacyMove.h"
+#include "schema/InitialDatabase.h"
+#include "schema/ServerSetup.h"
 
 namespace {
 
