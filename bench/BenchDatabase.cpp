@@ -10,9 +10,9 @@
 #include "common/Prompter.h"
 #include "customer/MnemonicCode.h"
 #include "data/Database.h"
-#include "data/InitialDatabase.h"
-#include "data/SchemaUpgrade.h"
 #include "order/Catalogue.h"
+#include "schema/InitialDatabase.h"
+#include "schema/SchemaUpgrade.h"
 
 namespace fotodesk::bench {
 namespace {

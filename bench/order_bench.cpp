@@ -20,8 +20,8 @@
 #include "common/Clock.h"
 #include "common/Prompter.h"
 #include "data/Database.h"
-#include "data/SchemaUpgrade.h"
 #include "order/OrderDesk.h"
+#include "schema/SchemaUpgrade.h"
 #include "users/OperatorLogin.h"
 #include "users/RightsSet.h"
 

@@ -22,11 +22,11 @@
 #include "customer/CustomerSearch.h"
 #include "customer/MnemonicCode.h"
 #include "data/Database.h"
-#include "data/SchemaUpgrade.h"
-#include "data/ServerSetup.h"
 #include "history/HistoryQuery.h"
 #include "history/OrderHistory.h"
 #include "order/OrderDesk.h"
+#include "schema/SchemaUpgrade.h"
+#include "schema/ServerSetup.h"
 #include "users/RightsSet.h"
 
 using namespace fotodesk;

@@ -28,12 +28,12 @@
 #include "common/VipsStartup.h"
 #include "data/Database.h"
 #include "data/DbError.h"
-#include "data/SchemaUpgrade.h"
 #include "data/ShopDatabase.h"
 #include "history/HistoryReprint.h"
 #include "order/COrderDlg.h"
 #include "print/MakeReprintReceipt.h"
 #include "print/PrintOrderReceipt.h"
+#include "schema/SchemaUpgrade.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "common/SingleInstance.h"
 #include "data/Database.h"
 #include "data/DbError.h"
-#include "data/ServerSetup.h"
+#include "schema/ServerSetup.h"
 
 namespace fotodesk::commands {
 namespace {

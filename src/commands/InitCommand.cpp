@@ -11,7 +11,7 @@
 #include "common/CommandLine.h"
 #include "common/SingleInstance.h"
 #include "data/DbError.h"
-#include "data/InitialDatabase.h"
+#include "schema/InitialDatabase.h"
 
 namespace fotodesk::commands {
 namespace {

@@ -9,7 +9,7 @@
 #include "common/AppSettings.h"
 #include "data/Database.h"
 #include "data/DbError.h"
-#include "data/ServerSetup.h"
+#include "schema/ServerSetup.h"
 
 namespace fotodesk::commands {
 

@@ -13,10 +13,10 @@
 #include "customer/CustomerRecords.h"
 #include "customer/DebtWriteOff.h"
 #include "customer/PrepaidDeposits.h"
-#include "data/SchemaUpgrade.h"
 #include "history/OrderHistory.h"
 #include "pricelist/AreaPriceList.h"
 #include "pricelist/ServicePriceList.h"
+#include "schema/SchemaUpgrade.h"
 #include "users/UserAdministration.h"
 
 namespace fotodesk {
@@ -334,6 +334,8 @@ TEST_P(AuditTrail, TheUpgradeGuardsAnOlderLogAgainstReplacing) {
     AuditLog::Record(t.db(), kAt, AuditLog::kOrderDeleted, "kept", "", "");
     t.db().execute(onServer() ? "drop trigger czrz_no_replace on czrz"
                               : "drop trigger czrz_no_replace");
+    // A database of an older version carries no stamp of the upgrade's steps.
+    t.db().execute("delete from schema_version");
     testing::ScriptedPrompter quiet;
     EXPECT_TRUE(SchemaUpgrade::run(t.db(), quiet, testing::kTestAdminPassword));
     EXPECT_TRUE(quiet.finished()) << quiet.report();

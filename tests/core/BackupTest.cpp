@@ -17,7 +17,7 @@
 #include "common/Clock.h"
 #include "common/EventLog.h"
 #include "common/ProfileFile.h"
-#include "data/SchemaUpgrade.h"
+#include "schema/SchemaUpgrade.h"
 #include "users/PasswordHash.h"
 
 namespace fotodesk {

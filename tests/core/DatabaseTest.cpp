@@ -8,7 +8,7 @@
 #include "TempFolder.h"
 #include "TestDatabase.h"
 #include "data/Database.h"
-#include "data/InitialDatabase.h"
+#include "schema/InitialDatabase.h"
 
 namespace fotodesk {
 namespace {

@@ -133,7 +133,9 @@ TEST_P(DepositsTest, BalanceIsTheMovementWithTheHighestNumber) {
     EXPECT_EQ(ledger.book(kCustomer, kAt, "充值", "+5", "x", "").ye, "75.00");
     EXPECT_EQ(ledger.balanceText("nobody"), "");
 
+    // A ledger table that is gone comes back at the next start's upgrade.
     t.db().execute("drop table yck");
+    EXPECT_TRUE(SchemaUpgrade::run(t.db(), prompter, fotodesk::testing::kTestAdminPassword));
     PrepaidDeposits deposits(t.db(), prompter, clock, kCustomer);
     deposits.load();
     EXPECT_TRUE(t.db().hasTable("yck"));
@@ -234,8 +236,9 @@ TEST_P(DepositsTest, DepositPaymentChecksTheBalanceAndRefusedInputChangesNothing
 
 // A write-off table the window has to create itself takes the record of the first write-off,
 // with who made it and how it was paid.
-TEST_P(DepositsTest, AWriteOffTableTheWindowCreatesTakesTheFirstRecord) {
+TEST_P(DepositsTest, AWriteOffTableTheUpgradeCreatesTakesTheFirstRecord) {
     t.db().execute("drop table hxjl");
+    EXPECT_TRUE(SchemaUpgrade::run(t.db(), prompter, fotodesk::testing::kTestAdminPassword));
     addOrder("A", "2024-01-01 10:00:00", "30", "", "0");
     DebtWriteOff debts(t.db(), prompter, clock, kCustomer);
     debts.open();

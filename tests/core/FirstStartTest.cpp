@@ -13,11 +13,11 @@
 #include "common/ProfileFile.h"
 #include "common/SingleInstance.h"
 #include "data/Database.h"
-#include "data/InitialDatabase.h"
-#include "data/MissingDatabaseStart.h"
 #include "print/PrintSettings.h"
 #include "print/PrintSettingsForm.h"
 #include "print/ShopSetup.h"
+#include "schema/InitialDatabase.h"
+#include "schema/MissingDatabaseStart.h"
 
 namespace fotodesk {
 namespace {

@@ -5,8 +5,8 @@
 #include "ScriptedPrompter.h"
 #include "TempFolder.h"
 #include "data/Database.h"
-#include "data/InitialDatabase.h"
-#include "data/SchemaUpgrade.h"
+#include "schema/InitialDatabase.h"
+#include "schema/SchemaUpgrade.h"
 #include "users/PasswordHash.h"
 
 namespace fotodesk {
@@ -127,6 +127,34 @@ TEST_F(SchemaUpgradeTest, PartlyNewerTableReportsAndKeepsGoing) {
     EXPECT_TRUE(prompter.finished()) << prompter.report();
     EXPECT_FALSE(Has(db->columnNames("custominfo"), "QQ"));
     EXPECT_TRUE(db->hasTable("czqx")) << "later steps still ran";
+}
+
+// The stamp says which steps a database has taken: a new one takes them all, a failing step
+// keeps the stamp before it (so the next start tries it again), and a stamped database is
+// not probed again.
+TEST_F(SchemaUpgradeTest, StampsTheStepsTakenAndTriesAFailedStepAgain) {
+    EXPECT_EQ(SchemaUpgrade::StoredVersion(*db), 0) << "a database before the stamp";
+    db->execute("alter table custominfo add fzr varchar(50)");
+    testing::ScriptedPrompter prompter;
+    prompter.expectTell("", "duplicate column name: fzr");
+    EXPECT_FALSE(SchemaUpgrade::run(*db, prompter, "888"));
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+    // Steps 1 and 2 (the deposit and write-off tables) went before the failing one.
+    EXPECT_EQ(SchemaUpgrade::StoredVersion(*db), 2);
+    EXPECT_TRUE(db->hasTable("czrz")) << "later steps still ran";
+
+    db->execute("alter table custominfo drop column fzr");
+    EXPECT_TRUE(SchemaUpgrade::run(*db, prompter, "888"));
+    EXPECT_TRUE(prompter.finished()) << prompter.report();
+    EXPECT_EQ(SchemaUpgrade::StoredVersion(*db), SchemaUpgrade::LatestVersion());
+    EXPECT_TRUE(Has(db->columnNames("custominfo"), "QQ"));
+    EXPECT_EQ(db->query("select * from czqx").size(), 1u) << "the administrator once";
+    EXPECT_EQ(db->query("select * from schema_version").size(), 1u);
+
+    // Up to date: no step runs, so a column taken away behind the program's back stays away.
+    db->execute("alter table djmx drop column xiangcefei");
+    EXPECT_TRUE(SchemaUpgrade::run(*db, prompter, "888"));
+    EXPECT_FALSE(Has(db->columnNames("djmx"), "xiangcefei"));
 }
 
 }  // namespace

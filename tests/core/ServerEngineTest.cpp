@@ -24,9 +24,9 @@
 #include "customer/DepositLedger.h"
 #include "customer/PrepaidDeposits.h"
 #include "data/PostgresDialect.h"
-#include "data/ServerSetup.h"
 #include "data/ShopDatabase.h"
 #include "order/OrderDesk.h"
+#include "schema/ServerSetup.h"
 #include "users/RightsSet.h"
 
 namespace fotodesk {
@@ -231,6 +231,23 @@ TEST_P(EngineBasicsTest, SchemaAndUpgradeAreTheSameOnBothEngines) {
     EXPECT_TRUE(silent.finished()) << silent.report();
     EXPECT_EQ(db.query("select logo from czqx").size(), 1u);
     EXPECT_EQ(db.query("select * from ywkd where kh=?", {std::string("系统默认")}).size(), 26u);
+}
+
+// Both engines keep the upgrade's stamp the same way; a file copied to the server brings its
+// rows but not its stamp, which is the server's own.
+TEST_P(EngineBasicsTest, TheUpgradeStampsItsLastStep) {
+    Database& db = t.db();
+    EXPECT_EQ(SchemaUpgrade::StoredVersion(db), SchemaUpgrade::LatestVersion());
+    EXPECT_EQ(db.query("select count(*) from schema_version").front().at(0), "1");
+    if (!onServer()) {
+        return;
+    }
+    TestDatabase file(Database::Kind::Sqlite);
+    testing::ServerSchema schema(*testing::TestServer());
+    auto server = Database::connect(schema.connectionString());
+    ServerSetup::CopyToServer(file.db(), *server, "888");
+    EXPECT_EQ(SchemaUpgrade::StoredVersion(*server), SchemaUpgrade::LatestVersion());
+    EXPECT_EQ(server->query("select count(*) from schema_version").front().at(0), "1");
 }
 
 TEST_P(EngineBasicsTest, AnotherConnectionsCommitChangesTheStamp) {

@@ -20,10 +20,10 @@
 #include "common/Prompter.h"
 #include "customer/DepositLedger.h"
 #include "data/Database.h"
-#include "data/InitialDatabase.h"
-#include "data/SchemaUpgrade.h"
 #include "order/OrderDesk.h"
 #include "order/Settlement.h"
+#include "schema/InitialDatabase.h"
+#include "schema/SchemaUpgrade.h"
 #include "users/RightsSet.h"
 
 namespace fotodesk {

@@ -13,9 +13,9 @@
 #include "customer/DebtWriteOff.h"
 #include "customer/DepositLedger.h"
 #include "customer/PrepaidDeposits.h"
-#include "data/AccountabilitySchema.h"
-#include "data/SchemaUpgrade.h"
 #include "history/OrderHistory.h"
+#include "schema/AccountabilitySchema.h"
+#include "schema/SchemaUpgrade.h"
 #include "till/ClosingSlip.h"
 #include "till/ShiftClose.h"
 
@@ -209,6 +209,8 @@ TEST_P(ShiftCloseTest, DepositLinesAreShownStoredAndLeaveTheDrawerAlone) {
 // Tables of an older version: the ledger and the shift closes gain their new columns at the
 // upgrade, and the rows stored before read as they did (no customer's date, no deposit lines).
 TEST_P(ShiftCloseTest, OlderTablesGainTheNewColumnsAndTheirRowsStayReadable) {
+    // A database of an older version carries no stamp of the upgrade's steps.
+    db().execute("delete from schema_version");
     db().execute("drop table yck");
     db().execute("drop table jbjz");
     db().execute(SchemaUpgrade::kCreateDeposits);

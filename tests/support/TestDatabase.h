@@ -14,8 +14,8 @@
 #include "common/DataFolder.h"
 #include "common/ProfileFile.h"
 #include "data/Database.h"
-#include "data/InitialDatabase.h"
-#include "data/SchemaUpgrade.h"
+#include "schema/InitialDatabase.h"
+#include "schema/SchemaUpgrade.h"
 
 namespace fotodesk::testing {
 

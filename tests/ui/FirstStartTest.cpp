@@ -16,8 +16,6 @@
 #include "common/Clock.h"
 #include "common/ProfileFile.h"
 #include "data/Database.h"
-#include "data/InitialDatabase.h"
-#include "data/MissingDatabaseStart.h"
 #include "data/ShopDatabase.h"
 #include "order/COrderDlg.h"
 #include "order/OrderDesk.h"
@@ -25,6 +23,8 @@
 #include "print/CShopSetupDlg.h"
 #include "print/PrintOrderReceipt.h"
 #include "print/PrintSettings.h"
+#include "schema/InitialDatabase.h"
+#include "schema/MissingDatabaseStart.h"
 
 using namespace fotodesk;
 using namespace fotodesk::ui;

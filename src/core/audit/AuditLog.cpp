@@ -3,7 +3,6 @@
 #include <set>
 
 #include "OperatorRenames.h"
-#include "data/AccountabilitySchema.h"
 #include "data/Database.h"
 
 namespace fotodesk {
@@ -35,7 +34,6 @@ std::string AuditLog::Fields(std::initializer_list<std::pair<const char*, std::s
 long long AuditLog::Record(Database& db, const LocalDateTime& at, const std::string& action,
                            const std::string& object, const std::string& before,
                            const std::string& after) {
-    accountability::EnsureAuditLog(db);
     const Actor& actor = db.actor();
     return db.insert("czrz", {{"sj", at.isoText()},
                               {"czy", actor.operatorName},

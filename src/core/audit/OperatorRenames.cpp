@@ -4,7 +4,6 @@
 #include <map>
 
 #include "AuditLog.h"
-#include "data/AccountabilitySchema.h"
 
 namespace fotodesk {
 namespace {
@@ -61,7 +60,6 @@ void OperatorRenames::Rename(Database& db, const LocalDateTime& at, const std::s
     // Every audit row up to this one that carries the old name is the renamed operator's.
     const long long auditBh = AuditLog::Record(db, at, AuditLog::kOperatorRenamed, oldName,
                                                AuditLog::Fields({{"用户名", oldName}}), after);
-    accountability::EnsureOperatorRenames(db);
     db.insert("czygm", {{"sj", at.isoText()}, {"jm", oldName}, {"xm", newName}, {"rzbh", auditBh}});
     unit.commit();
 }

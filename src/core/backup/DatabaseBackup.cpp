@@ -14,7 +14,6 @@
 
 #include "audit/AuditLog.h"
 #include "common/SafeFileWriter.h"
-#include "data/AccountabilitySchema.h"
 #include "data/Database.h"
 
 namespace fotodesk {
@@ -255,6 +254,9 @@ bool CarryOperators(const std::filesystem::path& database, const std::filesystem
 
 // The audit log is append-only, so a restore must not take rows away: the staged copy gets
 // every row of the database's log that is newer than its own, then the row of the restore.
+// A backup from before the log existed gets the database's log table and its guards as they
+// are, as the operators are carried. A database without a log (the upgrade of the next start
+// creates it) gives the restore nothing to carry and nowhere to write its row.
 bool CarryAuditLog(const std::filesystem::path& database, const std::filesystem::path& staged,
                    const std::filesystem::path& backup, const Actor& actor,
                    const LocalDateTime& at) {
@@ -263,9 +265,16 @@ bool CarryAuditLog(const std::filesystem::path& database, const std::filesystem:
         auto copy = Database::open(staged);
         copy->setActor(actor);
         Database::Transaction unit(*copy);
-        accountability::EnsureAuditLog(*copy);
         if (std::filesystem::is_regular_file(database, ec)) {
             copy->execute("ATTACH DATABASE ? AS live", {database.string()});
+            if (!copy->hasTable("czrz")) {
+                // The table first, then its triggers.
+                for (auto row : copy->query("select sql from live.sqlite_master where "
+                                            "tbl_name='czrz' and type in ('table','trigger') "
+                                            "and sql is not null order by type='trigger'")) {
+                    copy->executeScript(row.text("sql"));
+                }
+            }
             if (!copy->query("select 1 from live.sqlite_master where type='table' and name='czrz'")
                      .empty()) {
                 copy->execute(
@@ -273,9 +282,11 @@ bool CarryAuditLog(const std::filesystem::path& database, const std::filesystem:
                     "qz,hz from live.czrz where bh>(select coalesce(max(bh),0) from main.czrz)");
             }
         }
-        AuditLog::Record(*copy, at, AuditLog::kRestore, backup.filename().string(),
-                         AuditLog::Fields({{"数据库", database.filename().string()}}),
-                         AuditLog::Fields({{"备份文件", backup.string()}}));
+        if (copy->hasTable("czrz")) {
+            AuditLog::Record(*copy, at, AuditLog::kRestore, backup.filename().string(),
+                             AuditLog::Fields({{"数据库", database.filename().string()}}),
+                             AuditLog::Fields({{"备份文件", backup.string()}}));
+        }
         unit.commit();
         if (std::filesystem::is_regular_file(database, ec)) {
             copy->execute("DETACH DATABASE live");

@@ -87,4 +87,9 @@ void FixedClock::advanceSeconds(int seconds) {
     at_ = at_.plusSeconds(seconds);
 }
 
+const Clock& WallClock() {
+    static const SystemClock clock;
+    return clock;
+}
+
 }  // namespace fotodesk

@@ -43,6 +43,9 @@ public:
     LocalDateTime now() const override;
 };
 
+// The wall clock, for the classes whose caller hands them no clock of its own.
+const Clock& WallClock();
+
 class FixedClock final : public Clock {
 public:
     explicit FixedClock(LocalDateTime at) : at_(at) {}

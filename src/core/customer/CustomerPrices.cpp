@@ -10,8 +10,9 @@
 
 namespace fotodesk {
 
-CustomerPrices::CustomerPrices(Database& db, Prompter& prompter, std::string customer)
-    : db_(db), prompter_(prompter), customer_(std::move(customer)) {}
+CustomerPrices::CustomerPrices(Database& db, Prompter& prompter, std::string customer,
+                               const Clock& clock)
+    : db_(db), prompter_(prompter), clock_(clock), customer_(std::move(customer)) {}
 
 std::string CustomerPrices::DiscountedPrice(float basePrice, float discount) {
     // Single-precision values multiplied in extended precision with the single-precision
@@ -115,7 +116,7 @@ bool CustomerPrices::storeSpecialPrices(
     try {
         Database::Transaction unit(db_);
         const char* table = mode_ == Mode::Services ? "ywkd" : "pmj";
-        const LocalDateTime now = SystemClock().now();
+        const LocalDateTime now = clock_.now();
         for (const auto& [row, text] : changes) {
             const long long rowId = static_cast<long long>(rows_[row].rowId);
             const Rows old =

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Clock.h"
 #include "common/ShopNames.h"
 
 namespace fotodesk {
@@ -39,7 +40,8 @@ public:
         std::vector<std::string> cells;
     };
 
-    CustomerPrices(Database& db, Prompter& prompter, std::string customer);
+    CustomerPrices(Database& db, Prompter& prompter, std::string customer,
+                   const Clock& clock = WallClock());
 
     Mode mode() const { return mode_; }
     const std::string& serviceType() const { return serviceType_; }
@@ -86,6 +88,7 @@ private:
 
     Database& db_;
     Prompter& prompter_;
+    const Clock& clock_;
     std::string customer_;
     Mode mode_ = Mode::Services;
     std::string serviceType_ = kBusinessTypes[0];

@@ -56,8 +56,9 @@ std::string CustomerRecords::DeleteRefusedMessage(const std::string& name, Money
            "，不能删除。请先退还预存款并核销欠款。";
 }
 
-CustomerRecords::CustomerRecords(Database& db, Prompter& prompter, const RightsSet& rights)
-    : db_(db), prompter_(db, prompter), rights_(rights) {}
+CustomerRecords::CustomerRecords(Database& db, Prompter& prompter, const RightsSet& rights,
+                                 const Clock& clock)
+    : db_(db), clock_(clock), prompter_(db, prompter), rights_(rights) {}
 
 bool CustomerRecords::allowed(Right right) const {
     return CheckRight(rights_, right, prompter_);
@@ -159,7 +160,7 @@ bool CustomerRecords::remove(int row) {
         db_.execute("delete from custominfo where kh=?", {name});
         db_.execute("delete from ywkd where kh=?", {name});
         db_.execute("delete from pmj where kh=?", {name});
-        AuditLog::Record(db_, SystemClock().now(), AuditLog::kCustomerDeleted, name,
+        AuditLog::Record(db_, clock_.now(), AuditLog::kCustomerDeleted, name,
                          AuditFields(rows_[static_cast<size_t>(row)].fields), "");
         unit.commit();
     } catch (const DbError& e) {
@@ -212,7 +213,7 @@ bool CustomerRecords::change(int row, const CustomerFields& boxes) {
                                 {boxes.name, oldName});
                 }
             }
-            AuditLog::Record(db_, SystemClock().now(), AuditLog::kCustomerRenamed, oldName,
+            AuditLog::Record(db_, clock_.now(), AuditLog::kCustomerRenamed, oldName,
                              AuditFields(target.fields), AuditFields(boxes));
         }
         unit.commit();

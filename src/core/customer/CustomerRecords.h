@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CustomerFields.h"
+#include "common/Clock.h"
 #include "common/Money.h"
 #include "common/ShopNames.h"
 #include "data/UnitPrompter.h"
@@ -29,7 +30,8 @@ public:
     // The refusal to delete a customer who still has a deposit balance or a debt.
     static std::string DeleteRefusedMessage(const std::string& name, Money balance, Money debt);
 
-    CustomerRecords(Database& db, Prompter& prompter, const RightsSet& rights);
+    CustomerRecords(Database& db, Prompter& prompter, const RightsSet& rights,
+                    const Clock& clock = WallClock());
 
     // Lists every customer; a database error is shown and leaves the rows read before it.
     void load();
@@ -67,6 +69,7 @@ private:
     void fill(const std::string& sql, const std::vector<std::string>& values);
 
     Database& db_;
+    const Clock& clock_;
     mutable UnitPrompter prompter_;  // messages inside a unit wait for its end
     RightsSet rights_;
     std::vector<CustomerRow> rows_;

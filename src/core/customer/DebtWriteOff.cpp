@@ -7,10 +7,7 @@
 #include "common/AmountInput.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
-#include "data/AccountabilitySchema.h"
 #include "data/Database.h"
-#include "data/SchemaUpgrade.h"
-#include "order/CounterFields.h"
 
 namespace fotodesk {
 namespace {
@@ -26,8 +23,7 @@ Money Owed(const Rows::Row& order) {
 }  // namespace
 
 const char* DebtWriteOff::PaymentName(Payment payment) {
-    return payment == Payment::Deposit ? kPaymentMethodNames[int(PaymentMethod::Deposit)]
-                                       : kPaymentMethodNames[int(PaymentMethod::Cash)];
+    return PaymentMethodName(payment == Payment::Deposit ? Payment::Deposit : Payment::Cash);
 }
 
 DebtWriteOff::DebtWriteOff(Database& db, Prompter& prompter, const Clock& clock,
@@ -74,11 +70,6 @@ void DebtWriteOff::loadBalance() {
 void DebtWriteOff::loadHistory() {
     history_.clear();
     try {
-        if (!db_.hasTable("hxjl")) {
-            db_.execute(SchemaUpgrade::kCreateWriteOffs);
-            // With the columns the write-off stores, or the first write-off would fail.
-            accountability::EnsureWhoColumns(db_, "hxjl");
-        }
         for (const auto& row :
              db_.query("select * from hxjl where kh=? order by bh", {customer_})) {
             history_.push_back({static_cast<int>(history_.size()) + 1,
@@ -136,7 +127,6 @@ void DebtWriteOff::tickAll(bool ticked) {
 std::string DebtWriteOff::PayFromDeposit(const std::string& amountText,
                                          const std::string& handler) {
     DepositLedger ledger(db_);
-    ledger.ensureTable();
     return ledger
         .book(customer_, clock_.now(), DepositLedger::kWriteOff, "-" + amountText, handler, "")
         .ye;
@@ -177,10 +167,6 @@ std::vector<std::pair<size_t, std::string>> DebtWriteOff::SpreadPayment(Money am
 DebtWriteOff::HistoryRow DebtWriteOff::StoreWriteOff(Money debt, const std::string& amountText,
                                                      const std::string& handler,
                                                      const std::string& remark, Payment payment) {
-    if (!db_.hasTable("hxjl")) {
-        db_.execute(SchemaUpgrade::kCreateWriteOffs);
-        accountability::EnsureWhoColumns(db_, "hxjl");
-    }
     const LocalDateTime now = clock_.now();
     db_.insert("hxjl", {{"kh", customer_},
                         {"sj", now.isoText()},

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Money.h"
+#include "common/PaymentMethod.h"
 #include "data/UnitPrompter.h"
 
 namespace fotodesk {
@@ -18,7 +19,8 @@ class Prompter;
 // oldest first in cash or from the prepaid deposit.
 class DebtWriteOff {
 public:
-    enum class Payment { Cash, Deposit };
+    // A write-off is paid in cash or from the prepaid deposit.
+    using Payment = PaymentMethod;
 
     static constexpr const char* kConfirmFormat =
         "核销操作不能恢复，请谨慎。\n核销金额：%s\n是否核销？";

@@ -2,18 +2,9 @@
 
 #include "audit/AuditLog.h"
 #include "common/Clock.h"
-#include "data/AccountabilitySchema.h"
 #include "data/Database.h"
-#include "data/SchemaUpgrade.h"
 
 namespace fotodesk {
-
-void DepositLedger::ensureTable() {
-    if (!db_.hasTable("yck")) {
-        db_.execute(SchemaUpgrade::kCreateDeposits);
-        accountability::EnsureWhoColumns(db_, "yck");
-    }
-}
 
 std::vector<DepositMovement> DepositLedger::history(const std::string& customer) {
     std::vector<DepositMovement> movements;

@@ -43,9 +43,6 @@ public:
 
     explicit DepositLedger(Database& db) : db_(db) {}
 
-    // Creates the ledger table when it is missing.
-    void ensureTable();
-
     // The customer's movements, oldest first.
     std::vector<DepositMovement> history(const std::string& customer);
 

@@ -17,7 +17,6 @@ void PrepaidDeposits::load() {
     balance_ = "0";
     try {
         DepositLedger ledger(db_);
-        ledger.ensureTable();
         for (DepositMovement& movement : ledger.history(customer_)) {
             if (!movement.ye.empty()) {
                 balance_ = movement.ye;
@@ -44,7 +43,6 @@ int PrepaidDeposits::book(Kind kind, const std::string& amountText, const std::s
     const std::string sign = kind == Refund ? "-" : "+";
     try {
         DepositLedger ledger(db_);
-        ledger.ensureTable();
         Database::Transaction unit(db_);
         // The balance is read under the unit's write lock, so no other booking can lower it
         // between the check and this movement.

@@ -10,8 +10,8 @@
 #include "customer/DepositLedger.h"
 #include "customer/OrderDebt.h"
 #include "data/Database.h"
-#include "data/InitialDatabase.h"
-#include "data/SchemaUpgrade.h"
+#include "schema/InitialDatabase.h"
+#include "schema/SchemaUpgrade.h"
 #include "users/PasswordHash.h"
 
 namespace fotodesk {

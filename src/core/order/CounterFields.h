@@ -2,14 +2,10 @@
 
 #include <string>
 
+#include "common/PaymentMethod.h"
 #include "common/ShopNames.h"
 
 namespace fotodesk {
-
-// Payment methods in the order of the payment box 1042.
-enum class PaymentMethod { Cash = 0, Deposit = 1, Credit = 2 };
-
-inline constexpr const char* kPaymentMethodNames[] = {"现金结算", "预存款结算", "欠款待销"};
 
 // The texts of the cash desk around the order list: order number, customer, telephone,
 // deposit balance, total debt, payment method and the print choice.

@@ -26,14 +26,7 @@ OrderTakings OrderTakings::Of(PaymentMethod method, std::string_view je, std::st
 }
 
 PaymentMethod OrderTakings::MethodNamed(std::string_view name, bool& known) {
-    for (int i = 0; i < 3; ++i) {
-        if (name == kPaymentMethodNames[i]) {
-            known = true;
-            return static_cast<PaymentMethod>(i);
-        }
-    }
-    known = false;
-    return PaymentMethod::Cash;
+    return PaymentMethodNamed(name, known);
 }
 
 OrderTakings OrderTakings::Stored(std::string_view zffs, std::string_view ssje, std::string_view je,

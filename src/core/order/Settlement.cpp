@@ -161,22 +161,11 @@ bool Settlement::SaveOrder(const RightsSet& rights, const std::string& currentCu
             // Nothing paid, nothing booked.
             if (!paid.isZero()) {
                 try {
-                    DepositMovement movement;
-                    movement.sj = orderTime_.isoText();
-                    movement.lx = DepositLedger::OrderPaymentKind(counter_.orderNumber);
-                    movement.je = "-" + paid.text();
-                    movement.ye = newBalance;
-                    movement.jsr = kDepositHandler;
-                    db_.insert("yck", {{"kh", currentCustomer},
-                                       {"sj", movement.sj},
-                                       {"lx", movement.lx},
-                                       {"je", movement.je},
-                                       {"ye", movement.ye},
-                                       {"jsr", movement.jsr},
-                                       {"czy", db_.actor().operatorName},
-                                       {"jqm", db_.actor().counter}});
-                    DepositLedger::RecordMovement(db_, orderTime_, currentCustomer, balance,
-                                                  movement);
+                    // The ledger books inside this unit: the movement and the order are
+                    // stored together or not at all.
+                    DepositLedger(db_).book(currentCustomer, orderTime_,
+                                            DepositLedger::OrderPaymentKind(counter_.orderNumber),
+                                            "-" + paid.text(), kDepositHandler, "");
                 } catch (const DbError& e) {
                     prompter_.tell(kTitleApplication, e.shownInstead(kDepositFailedMessage));
                     return false;
@@ -395,7 +384,7 @@ bool Settlement::WriteOrder(const LocalDateTime& orderTime, const Amounts& amoun
                             {"xs", amounts.received},
                             {"czy", db_.actor().operatorName},
                             {"jqm", db_.actor().counter},
-                            {"zffs", std::string(kPaymentMethodNames[int(counter_.paymentMethod)])},
+                            {"zffs", std::string(PaymentMethodName(counter_.paymentMethod))},
                             {"ssje", takings.taken.text()}});
         InsertLines(db_, sheet_.lines(), number);
     } catch (const DbError& e) {

@@ -72,7 +72,7 @@ bool AreaPriceList::add(const std::string& type, const std::string& typedPrice) 
                            {"tsj", price}});
         db_.execute("Insert into pmj(kh,jglx,jg,tsj) select kh,?,?,? from custominfo",
                     {type, price, price});
-        AuditLog::Record(db_, SystemClock().now(), AuditLog::kPriceAdded,
+        AuditLog::Record(db_, clock_.now(), AuditLog::kPriceAdded,
                          std::string(kTemplateCustomer) + "/" + type, "",
                          AuditLog::Fields({{"加工类型", type}, {"平米价", price}}));
         unit.commit();
@@ -95,7 +95,7 @@ bool AreaPriceList::remove(size_t row) {
     try {
         Database::Transaction unit(db_);
         const long long deleted = db_.execute("delete from pmj where jglx=?", {victim.type});
-        AuditLog::Record(db_, SystemClock().now(), AuditLog::kPriceDeleted,
+        AuditLog::Record(db_, clock_.now(), AuditLog::kPriceDeleted,
                          std::string(kTemplateCustomer) + "/" + victim.type,
                          AuditLog::Fields({{"加工类型", victim.type},
                                            {"平米价", victim.price},
@@ -129,7 +129,7 @@ bool AreaPriceList::change(size_t row, const std::string& type, const std::strin
         Database::Transaction unit(db_);
         db_.execute("update pmj set jglx=?,jg=?,tsj=? where jglx=?",
                     {type, price, price, target.type});
-        AuditLog::Record(db_, SystemClock().now(), AuditLog::kPriceChanged,
+        AuditLog::Record(db_, clock_.now(), AuditLog::kPriceChanged,
                          std::string(kTemplateCustomer) + "/" + target.type,
                          AuditLog::Fields({{"加工类型", target.type}, {"平米价", target.price}}),
                          AuditLog::Fields({{"加工类型", type}, {"平米价", price}}));

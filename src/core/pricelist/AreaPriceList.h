@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Clock.h"
 #include "common/ShopNames.h"
 
 namespace fotodesk {
@@ -29,7 +30,8 @@ public:
     static constexpr const char* kDeleteQuestion = "确定删除当前选中记录吗？";
     static constexpr const char* kChangedMessage = "修改成功！";
 
-    AreaPriceList(Database& db, Prompter& prompter) : db_(db), prompter_(prompter) {}
+    AreaPriceList(Database& db, Prompter& prompter, const Clock& clock = WallClock())
+        : db_(db), prompter_(prompter), clock_(clock) {}
 
     // Reads the processing types and the list rows of the template.
     void load();
@@ -59,6 +61,7 @@ private:
 
     Database& db_;
     Prompter& prompter_;
+    const Clock& clock_;
     std::vector<std::string> types_;
     std::vector<AreaPriceRow> rows_;
 };

@@ -130,8 +130,8 @@ bool ServicePriceList::add(const ServiceEntry& typed) {
         db_.execute(
             "Insert into ywkd(kh,ywlx,ywlb,yw,dw,dj,tsj) select kh,?,?,?,?,?,? from custominfo",
             {type_, entry.category, entry.name, entry.unit, entry.price, entry.price});
-        AuditLog::Record(db_, SystemClock().now(), AuditLog::kPriceAdded, AuditObject(type_, entry),
-                         "", AuditFields(entry));
+        AuditLog::Record(db_, clock_.now(), AuditLog::kPriceAdded, AuditObject(type_, entry), "",
+                         AuditFields(entry));
         unit.commit();
     } catch (const DbError& e) {
         prompter_.tell(kTitleApplication, e.description());
@@ -154,7 +154,7 @@ bool ServicePriceList::remove(size_t row) {
         const long long deleted =
             db_.execute("delete from ywkd where ywlx=? and ywlb=? and yw=?",
                         {victim.type, victim.entry.category, victim.entry.name});
-        AuditLog::Record(db_, SystemClock().now(), AuditLog::kPriceDeleted,
+        AuditLog::Record(db_, clock_.now(), AuditLog::kPriceDeleted,
                          AuditObject(victim.type, victim.entry),
                          AuditFields(victim.entry) + "\n" +
                              AuditLog::Fields({{"价格行数", std::to_string(deleted)}}),
@@ -189,7 +189,7 @@ bool ServicePriceList::change(size_t row, const ServiceEntry& typed) {
         db_.execute("update ywkd set ywlb=?,yw=?,dw=?,dj=?,tsj=? where ywlx=? and ywlb=? and yw=?",
                     {entry.category, entry.name, entry.unit, entry.price, entry.price, target.type,
                      target.entry.category, target.entry.name});
-        AuditLog::Record(db_, SystemClock().now(), AuditLog::kPriceChanged,
+        AuditLog::Record(db_, clock_.now(), AuditLog::kPriceChanged,
                          AuditObject(target.type, target.entry), AuditFields(target.entry),
                          AuditFields(entry));
         unit.commit();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Clock.h"
 #include "common/ShopNames.h"
 
 namespace fotodesk {
@@ -40,7 +41,8 @@ public:
         "确定删除当前选中记录吗？所有客户都将删除这项业务。";
     static constexpr const char* kChangedMessage = "修改成功！";
 
-    ServicePriceList(Database& db, Prompter& prompter) : db_(db), prompter_(prompter) {}
+    ServicePriceList(Database& db, Prompter& prompter, const Clock& clock = WallClock())
+        : db_(db), prompter_(prompter), clock_(clock) {}
 
     // Makes the type current and lists all its template services with its categories.
     void loadType(const std::string& type);
@@ -76,6 +78,7 @@ private:
 
     Database& db_;
     Prompter& prompter_;
+    const Clock& clock_;
     std::string type_ = kBusinessTypes[0];
     std::vector<std::string> categories_;
     std::vector<ServicePriceRow> rows_;

@@ -414,18 +414,17 @@ ReportSection SalesReport::TopCustomers(Database& db, const ReportRequest& reque
     s.title = kCustomersTitle;
     s.headers = {"客户名称", "订单数", "折后金额"};
     s.columns = {Column::Text, Column::Number, Column::Money};
-    db.scan(
-        "SELECT COALESCE(khmc, '') AS customer, COUNT(*), SUM(" + DueCents(db.kind(), "lsdj") +
-            ") AS amount FROM lsdj WHERE sj BETWEEN ? AND ?"
-            " GROUP BY customer ORDER BY amount DESC, customer LIMIT ?",
-        params, [&](const RowCursor& row) {
-            const Money amount = Cents(row.text(2));
-            // The walk-in customer's orders are stored under "guest" and show as "散客".
-            const std::string customer = ShownCustomerName(row.text(0));
-            s.labels.push_back(customer);
-            s.values.push_back(amount);
-            s.rows.push_back({customer, std::string(row.text(1)), amount.text()});
-        });
+    db.scan("SELECT COALESCE(khmc, '') AS customer, COUNT(*), SUM(" + DueCents(db.kind(), "lsdj") +
+                ") AS amount FROM lsdj WHERE sj BETWEEN ? AND ?"
+                " GROUP BY customer ORDER BY amount DESC, customer LIMIT ?",
+            params, [&](const RowCursor& row) {
+                const Money amount = Cents(row.text(2));
+                // The walk-in customer's orders are stored under "guest" and show as "散客".
+                const std::string customer = ShownCustomerName(row.text(0));
+                s.labels.push_back(customer);
+                s.values.push_back(amount);
+                s.rows.push_back({customer, std::string(row.text(1)), amount.text()});
+            });
     return s;
 }
 
@@ -436,7 +435,7 @@ ReportSection SalesReport::Payments(Database& db, const ReportRequest& request) 
     const std::string taken = "CASE WHEN zffs IS NULL THEN (CASE WHEN " + CentsOf(db.kind(), "xs") +
                               " < " + due + " THEN " + CentsOf(db.kind(), "xs") + " ELSE " + due +
                               " END) ELSE " + CentsOf(db.kind(), "ssje") + " END";
-    SqlParams params = {std::string(kPaymentMethodNames[int(PaymentMethod::Deposit)])};
+    SqlParams params = {std::string(PaymentMethodName(PaymentMethod::Deposit))};
     for (SqlValue& v : Period(request)) {
         params.push_back(std::move(v));
     }

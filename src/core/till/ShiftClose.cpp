@@ -5,7 +5,6 @@
 #include "common/AmountInput.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
-#include "data/AccountabilitySchema.h"
 #include "data/Database.h"
 #include "users/RightsSet.h"
 
@@ -43,12 +42,6 @@ ShiftCloseRecord ReadClose(const RowCursor& row) {
     r.figures.debtsPaidDeposit = money(20);
     r.figures.deletedOrdersDeposit = money(21);
     return r;
-}
-
-void EnsureTable(Database& db) {
-    if (!db.hasTable("jbjz")) {
-        db.execute(accountability::kCreateShiftCloses);
-    }
 }
 
 }  // namespace
@@ -208,7 +201,6 @@ std::optional<ShiftCloseRecord> ShiftClose::close(const std::string& countedType
     ShiftCloseRecord record;
     try {
         Database::Transaction unit(db_);
-        EnsureTable(db_);
         // Read again under the unit's write lock up to this moment, so what is stored is
         // exactly what the records held when the shift ended.
         ShiftPeriod period = figures_.period;

@@ -94,7 +94,7 @@ bool UserAdministration::add(const std::string& loginName, const std::string& fu
         }
         Database::Transaction unit(db_);
         db_.insert("czqx", values);
-        AuditLog::Record(db_, SystemClock().now(), AuditLog::kOperatorAdded, loginName, "",
+        AuditLog::Record(db_, clock_.now(), AuditLog::kOperatorAdded, loginName, "",
                          AccountText(loginName, fullName, telephone));
         unit.commit();
     } catch (const DbError& e) {
@@ -142,7 +142,7 @@ bool UserAdministration::remove(size_t row) {
         Database::Transaction unit(db_);
         const RightsSet rights = storedRights(name);
         db_.execute("delete from czqx where logo=?", {name});
-        AuditLog::Record(db_, SystemClock().now(), AuditLog::kOperatorDeleted, name,
+        AuditLog::Record(db_, clock_.now(), AuditLog::kOperatorDeleted, name,
                          AccountText(name, users_[row].fullName, users_[row].telephone) +
                              "\n权限=" + GrantedText(rights),
                          "");
@@ -170,7 +170,7 @@ bool UserAdministration::change(size_t row, const UserChange& change) {
         return false;
     }
     const bool renamed = change.loginName != oldName;
-    const LocalDateTime now = SystemClock().now();
+    const LocalDateTime now = clock_.now();
     try {
         Database::Transaction unit(db_);
         if (renamed) {

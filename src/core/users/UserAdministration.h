@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RightsSet.h"
+#include "common/Clock.h"
 #include "data/UnitPrompter.h"
 
 namespace fotodesk {
@@ -50,8 +51,9 @@ public:
     static constexpr const char* kChangedMessage = "修改成功。";
 
     // loggedInName is the operator who runs the dialog; that account cannot be deleted.
-    UserAdministration(Database& db, Prompter& prompter, std::string loggedInName)
-        : db_(db), prompter_(db, prompter), loggedInName_(std::move(loggedInName)) {}
+    UserAdministration(Database& db, Prompter& prompter, std::string loggedInName,
+                       const Clock& clock = WallClock())
+        : db_(db), clock_(clock), prompter_(db, prompter), loggedInName_(std::move(loggedInName)) {}
 
     // Reads the user list.
     void load();
@@ -86,6 +88,7 @@ private:
     void appendRow(UserRow row);
 
     Database& db_;
+    const Clock& clock_;
     UnitPrompter prompter_;  // messages inside a unit wait for its end
     std::string loggedInName_;
     std::vector<UserRow> users_;

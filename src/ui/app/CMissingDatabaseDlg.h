@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "data/MissingDatabaseStart.h"
+#include "schema/MissingDatabaseStart.h"
 
 namespace fotodesk::ui {
 

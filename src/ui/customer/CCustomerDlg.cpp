@@ -50,7 +50,7 @@ CCustomerDlg::CCustomerDlg(Database& db, Prompter& prompter, const Clock& clock,
       clock_(clock),
       loginName_(loginName),
       printReceipt_(std::move(printReceipt)),
-      records_(db, prompter, rights) {
+      records_(db, prompter, rights, clock) {
     setWindowTitle(QStringLiteral("客户资料"));
     setObjectName(QStringLiteral("CCustomerDlg"));
 

@@ -20,8 +20,6 @@
 #include "common/QtText.h"
 #include "common/SingleInstance.h"
 #include "data/Database.h"
-#include "data/MissingDatabaseStart.h"
-#include "data/SchemaUpgrade.h"
 #include "data/ShopDatabase.h"
 #include "legacy/LegacyStartOffer.h"
 #include "order/CashierPanel.h"
@@ -33,6 +31,8 @@
 #include "order/OrderListPanel.h"
 #include "print/CShopSetupDlg.h"
 #include "print/ShopSetup.h"
+#include "schema/MissingDatabaseStart.h"
+#include "schema/SchemaUpgrade.h"
 #include "users/CChangePswDlg.h"
 #include "users/CLoginDlg.h"
 

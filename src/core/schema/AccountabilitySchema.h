@@ -1,7 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <string_view>
+#include <vector>
 
 namespace fotodesk {
 
@@ -33,21 +33,31 @@ inline constexpr const char* kCreateOperatorRenames =
     "CREATE TABLE czygm(bh INTEGER PRIMARY KEY AUTOINCREMENT,sj DATETIME,jm varchar(40),"
     "xm varchar(40),rzbh BIGINT)";
 
-// Adds what is missing: the who-columns of lsdj, yck and hxjl, the payment columns of lsdj
-// and hxjl, the customer's own date of a deposit movement, the deposit figures of a shift
-// close, the two tables and their indexes. Each failing step is handed to fail (the
-// upgrade shows it) and the rest goes on.
-void Upgrade(Database& db, const std::function<void(const std::function<void()>&)>& step);
+// The tables whose newer columns AddNewerColumns adds: lsdj, yck, hxjl and jbjz.
+const std::vector<std::string_view>& TablesWithNewerColumns();
 
-// Adds the newer columns of a ledger table (yck or hxjl) that was created after the upgrade
-// ran, so its writers can record the operator. Throws DbError.
-void EnsureWhoColumns(Database& db, std::string_view table);
+// Adds the newer columns of the table that it lacks: the who-columns of lsdj, yck and hxjl,
+// the payment columns of lsdj and hxjl, the customer's own date of a deposit movement, the
+// deposit figures of a shift close. A missing table is left to the step that creates it.
+// Throws DbError.
+void AddNewerColumns(Database& db, std::string_view table);
 
-// Creates the audit log when it is missing. Throws DbError.
-void EnsureAuditLog(Database& db);
+// Creates the audit log when it is missing (ProtectAuditLog guards it). Throws DbError.
+void CreateAuditLog(Database& db);
+
+// Creates the table of shift closes when it is missing. Throws DbError.
+void CreateShiftCloses(Database& db);
 
 // Creates the table of operator renames when it is missing. Throws DbError.
-void EnsureOperatorRenames(Database& db);
+void CreateOperatorRenames(Database& db);
+
+// Guards the audit log at the engine against changes, deletions and replacing inserts. False,
+// with a line on the console, when the engine refused a guard.
+bool ProtectAuditLog(Database& db);
+
+// The indexes the shift close and the reports select by. False, with a line on the console,
+// when one was not created; they only speed things up.
+bool CreateIndexes(Database& db);
 
 }  // namespace accountability
 }  // namespace fotodesk

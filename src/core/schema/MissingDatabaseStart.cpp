@@ -6,9 +6,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "DbError.h"
 #include "InitialDatabase.h"
-#include "ShopDatabase.h"
 #include "backup/BackupSettings.h"
 #include "backup/DatabaseBackup.h"
 #include "common/AppSettings.h"
@@ -16,6 +14,8 @@
 #include "common/EventLog.h"
 #include "common/Prompter.h"
 #include "common/SingleInstance.h"
+#include "data/DbError.h"
+#include "data/ShopDatabase.h"
 
 namespace fotodesk {
 namespace {

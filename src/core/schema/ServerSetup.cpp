@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "Database.h"
 #include "InitialDatabase.h"
-#include "PostgresDialect.h"
 #include "SchemaUpgrade.h"
 #include "common/Money.h"
 #include "common/Prompter.h"
+#include "data/Database.h"
+#include "data/PostgresDialect.h"
 
 namespace fotodesk {
 namespace {
@@ -25,7 +25,10 @@ std::vector<std::string> SourceTables(Database& source) {
     std::vector<std::string> tables;
     for (auto row : source.query("select name from sqlite_master where type='table' and "
                                  "name not like 'sqlite%' order by rowid")) {
-        tables.push_back(row.text("name"));
+        // The server's schema is stamped by its own upgrade, not by the file's.
+        if (FoldName(row.text("name")) != SchemaUpgrade::kVersionTable) {
+            tables.push_back(row.text("name"));
+        }
     }
     return tables;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Database.h"
+#include "data/Database.h"
 
 namespace fotodesk::accountability {
 namespace {
@@ -33,6 +33,9 @@ const std::vector<TableColumns>& AddedColumns() {
 }
 
 void AddMissing(Database& db, const TableColumns& spec) {
+    if (!db.hasTable(spec.table)) {
+        return;
+    }
     const std::vector<std::string> present = db.columnNames(spec.table);
     Database::Transaction unit(db);
     for (const auto& [name, type] : spec.columns) {
@@ -43,13 +46,15 @@ void AddMissing(Database& db, const TableColumns& spec) {
     unit.commit();
 }
 
+}  // namespace
+
 // Refuses every change and deletion of an audit row at the engine, and every insert of a row
 // whose number is already taken, so that not even a statement outside the program's windows
 // can rewrite the log. The insert guard is what stops SQLite's INSERT OR REPLACE and REPLACE
 // INTO: their conflict handling deletes the old row without firing a delete trigger (while
 // recursive triggers are off), but the insert trigger runs before the conflict is resolved.
 // Every guard names czrz, so the server's restore keeps it with the log.
-void ProtectAuditLog(Database& db) {
+bool ProtectAuditLog(Database& db) {
     static const char* const kSqliteTriggers[] = {
         "CREATE TRIGGER IF NOT EXISTS czrz_no_update BEFORE UPDATE ON czrz "
         "BEGIN SELECT RAISE(ABORT, 'audit log rows cannot be changed'); END",
@@ -88,13 +93,16 @@ void ProtectAuditLog(Database& db) {
             }
         }
         unit.commit();
+        return true;
     } catch (const DbError& e) {
         std::cerr << "fotodesk: audit log guard not created: " << e.description() << "\n";
+        return false;
     }
 }
 
 // The shift close and the reports select by operator and time.
-void CreateIndexes(Database& db) {
+bool CreateIndexes(Database& db) {
+    bool created = true;
     static const char* const kIndexes[] = {
         "CREATE INDEX IF NOT EXISTS ix_lsdj_czy_sj ON lsdj(czy,sj)",
         "CREATE INDEX IF NOT EXISTS ix_yck_czy_sj ON yck(czy,sj)",
@@ -104,17 +112,31 @@ void CreateIndexes(Database& db) {
         "CREATE INDEX IF NOT EXISTS ix_jbjz_czy_js ON jbjz(czy,js)",
     };
     for (const char* sql : kIndexes) {
+        // Each in a unit of its own, so an index the engine refuses leaves the others.
         try {
+            Database::Transaction unit(db);
             db.execute(sql);
+            unit.commit();
         } catch (const DbError& e) {
             std::cerr << "fotodesk: index not created: " << e.description() << "\n";
+            created = false;
         }
     }
+    return created;
 }
 
-}  // namespace
+const std::vector<std::string_view>& TablesWithNewerColumns() {
+    static const std::vector<std::string_view> tables = [] {
+        std::vector<std::string_view> names;
+        for (const TableColumns& spec : AddedColumns()) {
+            names.emplace_back(spec.table);
+        }
+        return names;
+    }();
+    return tables;
+}
 
-void EnsureWhoColumns(Database& db, std::string_view table) {
+void AddNewerColumns(Database& db, std::string_view table) {
     for (const TableColumns& spec : AddedColumns()) {
         if (table == spec.table) {
             AddMissing(db, spec);
@@ -122,36 +144,22 @@ void EnsureWhoColumns(Database& db, std::string_view table) {
     }
 }
 
-void EnsureAuditLog(Database& db) {
+void CreateAuditLog(Database& db) {
     if (!db.hasTable("czrz")) {
         db.execute(kCreateAuditLog);
-        ProtectAuditLog(db);
     }
 }
 
-void EnsureOperatorRenames(Database& db) {
+void CreateShiftCloses(Database& db) {
+    if (!db.hasTable("jbjz")) {
+        db.execute(kCreateShiftCloses);
+    }
+}
+
+void CreateOperatorRenames(Database& db) {
     if (!db.hasTable("czygm")) {
         db.execute(kCreateOperatorRenames);
     }
-}
-
-void Upgrade(Database& db, const std::function<void(const std::function<void()>&)>& step) {
-    for (const TableColumns& spec : AddedColumns()) {
-        step([&] {
-            if (db.hasTable(spec.table)) {
-                AddMissing(db, spec);
-            }
-        });
-    }
-    step([&] { EnsureAuditLog(db); });
-    step([&] {
-        if (!db.hasTable("jbjz")) {
-            db.execute(kCreateShiftCloses);
-        }
-    });
-    step([&] { EnsureOperatorRenames(db); });
-    ProtectAuditLog(db);
-    CreateIndexes(db);
 }
 
 }  // namespace fotodesk::accountability

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "Database.h"
 #include "InitialDatabaseScript.h"
+#include "data/Database.h"
 
 namespace fotodesk {
 
