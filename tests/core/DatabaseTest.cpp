@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -14,6 +15,15 @@ namespace fotodesk {
 namespace {
 
 using testing::ReadBytes;
+
+// The database layer's own codes keep the texts operators have always read, the file
+// engine's words for the same failures.
+TEST(DbErrorCodes, StandardTextsAreTheOnesOperatorsKnow) {
+    for (int code = DbError::kError; code <= DbError::kNotADatabase; ++code) {
+        EXPECT_STREQ(DbError::StandardText(static_cast<DbError::Code>(code)), sqlite3_errstr(code))
+            << code;
+    }
+}
 
 struct BadFileCase {
     const char* name;

@@ -233,6 +233,28 @@ TEST_P(EngineBasicsTest, SchemaAndUpgradeAreTheSameOnBothEngines) {
     EXPECT_EQ(db.query("select * from ywkd where kh=?", {std::string("系统默认")}).size(), 26u);
 }
 
+// Both engines report a failure in the database layer's own codes, with the same texts.
+TEST_P(EngineBasicsTest, FailuresCarryTheSameCodeOnBothEngines) {
+    Database& db = t.db();
+    auto codeOf = [&](const std::string& sql) {
+        try {
+            db.execute(sql);
+        } catch (const DbError& e) {
+            return e.code();
+        }
+        return DbError::Code{};
+    };
+    db.execute("create table uq(k varchar(10) primary key)");
+    db.execute("insert into uq(k) values('a')");
+    EXPECT_EQ(codeOf("insert into uq(k) values('a')"), DbError::kConstraint);
+    EXPECT_EQ(codeOf("select nothing from nowhere"), DbError::kError);
+    try {
+        db.execute("select nothing from nowhere");
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.messageText().starts_with("SQL logic error\n")) << e.messageText();
+    }
+}
+
 // Both engines keep the upgrade's stamp the same way; a file copied to the server brings its
 // rows but not its stamp, which is the server's own.
 TEST_P(EngineBasicsTest, TheUpgradeStampsItsLastStep) {

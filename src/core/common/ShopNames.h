@@ -14,7 +14,7 @@ inline constexpr const char* kWalkInCustomer = "guest";
 inline constexpr const char* kWalkInCustomerShown = "散客";
 // First item of the category boxes; no category has this name.
 inline constexpr const char* kChooseCategory = "请选择...";
-// The four business types in the order of their radio buttons 1000 to 1003.
+// The four business types, in the order the counter offers them.
 inline constexpr std::array<const char*, 4> kBusinessTypes = {"数码", "照相", "零售", "制作"};
 
 // A stored customer name as the operator sees it: the walk-in customer is "散客", every other

@@ -6,12 +6,43 @@
 
 namespace fotodesk {
 
-// A failure of the database layer: the engine's result code, the engine's description of
-// this failure, and the standard message text for the code.
+// A failure of the database layer: what kind of failure it is (the layer's own code, onto
+// which each engine maps its codes), the engine's description of this failure, and the
+// standard message text for the code.
 class DbError : public std::exception {
 public:
+    // The kinds of failure. Their standard texts are the ones operators have always read
+    // (the file engine's own words for the same failures).
+    enum Code : int {
+        kError = 1,      // a statement the engine refused
+        kInternal,       // the engine's own fault
+        kPermission,     // access refused
+        kAborted,        // the work was called off (a unit rolled back after an error)
+        kBusy,           // another connection holds the lock
+        kLocked,         // a table is locked by this connection's other work
+        kNoMemory,       //
+        kReadOnly,       // a write to a read-only database
+        kInterrupted,    // a statement that ran out of time
+        kIoError,        // the disk failed
+        kCorrupt,        // a damaged file
+        kNotFound,       //
+        kFull,           // the disk or the server's space is full
+        kCantOpen,       // no database there, or the server cannot be reached
+        kProtocol,       //
+        kEmpty,          //
+        kSchemaChanged,  //
+        kTooBig,         //
+        kConstraint,     // a rule of the database (a unique index) refused the change
+        kMismatch,       //
+        kMisuse,         // the program used the engine wrongly (an empty statement)
+        kNoLargeFiles,   //
+        kAuthorization,  //
+        kFormat,         //
+        kRange,          // a parameter or a column that is not there
+        kNotADatabase,   // a file that is not a database
+    };
     // Code used when a named column is not in a result.
-    static constexpr int kColumnNotFound = 25;  // SQLITE_RANGE
+    static constexpr Code kColumnNotFound = kRange;
 
     // What the operator reads when the connection to the server broke: one sentence whatever
     // the statement, the server library's own words going to the log only. Whether the work
@@ -28,15 +59,18 @@ public:
     // data again tells.
     enum class Outcome { NotStored, Unknown };
 
-    DbError(int code, std::string description, Outcome outcome = Outcome::NotStored);
+    DbError(Code code, std::string description, Outcome outcome = Outcome::NotStored);
 
     // The connection to the server broke; detail is the server library's account of it.
     static DbError ConnectionLost(Outcome outcome, std::string detail);
     // A failure whose description is for the operator and whose detail, the engine's own
     // words, is for the log and for an administrator's command.
-    static DbError WithDetail(int code, std::string description, std::string detail);
+    static DbError WithDetail(Code code, std::string description, std::string detail);
 
-    int code() const { return code_; }
+    // The standard text of a code.
+    static const char* StandardText(Code code);
+
+    Code code() const { return code_; }
     const std::string& description() const { return description_; }
     bool outcomeUnknown() const { return outcome_ == Outcome::Unknown; }
     bool connectionLost() const { return connectionLost_; }
@@ -55,7 +89,7 @@ public:
     const char* what() const noexcept override { return what_.c_str(); }
 
 private:
-    int code_;
+    Code code_;
     std::string description_;
     Outcome outcome_;
     bool connectionLost_ = false;

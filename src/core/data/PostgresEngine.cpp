@@ -2,7 +2,6 @@
 
 #include <libpq-fe.h>
 #include <poll.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,31 +36,31 @@ std::string Trimmed(const char* text) {
     return s;
 }
 
-// The engine's result code for a server error, in the codes DbError carries.
-int CodeOf(const char* sqlstate) {
+// The database layer's code for a server error's SQLSTATE.
+DbError::Code CodeOf(const char* sqlstate) {
     if (sqlstate == nullptr) {
-        return SQLITE_ERROR;
+        return DbError::kError;
     }
     std::string_view state(sqlstate);
     if (state.starts_with("23")) {
-        return SQLITE_CONSTRAINT;
+        return DbError::kConstraint;
     }
     if (state.starts_with("08")) {
-        return SQLITE_CANTOPEN;
+        return DbError::kCantOpen;
     }
     if (state == "57014") {
-        return SQLITE_INTERRUPT;  // statement timeout
+        return DbError::kInterrupted;  // statement timeout
     }
     if (state == "55P03" || state == "40P01" || state == "40001") {
-        return SQLITE_BUSY;  // lock timeout, deadlock, serialisation
+        return DbError::kBusy;  // lock timeout, deadlock, serialisation
     }
     if (state == "42501") {
-        return SQLITE_PERM;
+        return DbError::kPermission;
     }
     if (state == "53100") {
-        return SQLITE_FULL;
+        return DbError::kFull;
     }
-    return SQLITE_ERROR;
+    return DbError::kError;
 }
 
 // Whether a server error ends the session: a connection exception, or the server shutting
@@ -178,7 +177,7 @@ std::unique_ptr<PostgresEngine> PostgresEngine::connect(const std::string& conne
     PQfreemem(error);
     if (options == nullptr) {
         LogEvent(std::string("cannot connect to the server: ") + kUnreadableConnectionString);
-        throw DbError(SQLITE_CANTOPEN,
+        throw DbError(DbError::kCantOpen,
                       std::string(kCannotConnect) + "：" + kUnreadableConnectionString);
     }
     std::vector<const char*> keywords;
@@ -224,7 +223,7 @@ std::unique_ptr<PostgresEngine> PostgresEngine::connect(const std::string& conne
             std::string(kCannotConnect) + " " + ConnectionStringForDisplay(connectionString);
         const std::string why = conn ? engine->failureDetail() : "out of memory";
         LogEvent(shown + ": " + why);
-        throw DbError::WithDetail(SQLITE_CANTOPEN, shown, why);
+        throw DbError::WithDetail(DbError::kCantOpen, shown, why);
     }
     engine->setUpSession();
     return engine;
@@ -694,7 +693,8 @@ void PostgresEngine::commit(int depth) {
     check(result, DbError::Outcome::Unknown);
     // A unit that had a failed statement ends in a rollback: nothing of it is stored.
     if (std::strcmp(PQcmdStatus(result.get()), "ROLLBACK") == 0) {
-        throw DbError(SQLITE_ABORT, "the unit was rolled back after an error; nothing was stored");
+        throw DbError(DbError::kAborted,
+                      "the unit was rolled back after an error; nothing was stored");
     }
 }
 

@@ -67,18 +67,18 @@ std::unique_ptr<SqliteEngine> SqliteEngine::open(const std::filesystem::path& fi
     if (create) {
         int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
-            throw DbError(SQLITE_CANTOPEN, "cannot create " + file.string() +
-                                               ": it exists or the "
-                                               "folder is not writable");
+            throw DbError(DbError::kCantOpen, "cannot create " + file.string() +
+                                                  ": it exists or the "
+                                                  "folder is not writable");
         }
         ::close(fd);
     } else {
         if (!std::filesystem::is_regular_file(file, ec)) {
-            throw DbError(SQLITE_CANTOPEN, "no database file at " + file.string());
+            throw DbError(DbError::kCantOpen, "no database file at " + file.string());
         }
         // SQLite would take an empty file for a new database and write into it.
         if (std::filesystem::file_size(file, ec) == 0 || ec) {
-            throw DbError(SQLITE_NOTADB, "the file is empty: " + file.string());
+            throw DbError(DbError::kNotADatabase, "the file is empty: " + file.string());
         }
     }
     sqlite3* db = nullptr;
@@ -105,8 +105,65 @@ SqliteEngine::~SqliteEngine() {
     sqlite3_close_v2(db_);
 }
 
+DbError::Code SqliteEngine::CodeOf(int rc) {
+    switch (rc & 0xff) {  // the primary code of an extended one
+        case SQLITE_INTERNAL:
+            return DbError::kInternal;
+        case SQLITE_PERM:
+            return DbError::kPermission;
+        case SQLITE_ABORT:
+            return DbError::kAborted;
+        case SQLITE_BUSY:
+            return DbError::kBusy;
+        case SQLITE_LOCKED:
+            return DbError::kLocked;
+        case SQLITE_NOMEM:
+            return DbError::kNoMemory;
+        case SQLITE_READONLY:
+            return DbError::kReadOnly;
+        case SQLITE_INTERRUPT:
+            return DbError::kInterrupted;
+        case SQLITE_IOERR:
+            return DbError::kIoError;
+        case SQLITE_CORRUPT:
+            return DbError::kCorrupt;
+        case SQLITE_NOTFOUND:
+            return DbError::kNotFound;
+        case SQLITE_FULL:
+            return DbError::kFull;
+        case SQLITE_CANTOPEN:
+            return DbError::kCantOpen;
+        case SQLITE_PROTOCOL:
+            return DbError::kProtocol;
+        case SQLITE_EMPTY:
+            return DbError::kEmpty;
+        case SQLITE_SCHEMA:
+            return DbError::kSchemaChanged;
+        case SQLITE_TOOBIG:
+            return DbError::kTooBig;
+        case SQLITE_CONSTRAINT:
+            return DbError::kConstraint;
+        case SQLITE_MISMATCH:
+            return DbError::kMismatch;
+        case SQLITE_MISUSE:
+            return DbError::kMisuse;
+        case SQLITE_NOLFS:
+            return DbError::kNoLargeFiles;
+        case SQLITE_AUTH:
+            return DbError::kAuthorization;
+        case SQLITE_FORMAT:
+            return DbError::kFormat;
+        case SQLITE_RANGE:
+            return DbError::kRange;
+        case SQLITE_NOTADB:
+            return DbError::kNotADatabase;
+        default:
+            return DbError::kError;
+    }
+}
+
 void SqliteEngine::fail(int code) const {
-    throw DbError(code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
+    throw DbError(CodeOf(code), db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
 }
 
 sqlite3_stmt* SqliteEngine::prepare(std::string_view sql, const SqlParams& params) {
@@ -122,14 +179,14 @@ sqlite3_stmt* SqliteEngine::prepare(std::string_view sql, const SqlParams& param
             fail(rc);
         }
         if (stmt == nullptr) {
-            throw DbError(SQLITE_MISUSE, "empty statement");
+            throw DbError(DbError::kMisuse, "empty statement");
         }
         statements_.emplace(std::move(key), stmt);
     }
     if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(stmt)) {
-        throw DbError(SQLITE_RANGE, "the statement takes " +
-                                        std::to_string(sqlite3_bind_parameter_count(stmt)) +
-                                        " values, " + std::to_string(params.size()) + " given");
+        throw DbError(DbError::kRange, "the statement takes " +
+                                           std::to_string(sqlite3_bind_parameter_count(stmt)) +
+                                           " values, " + std::to_string(params.size()) + " given");
     }
     for (size_t i = 0; i < params.size(); ++i) {
         int index = static_cast<int>(i) + 1;
@@ -221,7 +278,7 @@ void SqliteEngine::executeScript(std::string_view sql) {
     if (rc != SQLITE_OK) {
         std::string description = error ? error : sqlite3_errstr(rc);
         sqlite3_free(error);
-        throw DbError(rc, description);
+        throw DbError(CodeOf(rc), description);
     }
 }
 

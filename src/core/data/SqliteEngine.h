@@ -39,6 +39,8 @@ private:
     explicit SqliteEngine(sqlite3* db) : db_(db) {}
     sqlite3_stmt* prepare(std::string_view sql, const SqlParams& params);
     [[noreturn]] void fail(int code) const;
+    // The database layer's code for an SQLite result code.
+    static DbError::Code CodeOf(int rc);
 
     sqlite3* db_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;

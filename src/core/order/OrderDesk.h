@@ -39,7 +39,7 @@ public:
     const std::string& currentCustomer() const { return catalogue_.currentCustomer(); }
     bool customerHasOwnPrices() const { return catalogue_.customerHasOwnPrices(); }
     const std::string& currentBusinessType() const { return currentBusinessType_; }
-    // Names of the customer box 1040: "guest" first.
+    // The names the customer box offers: "guest" first.
     const std::vector<std::string>& customerNames() const { return customerNames_; }
 
     // Start of the window before the login: customer box, order number, "guest", "数码",

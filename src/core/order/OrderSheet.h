@@ -13,7 +13,7 @@ namespace fotodesk {
 
 struct ServiceRow;
 
-// The three edit boxes under the order list: 单价 1035, 数量 1027, 备注 1028.
+// The line being edited: its 单价, 数量 and 备注 as typed.
 struct LineEditTexts {
     std::string unitPrice;
     std::string quantity;

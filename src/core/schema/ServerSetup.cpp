@@ -16,7 +16,7 @@ namespace {
 class FailingPrompter : public Prompter {
 public:
     void tell(const std::string&, const std::string& text) override {
-        throw DbError(1, "schema upgrade: " + text);
+        throw DbError(DbError::kError, "schema upgrade: " + text);
     }
     bool ask(const std::string&, const std::string&) override { return false; }
 };
@@ -34,7 +34,7 @@ std::vector<std::string> SourceTables(Database& source) {
 }
 
 void Refuse(const std::string& why) {
-    throw DbError(1, why);
+    throw DbError(DbError::kError, why);
 }
 
 }  // namespace

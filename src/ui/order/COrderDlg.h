@@ -38,7 +38,9 @@ class OrderListPanel;
 class COrderDlg : public QDialog {
     Q_OBJECT
 public:
-    static constexpr const char* kTitle = "明图影楼冲印开单软件 V2.81";
+    // The title is the program's name and the version the build was made as (project()
+    // in CMakeLists.txt): "明图影楼冲印开单软件 V2.81".
+    static constexpr const char* kTitle = "明图影楼冲印开单软件 V" FOTODESK_VERSION;
     static constexpr const char* kExitQuestion = "是否退出本软件？";
     static constexpr const char* kUnsavedQuestion = "当前单据尚未保存，确定退出吗？";
     static constexpr const char* kAboutEntry = "关于 fotodesk(&A)...";
