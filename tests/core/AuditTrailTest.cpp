@@ -249,14 +249,14 @@ INSTANTIATE_TEST_SUITE_P(
     Actions, AuditTrailTest,
     ::testing::Combine(::testing::ValuesIn(kCases),
                        ::testing::Values(Database::Kind::Sqlite, Database::Kind::Postgres)),
-    [](const auto& info) {
-        std::string name = std::get<0>(info.param).name;
+    [](const auto& param_info) {
+        std::string name = std::get<0>(param_info.param).name;
         for (char& ch : name) {
             if (ch == ' ' || ch == '-') {
                 ch = '_';
             }
         }
-        return name + (std::get<1>(info.param) == Database::Kind::Sqlite ? "_Sqlite" : "_Postgres");
+        return name + (std::get<1>(param_info.param) == Database::Kind::Sqlite ? "_Sqlite" : "_Postgres");
     });
 
 class AuditTrail : public testing::EngineTest {};

@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         AutomaticCase{"On", "[BakSeting]\r\nBakPath=%s\r\nAutoBak=1\r\n", "chosen"},
         AutomaticCase{"OnWithoutFolder", "[BakSeting]\r\nAutoBak=1\r\n", "bak"},
         AutomaticCase{"OnWithEmptyFolder", "[BakSeting]\r\nBakPath=\r\nAutoBak=1\r\n", "bak"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The backup at exit runs after the window has gone: only the log tells that it failed.
 TEST_F(BackupTest, ABackupAtExitThatFailsIsLogged) {
@@ -419,7 +419,7 @@ TEST_P(RestoreOperators, ComeFromTheBackupOrStayAsTheyWere) {
 INSTANTIATE_TEST_SUITE_P(Backups, RestoreOperators,
                          ::testing::Values(RestoreOperatorsCase{"WithOperatorTable", true},
                                            RestoreOperatorsCase{"WithoutOperatorTable", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct FileCase {
     std::string name;

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PricingCase{"prefixOfAnOwner", "有", false, std::nullopt, "1.00"},
                       PricingCase{"ownRows", "有价", true, std::string("138"), "0.80"},
                       PricingCase{"ownRowsNoTelephone", "无电话", true, std::nullopt, "0.90"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(CatalogueTest, TemplateCatalogueIsNumberedInCategoryAndServiceOrder) {
     select("guest");

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenRefuses,
                          ::testing::Values(BadFileCase{"empty", ""},
                                            BadFileCase{"text", "客户,电话\r\n张三,123\r\n"},
                                            BadFileCase{"truncated", TruncatedDatabase()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Database, MissingFileIsNotCreated) {
     testing::TempFolder dir;
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, CommitReachesTheDisk,
                          ::testing::Values(CommitCase{"InitialDatabase", WriteInitialDatabase},
                                            CommitCase{"Insert", InsertOneRow},
                                            CommitCase{"UnitOfWork", SaveUnitOfWork}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace fotodesk

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EscPosConfirmation::StatusQuery,
                         199,
                         " 报告缺纸。"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct ConfirmedCase {
     const char* name;
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Reads::All, 0, 0x1a, 2048},
                       EscPosConfirmation::StatusQuery,
                       8000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(EscPosStatus, AnswersToTheOfflineQuery) {
     const std::pair<unsigned char, std::optional<std::string>> cases[] = {

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return f;
                    }(),
                    {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // ---- The history window's state ------------------------------------------------------
 
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"QuoteAsOrderNumber", Filter(false, "' OR '1'='1", "", ""), {}},
         FindCase{"PhoneAndCustomer", Filter(false, "", "李", "138"), {"20240401000000"}},
         FindCase{"OrderNumber", Filter(false, "20240302110000", "", ""), {"20240302110000"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_P(OrderHistoryTest, SelectingAnOrderLoadsItsLinesAndTheirTotals) {
     history.query(all());

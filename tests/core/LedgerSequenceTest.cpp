@@ -603,17 +603,17 @@ private:
             close.loadCurrentShift();
             EXPECT_EQ(close.figures().expectedCash(), floats_[name] + drawers_[name])
                 << context() << " drawer of " << name;
-            for (const ShiftCloseRecord& stored : ShiftClose::Closes(t_.db(), name, 1000)) {
-                const ShiftCloseRecord& made = closes_.at(stored.bh);
-                EXPECT_EQ(stored.figures.expectedCash(), made.figures.expectedCash()) << context();
-                EXPECT_EQ(stored.figures.orders, made.figures.orders) << context();
-                EXPECT_EQ(stored.figures.sales, made.figures.sales) << context();
-                EXPECT_EQ(stored.counted, made.counted) << context();
-                EXPECT_EQ(stored.figures.debtsPaidDeposit, made.figures.debtsPaidDeposit)
+            for (const ShiftCloseRecord& storedClose : ShiftClose::Closes(t_.db(), name, 1000)) {
+                const ShiftCloseRecord& made = closes_.at(storedClose.bh);
+                EXPECT_EQ(storedClose.figures.expectedCash(), made.figures.expectedCash()) << context();
+                EXPECT_EQ(storedClose.figures.orders, made.figures.orders) << context();
+                EXPECT_EQ(storedClose.figures.sales, made.figures.sales) << context();
+                EXPECT_EQ(storedClose.counted, made.counted) << context();
+                EXPECT_EQ(storedClose.figures.debtsPaidDeposit, made.figures.debtsPaidDeposit)
                     << context();
-                EXPECT_EQ(stored.figures.deletedOrdersDeposit, made.figures.deletedOrdersDeposit)
+                EXPECT_EQ(storedClose.figures.deletedOrdersDeposit, made.figures.deletedOrdersDeposit)
                     << context();
-                EXPECT_EQ(stored.difference, made.difference) << context();
+                EXPECT_EQ(storedClose.difference, made.difference) << context();
             }
         }
         // A name the second operator had before keeps nothing: it all went with the rename.

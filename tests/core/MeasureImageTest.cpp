@@ -335,7 +335,7 @@ TEST_P(MeasureImageTest, MeasuresOrFailsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MeasureImageTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(MeasureImage, KeepsTheFieldsOfTheJfifPath) {
     TempFolder folder;

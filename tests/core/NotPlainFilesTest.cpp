@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Planted, LogAndLock,
                                            NeverFollowedCase{Planted::LinkToPipe, "符号链接"},
                                            NeverFollowedCase{Planted::LinkToDevice, "符号链接"},
                                            NeverFollowedCase{Planted::DanglingLink, "符号链接"}),
-                         [](const auto& info) { return NameOf(info.param.planted); });
+                         [](const auto& param_info) { return NameOf(param_info.param.planted); });
 
 TEST(LogAndLock, APipeWithAReaderGetsNoLine) {
     TempFolder folder;
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Planted, SettingsFiles,
                                            SettingsCase{Planted::Folder, "文件夹"},
                                            SettingsCase{Planted::LinkToPipe, "管道"},
                                            SettingsCase{Planted::LinkToDevice, "设备文件"}),
-                         [](const auto& info) { return NameOf(info.param.planted); });
+                         [](const auto& param_info) { return NameOf(param_info.param.planted); });
 
 TEST(SettingsFiles, ALinkToAPlainFileIsReadAndOnlyWhatIsNotPlainIsNamed) {
     TempFolder folder;

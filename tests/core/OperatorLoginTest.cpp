@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedLogin,
                                                            OperatorLogin::kWrongPasswordMessage},
                                            FailedLoginCase{"longName", std::string(300, 'x'), "888",
                                                            "", OperatorLogin::kUnknownUserMessage}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(OperatorLoginTest, HostileNamesAndPasswordsWorkAsPlainTexts) {
     const std::string name = "O'Brien😀" + std::string(300, 'z');
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"againEmpty", "old", "x", "", OperatorLogin::kNewPasswordMissingMessage, false},
         ChangeCase{"differ", "old", "x", "y", OperatorLogin::kNewPasswordsDifferMessage, false},
         ChangeCase{"oldWrong", "bad", "x", "x", OperatorLogin::kOldPasswordWrongMessage, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(OperatorLoginTest, ChangeForAnUnknownNameDoesNothing) {
     EXPECT_FALSE(OperatorLogin(t.db(), prompter).changePassword("nobody", "", "a", "a"));

@@ -352,9 +352,9 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, OperatorRenameFailure,
     ::testing::Combine(::testing::ValuesIn(kFailures),
                        ::testing::Values(Database::Kind::Sqlite, Database::Kind::Postgres)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == Database::Kind::Sqlite ? "_Sqlite" : "_Postgres");
+    [](const auto& param_info) {
+        return std::string(std::get<0>(param_info.param).name) +
+               (std::get<1>(param_info.param) == Database::Kind::Sqlite ? "_Sqlite" : "_Postgres");
     });
 
 // The audit log is never rewritten, so the rows of each name are told apart by the renames:

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, OrderReceiptCashTest,
                                            CashLineCase{"owing", "5", "2",
                                                         "收现:2  本单欠款：-3.00"},
                                            CashLineCase{"emptyChange", "5", "", "收现:  找零："}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace fotodesk

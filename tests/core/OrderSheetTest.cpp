@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TotalsCase{"empty", "", "", "", "1", "0.5000", "10.00"},
                       TotalsCase{"notNumbers", "两", "abc", "十元", "1", "0.5000", "10.00"},
                       TotalsCase{"leadingNumber", "3张", "1.5平米", "7元", "4", "2.0000", "17.00"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct CashierCase {
     const char* name;
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CashierCase{"owing", false, "", "12", "20.00", "-8.00"},
                       CashierCase{"emptyReceivedKeepsChange", false, "", "", "20.00", "80.00"},
                       CashierCase{"unreadableReceived", false, "", "abc", "20.00", "-20.00"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(OrderSheetTest, ClearEmptiesListAndCashier) {
     OrderSheet sheet;

@@ -310,7 +310,7 @@ TEST_P(ReceiptFit, NoTextCrossesTheEdgeOrAnotherColumnAndNothingIsLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PapersLayoutsNames, ReceiptFit, ::testing::ValuesIn(FitCases()),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
 
 TEST(ReceiptFit, ACustomerThatDoesNotFitBesideTheNumberStartsTheNextLine) {
     PrintSettings s = ConvertPrintSettings(

@@ -169,8 +169,8 @@ TEST_P(OrderReceiptGolden, MatchesTheRecording) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OrderReceiptGolden, ::testing::ValuesIn(GoldenCases()),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
+                         [](const auto& param_info) {
+                             std::string name = param_info.param.name;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });

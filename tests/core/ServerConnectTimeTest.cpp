@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                    2s},
         SilentCase{"NoneWaitsTheDefault", "port=%p", Database::kMaxConnectTime,
                    Database::kDefaultConnectTime}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace fotodesk

@@ -143,8 +143,8 @@ TEST_P(RestartModeTest, InsideAUnitNothingIsStoredAndTheUnitCanBeDoneAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RestartModeTest, ::testing::Values("fast", "immediate"),
-                         [](const auto& info) {
-                             return std::string(info.param) == "fast" ? "AsAnAdministratorStops"
+                         [](const auto& param_info) {
+                             return std::string(param_info.param) == "fast" ? "AsAnAdministratorStops"
                                                                       : "AsACrashEndsIt";
                          });
 
@@ -364,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCutCase{"WriteNeverArrived", false, true, Cut::BeforeCommit, true, true, 0},
         StatementCutCase{"ReadInAUnit", true, false, Cut::AfterAnswer, true, false, 0},
         StatementCutCase{"WriteInAUnit", true, true, Cut::AfterAnswer, true, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A unit that waits too long for the write lock: the connection stays usable afterwards.
 TEST(ServerWriteLock, AUnitThatCannotGetTheLockLeavesTheConnectionUsable) {

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "FATAL:  password authentication failed for user \"desk\""},
         PasswordCase{"UriUserGoesToo", "postgresql://desk@db.shop/shop",
                      "postgresql://db.shop/shop"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A connection string that the server library cannot read comes back in its account whole,
 // password included: neither is shown nor logged.
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "host=db dbname=shop options='-c search_path=a\\\\b\\'c d' password='Secret Pw'",
                  "Secret Pw",
                  "connect_timeout=5 dbname=shop host=db options=-c search_path=a\\b'c d"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(ToolConnection, AnUnreadableStringGivesNone) {
     EXPECT_FALSE(PostgresEngine::ForTools("postgresql://fotodesk:SecretPw@[::1/postgres"));

@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    s.desk.sheet().setDiscount("5.01");
                                    p.expectTell("提示", Settlement::kDiscountTooLargeMessage);
                                }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_P(SettlementTest, DepositPaysTheWholeBalance) {
     addMovement("张三", "100.00");

@@ -499,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
                           [](const std::filesystem::path& folder) {
                               return "无法写入 " + folder.string() + "：没有写入权限。";
                           }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace fotodesk

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAmount{"Unit", "20元"}, BadAmount{"InnerBlank", " 1 200 "},
                       BadAmount{"DoubleMinus", "--5"}, BadAmount{"Negative", "-5"},
                       BadAmount{"FullWidthNegative", "－5"}, BadAmount{"BlankOnly", " "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(TypedAmountFields, TakeFullWidthInputAndStoreItHalfWidth) {
     Shop shop;

@@ -104,8 +104,8 @@ TEST_P(LostCommitEngineTest, ABrokenCommitHasAnUnknownOutcomeAndTheNextStatement
 
 INSTANTIATE_TEST_SUITE_P(Cuts, LostCommitEngineTest,
                          ::testing::Values(Cut::AfterAnswer, Cut::BeforeCommit),
-                         [](const auto& info) {
-                             return info.param == Cut::AfterAnswer ? "AnswerLost"
+                         [](const auto& param_info) {
+                             return param_info.param == Cut::AfterAnswer ? "AnswerLost"
                                                                    : "CommitNeverArrived";
                          });
 
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         LostSaveCase{"DepositAnswerLostServerAway", PaymentMethod::Deposit, Cut::AfterAnswer, true},
         LostSaveCase{"DepositCommitNeverArrivedServerAway", PaymentMethod::Deposit,
                      Cut::BeforeCommit, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The operator went on with the order while its save was uncertain, and the save turns out
 // stored: the screen keeps the new work under a new number, and the stored order stays one.
@@ -310,7 +310,7 @@ TEST_P(LostSaveScreenChangedTest, AStoredOrderDoesNotClearLaterWork) {
 INSTANTIATE_TEST_SUITE_P(Cases, LostSaveScreenChangedTest,
                          ::testing::Values(LostSaveCase{"Deposit", PaymentMethod::Deposit,
                                                         Cut::AfterAnswer, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace fotodesk

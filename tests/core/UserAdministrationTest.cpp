@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  UserAdministration::kCannotDeleteAdministratorMessage},
                       DeleteCase{"OperatorWithAdministratorRight", "管理员", "老板", nullptr},
                       DeleteCase{"Operator", "管理员", "店员", nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace fotodesk

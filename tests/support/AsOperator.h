@@ -47,11 +47,12 @@ inline void AsOperator(const std::filesystem::path& folder, const std::function<
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the check as the unprivileged user failed (status " << status << ")";
-    // Back to this process's user, so the folder can be removed.
+    // Back to this process's user, so the folder can be removed (root removes it anyway, so a
+    // file that stays with the other user does not matter).
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        ::lchown(entry.path().c_str(), 0, 0);
+        [[maybe_unused]] const int entryBack = ::lchown(entry.path().c_str(), 0, 0);
     }
-    ::chown(folder.c_str(), 0, 0);
+    [[maybe_unused]] const int folderBack = ::chown(folder.c_str(), 0, 0);
 }
 
 }  // namespace fotodesk::testing

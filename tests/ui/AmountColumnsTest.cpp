@@ -161,7 +161,7 @@ private slots:
                 sizes << list->item(row, 3)->text();
             }
         }
-        QCOMPARE(sizes, (QStringList{"5寸", "5.5寸", "6寸", "7寸", "8寸", "10寸", "12寸"}));
+        QCOMPARE(sizes, (QStringList{QStringLiteral("5寸"), QStringLiteral("5.5寸"), QStringLiteral("6寸"), QStringLiteral("7寸"), QStringLiteral("8寸"), QStringLiteral("10寸"), QStringLiteral("12寸")}));
         QVERIFY2(s.prompter.finished(), s.prompter.report().c_str());
     }
 
@@ -255,7 +255,7 @@ private slots:
                 // The text and the cell's margins of the style on both sides.
                 const int needed = list.view->fontMetrics().horizontalAdvance(phone) + 8;
                 QVERIFY2(list.view->columnWidth(list.column) >= needed,
-                         qPrintable(list.window->objectName() + ": " + phone));
+                         qPrintable(list.window->objectName() + QStringLiteral(": ") + phone));
             }
             list.window->hide();
         }

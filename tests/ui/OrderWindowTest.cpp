@@ -625,7 +625,7 @@ int main(int argc, char** argv) {
     file.write(R"({"screens": [{"name": "shop", "x": 0, "y": 0, "width": 1920,
                   "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
+    qputenv("QT_QPA_PLATFORM", (QStringLiteral("offscreen:configfile=") + config).toUtf8());
     QApplication app(argc, argv);
     OrderWindowTest test;
     return QTest::qExec(&test, argc, argv);

@@ -88,7 +88,7 @@ ReceiptData OrderOf(int lines) {
 QSizeF PageSize(const QString& pdf) {
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"))
-            .match(testing::RunTool("pdfinfo", {pdf}));
+            .match(testing::RunTool(QStringLiteral("pdfinfo"), {pdf}));
     return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble())
                             : QSizeF();
 }
@@ -104,9 +104,9 @@ private slots:
             std::vector<std::pair<const char*, const char*>> keys;
             QSizeF pageSize;  // as pdfinfo reports it, in whole points; a roll's length at most
         } cases[] = {
-            {"receipt-a4", {}, {595, 842}},
+            {QStringLiteral("receipt-a4"), {}, {595, 842}},
             // A roll is as long as its lines: here far shorter than the preset's 548 points.
-            {"receipt-58mm-own-columns", kRoll58, {164, 548 / 1.5}},
+            {QStringLiteral("receipt-58mm-own-columns"), kRoll58, {164, 548 / 1.5}},
         };
         for (const Case& c : cases) {
             fotodesk::testing::TempFolder dir;
@@ -123,7 +123,7 @@ private slots:
                   "预存款余额:100.00", "时间:2024-03-15 09:30:12",
                   "备注:", "感谢惠顾！欢迎下次再来！"}) {
                 QVERIFY2(text.contains(QString::fromUtf8(expected)),
-                         qPrintable(c.name + ": no " + QString::fromUtf8(expected) + "\n" + text));
+                         qPrintable(c.name + QStringLiteral(": no ") + QString::fromUtf8(expected) + QStringLiteral("\n") + text));
             }
             const QSizeF size = PageSize(pdf);
             QCOMPARE(size.width(), c.pageSize.width());
@@ -166,7 +166,7 @@ private slots:
             const QSizeF size = PageSize(pdf);
             QVERIFY2(std::abs(size.width() - width) < 1, qPrintable(name));
             heights.push_back(size.height());
-            const QString info = testing::RunTool("pdfinfo", {pdf});
+            const QString info = testing::RunTool(QStringLiteral("pdfinfo"), {pdf});
             QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))),
                      qPrintable(info));
 
@@ -174,10 +174,10 @@ private slots:
             for (const ReceiptLine& line : data.lines) {
                 // The item's name on its line, below it quantity × price and the amount whole.
                 const QString figures =
-                    QString::fromStdString(line.quantity + " × " + line.unitPrice + " ") + ".*" +
-                    QString::fromStdString(line.subtotal) + "\\n";
+                    QString::fromStdString(line.quantity + " × " + line.unitPrice + " ") + QStringLiteral(".*") +
+                    QString::fromStdString(line.subtotal) + QStringLiteral("\\n");
                 QVERIFY2(text.contains(QRegularExpression(figures)),
-                         qPrintable(figures + "\n" + text));
+                         qPrintable(figures + QStringLiteral("\n") + text));
             }
             for (const char* expected : {"数码冲印-证件照一寸(8张)加急", "应收:18.00", "找零：2.00",
                                          "时间:2024-03-15 09:30:12", "感谢惠顾！欢迎下次再来！"}) {
@@ -205,7 +205,7 @@ private slots:
         const QString pdf = QString::fromStdString((dir / "reprint.pdf").string());
         QCOMPARE(PrintOrderReceiptToPdf(DataFolder(dir.path()), MakeReprintReceipt(order), pdf),
                  PrintOutcome::Printed);
-        testing::SavePageImage(pdf, "receipt-58mm-reprint");
+        testing::SavePageImage(pdf, QStringLiteral("receipt-58mm-reprint"));
         QString text = testing::PdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("收现:50.00")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("本单欠款：-40.00")));
@@ -222,13 +222,13 @@ private slots:
         const QString pdf = QString::fromStdString((dir / "deposit.pdf").string());
         QCOMPARE(PrintDepositReceiptToPdf(DataFolder(dir.path()), receipt, pdf),
                  PrintOutcome::Printed);
-        testing::SavePageImage(pdf, "deposit-receipt");
+        testing::SavePageImage(pdf, QStringLiteral("deposit-receipt"));
         const QString text = testing::PdfText(pdf);
         for (const std::string& line : DepositReceipt::lines(receipt)) {
             QVERIFY2(text.contains(QString::fromStdString(line)),
                      qPrintable(QString::fromStdString("no " + line + "\n") + text));
         }
-        QVERIFY2(testing::RunTool("pdfinfo", {pdf}).contains("595 x 842 pts"), "A4");
+        QVERIFY2(testing::RunTool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595 x 842 pts")), "A4");
     }
 
     void pageIsPreparedFromPrintIni() {
@@ -290,7 +290,7 @@ private slots:
     void cancellingThePrinterDialogPrintsNothing() {
         bool prepared = false;
         fotodesk::testing::WhenModalOpens<QPrintDialog>([](QPrintDialog* dialog) {
-            fotodesk::testing::SaveScreenshot(dialog, "print-dialog");
+            fotodesk::testing::SaveScreenshot(dialog, QStringLiteral("print-dialog"));
             dialog->reject();
         });
         PrintOutcome outcome = RunPrintJob(

@@ -105,13 +105,13 @@ private slots:
         // The defaults are on disk before anything is confirmed.
         QVERIFY(std::filesystem::exists(dir / "print.ini"));
         Show(dialog);
-        SaveScreenshot(&dialog, "print-settings-a4");
+        SaveScreenshot(&dialog, QStringLiteral("print-settings-a4"));
 
         QCOMPARE(dialog.windowTitle(), QStringLiteral("打印信息设置"));
         auto* paper = Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType);
         QCOMPARE(paper->count(), 5);
         QCOMPARE(paper->currentText(), QStringLiteral("A4纸"));
-        QCOMPARE(Control<QLineEdit>(&dialog, CPrintSetDlg::kPaperWidth)->text(), "2100");
+        QCOMPARE(Control<QLineEdit>(&dialog, CPrintSetDlg::kPaperWidth)->text(), QStringLiteral("2100"));
         QVERIFY(!Control<QLineEdit>(&dialog, CPrintSetDlg::kPaperWidth)->isEnabled());
         QVERIFY(!Control<QLineEdit>(&dialog, CPrintSetDlg::kPaperHeight)->isEnabled());
         QVERIFY(Control<QRadioButton>(&dialog, CPrintSetDlg::kPortrait)->isChecked());
@@ -126,11 +126,11 @@ private slots:
             auto* link = Control<QLabel>(&dialog, id);
             QCOMPARE(link->text(), QStringLiteral("A..."));
             QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
-            QVERIFY(link->styleSheet().contains("underline"));
+            QVERIFY(link->styleSheet().contains(QStringLiteral("underline")));
             QVERIFY(link->isVisible());
         }
         QCOMPARE(dialog.canvas()->size(), PageSize(dialog, 2100, 2970));
-        QVERIFY(PreviewRecord(dialog).contains("感谢惠顾！欢迎下次再来！"));
+        QVERIFY(PreviewRecord(dialog).contains(QStringLiteral("感谢惠顾！欢迎下次再来！")));
 
         Control<QPushButton>(&dialog, CPrintSetDlg::kCancel)->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -152,10 +152,10 @@ private slots:
             QString type;
             QString width;
             QString height;
-        } presets[] = {{"58mm 热敏纸卷", "580", "1932"},
-                       {"80mm 热敏纸卷", "800", "1932"},
-                       {"16开纸", "1840", "2600"},
-                       {"A4纸", "2100", "2970"}};
+        } presets[] = {{QStringLiteral("58mm 热敏纸卷"), QStringLiteral("580"), QStringLiteral("1932")},
+                       {QStringLiteral("80mm 热敏纸卷"), QStringLiteral("800"), QStringLiteral("1932")},
+                       {QStringLiteral("16开纸"), QStringLiteral("1840"), QStringLiteral("2600")},
+                       {QStringLiteral("A4纸"), QStringLiteral("2100"), QStringLiteral("2970")}};
         for (const Case& c : presets) {
             paper->setCurrentText(c.type);
             QCOMPARE(width->text(), c.width);
@@ -167,17 +167,17 @@ private slots:
         // 横向 turns the page; a preset chosen then keeps it turned.
         Control<QRadioButton>(&dialog, CPrintSetDlg::kLandscape)->click();
         QCOMPARE(dialog.canvas()->size(), PageSize(dialog, 2970, 2100));
-        paper->setCurrentText("58mm 热敏纸卷");
+        paper->setCurrentText(QStringLiteral("58mm 热敏纸卷"));
         QCOMPARE(dialog.canvas()->size(), PageSize(dialog, 1932, 580));
         Control<QRadioButton>(&dialog, CPrintSetDlg::kPortrait)->click();
         QCOMPARE(dialog.canvas()->size(), PageSize(dialog, 580, 1932));
 
         // 自定义 keeps the size and lets it be typed; it counts once the edit is left.
-        paper->setCurrentText("自定义");
+        paper->setCurrentText(QStringLiteral("自定义"));
         QVERIFY(width->isEnabled() && height->isEnabled());
-        QCOMPARE(width->text(), "580");
-        Type(&dialog, CPrintSetDlg::kPaperWidth, "1000");
-        Type(&dialog, CPrintSetDlg::kPaperHeight, "1500");
+        QCOMPARE(width->text(), QStringLiteral("580"));
+        Type(&dialog, CPrintSetDlg::kPaperWidth, QStringLiteral("1000"));
+        Type(&dialog, CPrintSetDlg::kPaperHeight, QStringLiteral("1500"));
         QCOMPARE(dialog.canvas()->size(), PageSize(dialog, 1000, 1500));
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
@@ -188,13 +188,13 @@ private slots:
         CPrintSetDlg dialog(DataFolder(dir.path()), prompter);
         Show(dialog);
         const int columnEdits[] = {1033, 1034, 1035, 1036, 1037, 1027, 1028, 1038, 1039};
-        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText("58mm 热敏纸卷");
+        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText(QStringLiteral("58mm 热敏纸卷"));
         // Nine columns of 200 do not fit the 540 between the margins: 60 each.
         for (int id : columnEdits) {
             QCOMPARE(Control<QLineEdit>(&dialog, id)->text(), QStringLiteral("60"));
         }
         QCOMPARE(dialog.form().text(printini::kTotalWidth), "60");
-        SaveScreenshot(&dialog, "print-settings-58mm-fitted");
+        SaveScreenshot(&dialog, QStringLiteral("print-settings-58mm-fitted"));
         // The preview's sample receipt: no text past the page's right margin.
         fotodesk::testing::RecordingCanvas recording;
         dialog.canvas()->drawReceipt(recording);
@@ -203,7 +203,7 @@ private slots:
             QVERIFY2(text.x + text.width <= right, text.text.c_str());
         }
         // Set by hand afterwards, a width stays as typed.
-        Type(&dialog, 1034, "300");
+        Type(&dialog, 1034, QStringLiteral("300"));
         QCOMPARE(dialog.form().text(printini::kProductWidth), "300");
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
@@ -219,7 +219,7 @@ private slots:
             auto* confirmation = Control<QComboBox>(&dialog, EscPosPrinterBox::kConfirmation);
             QCOMPARE(confirmation->currentText(), QStringLiteral("等打印机读完并断开连接"));
             QVERIFY(!confirmation->isEnabled());
-            Control<QComboBox>(&dialog, EscPosPrinterBox::kMode)->setCurrentText("ESC/POS");
+            Control<QComboBox>(&dialog, EscPosPrinterBox::kMode)->setCurrentText(QStringLiteral("ESC/POS"));
             QVERIFY(confirmation->isEnabled());
             confirmation->setFocus();
             QTest::keyClick(confirmation, Qt::Key_Down);
@@ -257,20 +257,20 @@ private slots:
         // A new file prints through the printer dialog; the printer's fields wait for ESC/POS.
         QCOMPARE(mode->currentText(), QStringLiteral("系统打印机（打印对话框）"));
         QVERIFY(!device->isEnabled() && !drawer->isEnabled());
-        mode->setCurrentText("ESC/POS");
+        mode->setCurrentText(QStringLiteral("ESC/POS"));
         QVERIFY(device->isEnabled() && drawer->isEnabled() && cut->isEnabled());
-        connection->setCurrentText("网络打印机");
+        connection->setCurrentText(QStringLiteral("网络打印机"));
         QCOMPARE(device->placeholderText(), QStringLiteral("地址:端口，如 192.168.1.100:9100"));
         device->setFocus();
-        QTest::keyClicks(device, " 192.168.1.50:9100 ");
+        QTest::keyClicks(device, QStringLiteral(" 192.168.1.50:9100 "));
         drawer->setCurrentIndex(1);
-        cut->setCurrentText("全切");
+        cut->setCurrentText(QStringLiteral("全切"));
         // The roll sets the characters a line.
-        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText("80mm 热敏纸卷");
+        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText(QStringLiteral("80mm 热敏纸卷"));
         QCOMPARE(columns->currentText(), QStringLiteral("48"));
-        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText("58mm 热敏纸卷");
+        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText(QStringLiteral("58mm 热敏纸卷"));
         QCOMPARE(columns->currentText(), QStringLiteral("32"));
-        SaveScreenshot(&dialog, "print-settings-escpos");
+        SaveScreenshot(&dialog, QStringLiteral("print-settings-escpos"));
         Control<QPushButton>(&dialog, CPrintSetDlg::kOk)->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
@@ -299,36 +299,36 @@ private slots:
         CPrintSetDlg dialog(DataFolder(dir.path()), prompter);
         Show(dialog);
         const QString before = PreviewRecord(dialog);
-        QVERIFY(before.contains("] 小计\n"));
-        QVERIFY(before.contains("] 10.5\n"));
+        QVERIFY(before.contains(QStringLiteral("] 小计\n")));
+        QVERIFY(before.contains(QStringLiteral("] 10.5\n")));
 
         // A width of 0 takes the column out of the header and the sample line once the edit
         // is left; typing alone changes nothing yet.
         auto* subtotal = Control<QLineEdit>(&dialog, 1038);
         subtotal->setFocus();
         subtotal->selectAll();
-        QTest::keyClicks(subtotal, "0");
+        QTest::keyClicks(subtotal, QStringLiteral("0"));
         QCOMPARE(PreviewRecord(dialog), before);
         QTest::keyClick(subtotal, Qt::Key_Tab);
         QString after = PreviewRecord(dialog);
-        QVERIFY(!after.contains("] 小计\n"));
-        QVERIFY(!after.contains("] 10.5\n"));
-        QVERIFY(after.contains("] 备注..\n"));
+        QVERIFY(!after.contains(QStringLiteral("] 小计\n")));
+        QVERIFY(!after.contains(QStringLiteral("] 10.5\n")));
+        QVERIFY(after.contains(QStringLiteral("] 备注..\n")));
 
         // One-line mode without the order number puts the customer at the left margin.
         const int left = dialog.canvas()->page().rect.left;
         Control<QCheckBox>(&dialog, 1044)->click();
         after = PreviewRecord(dialog);
-        QVERIFY(!after.contains("单号:1000001"));
+        QVERIFY(!after.contains(QStringLiteral("单号:1000001")));
         QVERIFY2(after.contains(QRegularExpression(
-                     QString("text %1,\\d+ \\[[^]]*\\] 客户名称:散客").arg(left))),
+                     QStringLiteral("text %1,\\d+ \\[[^]]*\\] 客户名称:散客").arg(left))),
                  qPrintable(after));
 
         // A new margin and title go in when their edits are left.
-        Type(&dialog, CPrintSetDlg::kShopTitle, "明图影楼");
-        Type(&dialog, CPrintSetDlg::kMarginLeft, "100");
+        Type(&dialog, CPrintSetDlg::kShopTitle, QStringLiteral("明图影楼"));
+        Type(&dialog, CPrintSetDlg::kMarginLeft, QStringLiteral("100"));
         QCOMPARE(dialog.canvas()->page().rect.left, 100 * dialog.horizontalDpi() / 254);
-        QVERIFY(PreviewRecord(dialog).contains("] 明图影楼\n"));
+        QVERIFY(PreviewRecord(dialog).contains(QStringLiteral("] 明图影楼\n")));
 
         // Every element's check box hides it.
         for (int id : kElementChecks) {
@@ -365,7 +365,7 @@ private slots:
         // The preview draws the title in it (15 whole points at the screen's resolution).
         const int height = (15 * dialog.verticalDpi() + 36) / 72;
         QVERIFY2(PreviewRecord(dialog).contains(
-                     QString("[%1 700 Noto Serif CJK SC] 晨星后期制作").arg(height)),
+                     QStringLiteral("[%1 700 Noto Serif CJK SC] 晨星后期制作").arg(height)),
                  qPrintable(PreviewRecord(dialog)));
 
         // The last link is the deposit balance line's font; the chooser starts from 9 points.
@@ -386,20 +386,20 @@ private slots:
         {
             CPrintSetDlg dialog(DataFolder(dir.path()), prompter);
             Show(dialog);
-            Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText("58mm 热敏纸卷");
+            Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText(QStringLiteral("58mm 热敏纸卷"));
             // The roll has room for 品名, 数量 and 小计 only: the others are set to 0.
             for (int id : {1033, 1036, 1037, 1027, 1028, 1039}) {
-                Type(&dialog, id, "0");
+                Type(&dialog, id, QStringLiteral("0"));
             }
-            Type(&dialog, 1034, "240");
-            Type(&dialog, 1035, "80");
-            Type(&dialog, 1038, "0");
+            Type(&dialog, 1034, QStringLiteral("240"));
+            Type(&dialog, 1035, QStringLiteral("80"));
+            Type(&dialog, 1038, QStringLiteral("0"));
             QFont title(QStringLiteral("Noto Serif CJK SC"));
             title.setPointSize(14);
             title.setWeight(QFont::Bold);
             dialog.setFontPicker([title](QWidget*, const QFont&) { return title; });
             QTest::mouseClick(Control<QLabel>(&dialog, 1052), Qt::LeftButton);
-            SaveScreenshot(&dialog, "print-settings-58mm");
+            SaveScreenshot(&dialog, QStringLiteral("print-settings-58mm"));
             Control<QPushButton>(&dialog, CPrintSetDlg::kOk)->click();
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
         }
@@ -417,23 +417,23 @@ private slots:
         for (const char* expected : {"晨星后期制作", "品名", "数量", "数码冲印-6寸", "20",
                                      "应收:18.88", "感谢惠顾！欢迎下次再来！"}) {
             QVERIFY2(text.contains(QString::fromUtf8(expected)),
-                     qPrintable(QString::fromUtf8(expected) + " missing:\n" + text));
+                     qPrintable(QString::fromUtf8(expected) + QStringLiteral(" missing:\n") + text));
         }
         for (const char* hidden : {"小计", "加工类型", "单价", "0.90", "加急"}) {
             QVERIFY2(!text.contains(QString::fromUtf8(hidden)),
-                     qPrintable(QString::fromUtf8(hidden) + " printed:\n" + text));
+                     qPrintable(QString::fromUtf8(hidden) + QStringLiteral(" printed:\n") + text));
         }
         // The order line's subtotal is gone; the same amount stays in the amounts line only.
-        QCOMPARE(text.count("18.88"), 2);  // 金额 and 应收
+        QCOMPARE(text.count(QStringLiteral("18.88")), 2);  // 金额 and 应收
         // The 58 mm roll, as long as the receipt's lines: far less than the preset's 548 points.
-        const QString info = testing::RunTool("pdfinfo", {pdf});
+        const QString info = testing::RunTool(QStringLiteral("pdfinfo"), {pdf});
         const QRegularExpressionMatch size =
-            QRegularExpression("Page size:\\s+164 x ([0-9.]+) pts").match(info);
+            QRegularExpression(QStringLiteral("Page size:\\s+164 x ([0-9.]+) pts")).match(info);
         QVERIFY2(size.hasMatch(), qPrintable(info));
         QVERIFY2(size.captured(1).toDouble() < 548 / 1.5, qPrintable(info));
         // The title is set in the chosen bold serif face.
-        const QString fonts = testing::RunTool("pdffonts", {pdf});
-        QVERIFY2(fonts.contains(QRegularExpression("NotoSerifCJK\\S*-Bold")), qPrintable(fonts));
+        const QString fonts = testing::RunTool(QStringLiteral("pdffonts"), {pdf});
+        QVERIFY2(fonts.contains(QRegularExpression(QStringLiteral("NotoSerifCJK\\S*-Bold"))), qPrintable(fonts));
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
 
@@ -442,14 +442,14 @@ private slots:
         fotodesk::testing::ScriptedPrompter prompter;
         CPrintSetDlg dialog(DataFolder(dir.path()), prompter);
         Show(dialog);
-        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText("自定义");
+        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText(QStringLiteral("自定义"));
         auto* pane = Control<CPrintPreviewPane>(&dialog, CPrintSetDlg::kPreviewPane);
 
         // Absurd sizes give a page between 10 mm and 5 m, and the pane scrolls over all of it.
         struct Case {
             QString size;
             int tenthsMm;
-        } cases[] = {{"0", 100}, {"-5", 100}, {"abc", 100}, {"100000", 50000}, {"3000", 3000}};
+        } cases[] = {{QStringLiteral("0"), 100}, {QStringLiteral("-5"), 100}, {QStringLiteral("abc"), 100}, {QStringLiteral("100000"), 50000}, {QStringLiteral("3000"), 3000}};
         for (const Case& c : cases) {
             Type(&dialog, CPrintSetDlg::kPaperWidth, c.size);
             Type(&dialog, CPrintSetDlg::kPaperHeight, c.size);
@@ -463,11 +463,11 @@ private slots:
             QVERIFY2(pane->viewport()->rect().contains(corner), qPrintable(c.size));
             dialog.canvas()->grab(QRect(0, 0, 50, 50));  // paints without trouble
         }
-        SaveScreenshot(&dialog, "print-settings-custom-3000");
+        SaveScreenshot(&dialog, QStringLiteral("print-settings-custom-3000"));
 
         // Non-numeric text is stored as typed and reads as 0.
-        Type(&dialog, CPrintSetDlg::kMarginLeft, "abc");
-        Type(&dialog, CPrintSetDlg::kLineGap, "-7x");
+        Type(&dialog, CPrintSetDlg::kMarginLeft, QStringLiteral("abc"));
+        Type(&dialog, CPrintSetDlg::kLineGap, QStringLiteral("-7x"));
         QCOMPARE(dialog.canvas()->page().rect.left, 0);
         Control<QPushButton>(&dialog, CPrintSetDlg::kOk)->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -490,12 +490,12 @@ private slots:
         Show(dialog);
         QCOMPARE(Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->currentText(),
                  QStringLiteral("A4纸"));
-        QVERIFY(PreviewRecord(dialog).contains("晨星后期制作"));
-        Type(&dialog, CPrintSetDlg::kMarginTop, "55");
+        QVERIFY(PreviewRecord(dialog).contains(QStringLiteral("晨星后期制作")));
+        Type(&dialog, CPrintSetDlg::kMarginTop, QStringLiteral("55"));
         Control<QPushButton>(&dialog, CPrintSetDlg::kOk)->click();
         // The dialog stays open with what was typed.
         QVERIFY(dialog.isVisible());
-        QCOMPARE(Control<QLineEdit>(&dialog, CPrintSetDlg::kMarginTop)->text(), "55");
+        QCOMPARE(Control<QLineEdit>(&dialog, CPrintSetDlg::kMarginTop)->text(), QStringLiteral("55"));
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
 
@@ -514,7 +514,7 @@ private slots:
         QCOMPARE(Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->currentText(),
                  QStringLiteral("自定义"));
         // The page is 10 mm wide: the customer continues over several lines, all of it there.
-        QVERIFY(PreviewTexts(dialog).contains("客户名称:散客"));
+        QVERIFY(PreviewTexts(dialog).contains(QStringLiteral("客户名称:散客")));
         dialog.canvas()->grab();
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }

@@ -61,12 +61,12 @@ private slots:
             const char* system;
             QStringList locales;
         } cases[] = {
-            {"en_US", {"zh_CN"}},
-            {"de_DE", {"zh_CN"}},
-            {"zh_CN", {"zh_CN"}},
-            {"zh_TW", {"zh_TW", "zh_CN"}},
-            {"zh_HK", {"zh_HK", "zh_TW", "zh_CN"}},
-            {"C", {"zh_CN"}},
+            {"en_US", {QStringLiteral("zh_CN")}},
+            {"de_DE", {QStringLiteral("zh_CN")}},
+            {"zh_CN", {QStringLiteral("zh_CN")}},
+            {"zh_TW", {QStringLiteral("zh_TW"), QStringLiteral("zh_CN")}},
+            {"zh_HK", {QStringLiteral("zh_HK"), QStringLiteral("zh_TW"), QStringLiteral("zh_CN")}},
+            {"C", {QStringLiteral("zh_CN")}},
         };
         for (const auto& c : cases) {
             QCOMPARE(QtTranslationLocales(QLocale(QString::fromUtf8(c.system))), c.locales);
@@ -98,7 +98,7 @@ private slots:
         for (auto* button : calendar.findChildren<QAbstractButton*>()) {
             captions << button->text();
         }
-        QVERIFY2(captions.contains(QStringLiteral("三月")), qPrintable(captions.join('|')));
+        QVERIFY2(captions.contains(QStringLiteral("三月")), qPrintable(captions.join(QLatin1Char('|'))));
         // The weekdays head the calendar's first row.
         auto* days = calendar.findChild<QTableView*>();
         QVERIFY(days);
@@ -107,12 +107,12 @@ private slots:
             weekdays << days->model()->index(0, column).data().toString();
         }
         QVERIFY2(weekdays.join(QString()).contains(QStringLiteral("五")),
-                 qPrintable(weekdays.join('|')));
+                 qPrintable(weekdays.join(QLatin1Char('|'))));
     }
 
     void standardDialogsAndButtonsAreInChinese() {
         // An English desktop, as on a machine set up by someone else.
-        QVERIFY2(InstallQtTranslations(*QCoreApplication::instance(), QLocale("en_US")),
+        QVERIFY2(InstallQtTranslations(*QCoreApplication::instance(), QLocale(QStringLiteral("en_US"))),
                  "qt6-translations-l10n is not installed");
 
         QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
@@ -145,11 +145,11 @@ private slots:
             // Font samples and file names are not words of the dialog.
             QStringList english = EnglishCaptions(d.dialog);
             english.removeIf([](const QString& caption) {
-                return caption.contains(QStringLiteral("AaBb")) || caption.contains('/') ||
+                return caption.contains(QStringLiteral("AaBb")) || caption.contains(QLatin1Char('/')) ||
                        caption.contains(QStringLiteral("Noto")) ||
-                       caption.contains(QStringLiteral("Sans")) || caption.contains('*');
+                       caption.contains(QStringLiteral("Sans")) || caption.contains(QLatin1Char('*'));
             });
-            QVERIFY2(english.isEmpty(), qPrintable(QString::fromUtf8(d.name) + ": " +
+            QVERIFY2(english.isEmpty(), qPrintable(QString::fromUtf8(d.name) + QStringLiteral(": ") +
                                                    english.join(QStringLiteral(" | "))));
             d.dialog->hide();
         }

@@ -139,10 +139,10 @@ bool Scrolled(const QWidget* widget, const QWidget* window) {
 QString Describe(const QWidget* widget) {
     QString text = QString::fromLatin1(widget->metaObject()->className());
     if (!widget->objectName().isEmpty()) {
-        text += ' ' + widget->objectName();
+        text += QLatin1Char(' ') + widget->objectName();
     }
     if (!widget->accessibleName().isEmpty()) {
-        text += QStringLiteral(" \"") + widget->accessibleName() + '"';
+        text += QStringLiteral(" \"") + widget->accessibleName() + QLatin1Char('"');
     }
     return text;
 }

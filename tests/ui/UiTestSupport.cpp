@@ -114,8 +114,10 @@ QString RunTool(const QString& program, const QStringList& arguments) {
 }
 
 void SavePageImage(const QString& pdf, const QString& name) {
-    RunTool("pdftoppm", {"-r", "150", "-png", "-singlefile", "-f", "1", pdf,
-                         QStringLiteral(FOTODESK_SCREENSHOT_DIR "/") + name});
+    RunTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+             QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"), pdf,
+             QStringLiteral(FOTODESK_SCREENSHOT_DIR "/") + name});
     KeepForDocs(name);
 }
 
@@ -128,7 +130,7 @@ QString PdfText(const QString& pdf) {
         if (lookAlike) {
             // Nothing the test looks for is found, and its message says why.
             return QStringLiteral("look-alike character U+%1 in the PDF's text")
-                .arg(c, 4, 16, QChar('0'));
+                .arg(c, 4, 16, QLatin1Char('0'));
         }
     }
     return text;

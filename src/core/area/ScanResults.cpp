@@ -24,7 +24,7 @@ ScanResults::Change ScanResults::add(const ScannedFile& file, ScanMergeMode mode
                        row[ScanRow::kRemark] == file.relativeFolder;
             }
             if (same) {
-                long long quantity = (long long)ReadInt(row[ScanRow::kQuantity]) + file.quantity;
+                long long quantity = static_cast<long long>(ReadInt(row[ScanRow::kQuantity])) + file.quantity;
                 row[ScanRow::kQuantity] = FormatInt(quantity);
                 return {i, false};
             }
@@ -58,12 +58,12 @@ void ScanResults::finish() {
     Money amount;
     for (size_t i = 0; i < rows_.size(); ++i) {
         ScanRow& row = rows_[i];
-        row[ScanRow::kNumber] = FormatInt((long long)i + 1);
+        row[ScanRow::kNumber] = FormatInt(static_cast<long long>(i) + 1);
         double l = ReadDouble(row[ScanRow::kLength]);
         double w = ReadDouble(row[ScanRow::kWidth]);
         double q = ReadDouble(row[ScanRow::kQuantity]);
         double p = ReadDouble(row[ScanRow::kUnitPrice]);
-        quantity = double((long long)(quantity + q));
+        quantity = double(static_cast<long long>(quantity + q));
         double rowArea = q * w * l * 0.0001;
         row[ScanRow::kArea] = FormatArea(rowArea);
         area += ReadDouble(row[ScanRow::kArea]);
@@ -71,7 +71,7 @@ void ScanResults::finish() {
         row[ScanRow::kSubtotal] = FormatMoney(rowAmount);
         amount += Money::Read(row[ScanRow::kSubtotal]);
     }
-    totals_.quantity = FormatInt((long long)quantity);
+    totals_.quantity = FormatInt(static_cast<long long>(quantity));
     totals_.area = FormatArea(area);
     totals_.amount = amount.text();
 }

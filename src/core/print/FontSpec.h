@@ -30,10 +30,14 @@ struct FontSpec {
 inline constexpr size_t kMaxFaceNameLength = 31;
 
 // What the height of a parsed font means.
+// GCC 12 takes the scoped enumerator Cell for a shadow of the type fotodesk::Cell.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class FontHeight {
     Cell,       // positive: the height of a line of the font (printing and the preview)
     Character,  // negative: the character height (the font chooser's initial font)
 };
+#pragma GCC diagnostic pop
 
 // Reads the font text "size,width,...,face" into a font whose height is the size converted
 // to device pixels at the vertical resolution. Fields the text lacks or that cannot be read

@@ -48,12 +48,12 @@ QLabel* ValueLabel(QWidget* parent, int id, const QString& name, const QString& 
 
 }  // namespace
 
-CScanAreaDlg::CScanAreaDlg(Database& db, Prompter& prompter, const DataFolder& data,
+CScanAreaDlg::CScanAreaDlg(Database& db, Prompter& prompter, const DataFolder& dataFolder,
                            const std::string& customer, bool customerHasOwnPrices, QWidget* parent)
     : QDialog(parent),
       db_(db),
       prompter_(prompter),
-      data_(data),
+      data_(dataFolder),
       customer_(customer),
       customerHasOwnPrices_(customerHasOwnPrices) {
     setWindowTitle(QStringLiteral("自动扫描开单"));

@@ -58,7 +58,7 @@ public:
     static constexpr const char* kStatusScanning = "正在扫描中.....";
     static constexpr const char* kStatusDone = "扫描完成！";
 
-    CScanAreaDlg(Database& db, Prompter& prompter, const DataFolder& data,
+    CScanAreaDlg(Database& db, Prompter& prompter, const DataFolder& dataFolder,
                  const std::string& customer, bool customerHasOwnPrices, QWidget* parent = nullptr);
     ~CScanAreaDlg() override;
 

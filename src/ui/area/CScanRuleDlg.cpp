@@ -35,9 +35,9 @@ QLabel* BlueLabel(QWidget* parent, int id, const QString& name, const QString& t
 
 }  // namespace
 
-CScanRuleDlg::CScanRuleDlg(Database& db, Prompter& prompter, const DataFolder& data,
+CScanRuleDlg::CScanRuleDlg(Database& db, Prompter& prompter, const DataFolder& dataFolder,
                            QWidget* parent)
-    : QDialog(parent), prompter_(prompter), data_(data) {
+    : QDialog(parent), prompter_(prompter), data_(dataFolder) {
     setWindowTitle(QStringLiteral("扫描规则"));
     setObjectName(QStringLiteral("CScanRuleDlg"));
 

@@ -39,7 +39,7 @@ public:
     static constexpr const char* kRulesNotSavedMessage =
         "扫描规则没有保存：Bak.ini或ScandRule.ini无法写入。";
 
-    CScanRuleDlg(Database& db, Prompter& prompter, const DataFolder& data,
+    CScanRuleDlg(Database& db, Prompter& prompter, const DataFolder& dataFolder,
                  QWidget* parent = nullptr);
 
 protected:

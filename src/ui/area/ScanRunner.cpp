@@ -72,14 +72,14 @@ void ScanRunner::start(FolderScanJob job) {
                 flushFound(generation);
                 post(generation, [this] {
                     progressQueued_ = false;
-                    int processed;
-                    std::string name;
+                    int processedSoFar;
+                    std::string currentName;
                     {
                         std::lock_guard<std::mutex> lock(progressMutex_);
-                        processed = processed_;
-                        name = fileName_;
+                        processedSoFar = processed_;
+                        currentName = fileName_;
                     }
-                    emit progressed(processed, ToQt(name));
+                    emit progressed(processedSoFar, ToQt(currentName));
                 });
             }
         };

@@ -45,7 +45,7 @@ public:
     };
     static constexpr const char* kAll = "全部";
 
-    CAuditLogDlg(Database& db, const DataFolder& data, Prompter& prompter, const Clock& clock,
+    CAuditLogDlg(Database& db, const DataFolder& dataFolder, Prompter& prompter, const Clock& clock,
                  SpreadsheetExport::FileOpener open = {}, QWidget* parent = nullptr);
 
     // Replaces the save dialog of the export (tests answer with a path, or empty to cancel).

@@ -65,11 +65,11 @@ private:
     HistoryTableModel* lines_;
 };
 
-CHistoryDlg::CHistoryDlg(Database& db, const DataFolder& data, const RightsSet& rights,
+CHistoryDlg::CHistoryDlg(Database& db, const DataFolder& dataFolder, const RightsSet& rights,
                          Prompter& prompter, const Clock& clock, ReprintFunction reprint,
                          SpreadsheetExport::FileOpener open, QWidget* parent)
     : QDialog(parent),
-      data_(data),
+      data_(dataFolder),
       prompter_(prompter),
       reprint_(std::move(reprint)),
       open_(std::move(open)),

@@ -38,7 +38,7 @@ public:
         kCancel = 2,
     };
 
-    CReportDlg(Database& db, const DataFolder& data, Prompter& prompter, const Clock& clock,
+    CReportDlg(Database& db, const DataFolder& dataFolder, Prompter& prompter, const Clock& clock,
                SpreadsheetExport::FileOpener open = {}, QWidget* parent = nullptr);
 
     const std::vector<ReportSection>& sections() const { return sections_; }

@@ -29,27 +29,27 @@ std::unique_ptr<PrintSettingsForm> FormOf(const DataFolder& data) {
 
 }  // namespace
 
-CShopSetupDlg::CShopSetupDlg(const DataFolder& data, Prompter& prompter, bool mayChangeBackup,
+CShopSetupDlg::CShopSetupDlg(const DataFolder& dataFolder, Prompter& prompter, bool mayChangeBackup,
                              QWidget* parent)
     : QDialog(parent),
-      data_(data),
+      data_(dataFolder),
       prompter_(prompter),
-      ownForm_(FormOf(data)),
+      ownForm_(FormOf(dataFolder)),
       form_(*ownForm_),
       before_(form_),
-      setup_(data, form_),
+      setup_(dataFolder, form_),
       testPrinter_(PrintOrderReceipt) {
     build(mayChangeBackup);
 }
 
-CShopSetupDlg::CShopSetupDlg(const DataFolder& data, Prompter& prompter, PrintSettingsForm& form,
+CShopSetupDlg::CShopSetupDlg(const DataFolder& dataFolder, Prompter& prompter, PrintSettingsForm& form,
                              bool mayChangeBackup, QWidget* parent)
     : QDialog(parent),
-      data_(data),
+      data_(dataFolder),
       prompter_(prompter),
       form_(form),
       before_(form),
-      setup_(data, form_),
+      setup_(dataFolder, form_),
       testPrinter_(PrintOrderReceipt) {
     build(mayChangeBackup);
 }

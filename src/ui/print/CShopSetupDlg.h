@@ -46,11 +46,11 @@ public:
         std::function<PrintResult(QWidget* owner, const DataFolder& data, const ReceiptData&)>;
 
     // At start: on the data folder's print.ini.
-    CShopSetupDlg(const DataFolder& data, Prompter& prompter, bool mayChangeBackup,
+    CShopSetupDlg(const DataFolder& dataFolder, Prompter& prompter, bool mayChangeBackup,
                   QWidget* parent = nullptr);
     // From the print settings dialog: on its form, which keeps what was entered there and
     // gets back what it held when the set-up is skipped.
-    CShopSetupDlg(const DataFolder& data, Prompter& prompter, PrintSettingsForm& form,
+    CShopSetupDlg(const DataFolder& dataFolder, Prompter& prompter, PrintSettingsForm& form,
                   bool mayChangeBackup, QWidget* parent = nullptr);
     ~CShopSetupDlg() override;
 

@@ -41,11 +41,11 @@ using PrintIniLayout =
 // of RunPrintJob.
 PrintOutcome RunPrintIniJob(QWidget* owner, const std::filesystem::path& printIni,
                             const PrintIniLayout& layout,
-                            const QString& documentName = kReceiptDocumentName);
+                            const QString& documentName = QString::fromUtf8(kReceiptDocumentName));
 
 // Prints one page laid out by print.ini into a PDF file without asking; never throws.
 PrintOutcome RunPrintIniJobToPdf(const std::filesystem::path& printIni, const QString& pdfPath,
                                  const PrintIniLayout& layout,
-                                 const QString& documentName = kReceiptDocumentName);
+                                 const QString& documentName = QString::fromUtf8(kReceiptDocumentName));
 
 }  // namespace fotodesk::ui

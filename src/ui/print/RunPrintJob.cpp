@@ -30,7 +30,7 @@ PrintOutcome WritePdf(const QPrinter& printer, const DrawRect& rect, const DrawP
     const QRect sheet = printer.pageLayout().fullRectPoints();
     const PrinterPage page = PrinterPageOf(printer);
     const QString title =
-        printer.docName().isEmpty() ? QString(kReceiptDocumentName) : printer.docName();
+        printer.docName().isEmpty() ? QString::fromUtf8(kReceiptDocumentName) : printer.docName();
     PdfCanvas canvas(sheet.width(), sheet.height(), printer.resolution(), FromQt(title),
                      page.offsetX, page.offsetY);
     draw(canvas, rect);
@@ -57,7 +57,7 @@ PrintOutcome RunPrintJob(QWidget* owner, const PreparePrintHook& prepare, const 
     // The job's name in the print queue, and the file name the dialog proposes for a PDF.
     printer.setDocName(documentName);
     QPrintDialog dialog(&printer, owner);
-    dialog.setWindowTitle("打印");
+    dialog.setWindowTitle(QStringLiteral("打印"));
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);

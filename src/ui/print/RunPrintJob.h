@@ -33,7 +33,7 @@ inline constexpr const char* kReceiptDocumentName = "小票";
 // name in the print queue, the title of a PDF and the file name the dialog proposes for it.
 // Never throws.
 PrintOutcome RunPrintJob(QWidget* owner, const PreparePrintHook& prepare, const DrawPrintHook& draw,
-                         const QString& documentName = kReceiptDocumentName);
+                         const QString& documentName = QString::fromUtf8(kReceiptDocumentName));
 
 // Prints one job on the given printer without asking (tests, PDF output). A printer set to PDF
 // output gets a PDF whose text layer holds exactly the characters drawn. Never throws.
