@@ -50,7 +50,8 @@ TEST(DataFolder, ArgumentBeatsEnvironmentBeatsPortableFolderBeatsUserFolder) {
     unsetenv(kDataDirEnvironmentVariable);
     setenv("XDG_DATA_HOME", "relative", 1);
     setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/root", 1);
-    EXPECT_EQ(UserDataFolder(), std::filesystem::path(std::getenv("HOME")) / ".local/share/fotodesk");
+    EXPECT_EQ(UserDataFolder(),
+              std::filesystem::path(std::getenv("HOME")) / ".local/share/fotodesk");
     xdg.empty() ? unsetenv("XDG_DATA_HOME") : setenv("XDG_DATA_HOME", xdg.c_str(), 1);
     EXPECT_EQ(DataFolder("/d").database(), "/d/mydb.mdb");
 }

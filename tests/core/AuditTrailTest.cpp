@@ -245,19 +245,21 @@ TEST_P(AuditTrailTest, TheChangeLeavesItsRowWithWhoAndWhere) {
     EXPECT_EQ(e.after.find("secret"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Actions, AuditTrailTest,
-    ::testing::Combine(::testing::ValuesIn(kCases),
-                       ::testing::Values(Database::Kind::Sqlite, Database::Kind::Postgres)),
-    [](const auto& param_info) {
-        std::string name = std::get<0>(param_info.param).name;
-        for (char& ch : name) {
-            if (ch == ' ' || ch == '-') {
-                ch = '_';
-            }
-        }
-        return name + (std::get<1>(param_info.param) == Database::Kind::Sqlite ? "_Sqlite" : "_Postgres");
-    });
+INSTANTIATE_TEST_SUITE_P(Actions, AuditTrailTest,
+                         ::testing::Combine(::testing::ValuesIn(kCases),
+                                            ::testing::Values(Database::Kind::Sqlite,
+                                                              Database::Kind::Postgres)),
+                         [](const auto& param_info) {
+                             std::string name = std::get<0>(param_info.param).name;
+                             for (char& ch : name) {
+                                 if (ch == ' ' || ch == '-') {
+                                     ch = '_';
+                                 }
+                             }
+                             return name + (std::get<1>(param_info.param) == Database::Kind::Sqlite
+                                                ? "_Sqlite"
+                                                : "_Postgres");
+                         });
 
 class AuditTrail : public testing::EngineTest {};
 FOTODESK_ON_BOTH_ENGINES(AuditTrail);

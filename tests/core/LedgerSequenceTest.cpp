@@ -605,13 +605,15 @@ private:
                 << context() << " drawer of " << name;
             for (const ShiftCloseRecord& storedClose : ShiftClose::Closes(t_.db(), name, 1000)) {
                 const ShiftCloseRecord& made = closes_.at(storedClose.bh);
-                EXPECT_EQ(storedClose.figures.expectedCash(), made.figures.expectedCash()) << context();
+                EXPECT_EQ(storedClose.figures.expectedCash(), made.figures.expectedCash())
+                    << context();
                 EXPECT_EQ(storedClose.figures.orders, made.figures.orders) << context();
                 EXPECT_EQ(storedClose.figures.sales, made.figures.sales) << context();
                 EXPECT_EQ(storedClose.counted, made.counted) << context();
                 EXPECT_EQ(storedClose.figures.debtsPaidDeposit, made.figures.debtsPaidDeposit)
                     << context();
-                EXPECT_EQ(storedClose.figures.deletedOrdersDeposit, made.figures.deletedOrdersDeposit)
+                EXPECT_EQ(storedClose.figures.deletedOrdersDeposit,
+                          made.figures.deletedOrdersDeposit)
                     << context();
                 EXPECT_EQ(storedClose.difference, made.difference) << context();
             }

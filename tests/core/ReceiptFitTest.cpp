@@ -310,7 +310,9 @@ TEST_P(ReceiptFit, NoTextCrossesTheEdgeOrAnotherColumnAndNothingIsLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PapersLayoutsNames, ReceiptFit, ::testing::ValuesIn(FitCases()),
-                         [](const auto& param_info) { return "case" + std::to_string(param_info.index); });
+                         [](const auto& param_info) {
+                             return "case" + std::to_string(param_info.index);
+                         });
 
 TEST(ReceiptFit, ACustomerThatDoesNotFitBesideTheNumberStartsTheNextLine) {
     PrintSettings s = ConvertPrintSettings(

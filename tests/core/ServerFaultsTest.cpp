@@ -144,8 +144,9 @@ TEST_P(RestartModeTest, InsideAUnitNothingIsStoredAndTheUnitCanBeDoneAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, RestartModeTest, ::testing::Values("fast", "immediate"),
                          [](const auto& param_info) {
-                             return std::string(param_info.param) == "fast" ? "AsAnAdministratorStops"
-                                                                      : "AsACrashEndsIt";
+                             return std::string(param_info.param) == "fast"
+                                        ? "AsAnAdministratorStops"
+                                        : "AsACrashEndsIt";
                          });
 
 TEST_F(ServerRestartTest, WhileTheServerIsAwayEveryStatementShowsOneSentence) {

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Cuts, LostCommitEngineTest,
                          ::testing::Values(Cut::AfterAnswer, Cut::BeforeCommit),
                          [](const auto& param_info) {
                              return param_info.param == Cut::AfterAnswer ? "AnswerLost"
-                                                                   : "CommitNeverArrived";
+                                                                         : "CommitNeverArrived";
                          });
 
 class RecordingPrinter : public ReceiptPrinter {

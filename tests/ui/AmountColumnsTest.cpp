@@ -161,7 +161,10 @@ private slots:
                 sizes << list->item(row, 3)->text();
             }
         }
-        QCOMPARE(sizes, (QStringList{QStringLiteral("5寸"), QStringLiteral("5.5寸"), QStringLiteral("6寸"), QStringLiteral("7寸"), QStringLiteral("8寸"), QStringLiteral("10寸"), QStringLiteral("12寸")}));
+        QCOMPARE(sizes,
+                 (QStringList{QStringLiteral("5寸"), QStringLiteral("5.5寸"), QStringLiteral("6寸"),
+                              QStringLiteral("7寸"), QStringLiteral("8寸"), QStringLiteral("10寸"),
+                              QStringLiteral("12寸")}));
         QVERIFY2(s.prompter.finished(), s.prompter.report().c_str());
     }
 

@@ -58,7 +58,8 @@ class MainWindowCommandsTest : public QObject {
             window = std::make_unique<COrderDlg>(data.dataFolder(), prompter, clock);
             commands = std::make_unique<MainWindowCommands>(*window);
             testing::WhenModalOpens<CLoginDlg>([](CLoginDlg* dialog) {
-                FindControl<QLineEdit>(dialog, CLoginDlg::kPassword)->setText(QStringLiteral("888"));
+                FindControl<QLineEdit>(dialog, CLoginDlg::kPassword)
+                    ->setText(QStringLiteral("888"));
                 FindControl<QPushButton>(dialog, CLoginDlg::kOk)->click();
             });
             window->initialise();
@@ -299,9 +300,12 @@ private slots:
     void aMeasuredPieceBecomesALineOfTheOrder() {
         Fixture f;
         testing::WhenModalOpens<CIrregularAreaDlg>([](CIrregularAreaDlg* dialog) {
-            FindControl<QLineEdit>(dialog, CIrregularAreaDlg::kLength)->setText(QStringLiteral("120"));
-            FindControl<QLineEdit>(dialog, CIrregularAreaDlg::kWidth)->setText(QStringLiteral("80"));
-            FindControl<QLineEdit>(dialog, CIrregularAreaDlg::kQuantity)->setText(QStringLiteral("2"));
+            FindControl<QLineEdit>(dialog, CIrregularAreaDlg::kLength)
+                ->setText(QStringLiteral("120"));
+            FindControl<QLineEdit>(dialog, CIrregularAreaDlg::kWidth)
+                ->setText(QStringLiteral("80"));
+            FindControl<QLineEdit>(dialog, CIrregularAreaDlg::kQuantity)
+                ->setText(QStringLiteral("2"));
             FindControl<QPushButton>(dialog, CIrregularAreaDlg::kOk)->click();
         });
         FindControl<QPushButton>(f.window.get(), 1020)->click();

@@ -323,7 +323,8 @@ private slots:
         QCOMPARE(dialog.browser()->names().size(), 40);
         QTest::qWait(30);
         dialog.browser()->chooseFolder(other);
-        QCOMPARE(dialog.browser()->names(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+        QCOMPARE(dialog.browser()->names(),
+                 (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.browser()->makingThumbnails(), 20000);
         QTest::qWait(50);
         QVERIFY(!dialog.browser()->thumbnails().hasThumbnail(0));

@@ -123,7 +123,8 @@ private slots:
                   "预存款余额:100.00", "时间:2024-03-15 09:30:12",
                   "备注:", "感谢惠顾！欢迎下次再来！"}) {
                 QVERIFY2(text.contains(QString::fromUtf8(expected)),
-                         qPrintable(c.name + QStringLiteral(": no ") + QString::fromUtf8(expected) + QStringLiteral("\n") + text));
+                         qPrintable(c.name + QStringLiteral(": no ") + QString::fromUtf8(expected) +
+                                    QStringLiteral("\n") + text));
             }
             const QSizeF size = PageSize(pdf);
             QCOMPARE(size.width(), c.pageSize.width());
@@ -174,8 +175,9 @@ private slots:
             for (const ReceiptLine& line : data.lines) {
                 // The item's name on its line, below it quantity × price and the amount whole.
                 const QString figures =
-                    QString::fromStdString(line.quantity + " × " + line.unitPrice + " ") + QStringLiteral(".*") +
-                    QString::fromStdString(line.subtotal) + QStringLiteral("\\n");
+                    QString::fromStdString(line.quantity + " × " + line.unitPrice + " ") +
+                    QStringLiteral(".*") + QString::fromStdString(line.subtotal) +
+                    QStringLiteral("\\n");
                 QVERIFY2(text.contains(QRegularExpression(figures)),
                          qPrintable(figures + QStringLiteral("\n") + text));
             }
@@ -228,7 +230,9 @@ private slots:
             QVERIFY2(text.contains(QString::fromStdString(line)),
                      qPrintable(QString::fromStdString("no " + line + "\n") + text));
         }
-        QVERIFY2(testing::RunTool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595 x 842 pts")), "A4");
+        QVERIFY2(testing::RunTool(QStringLiteral("pdfinfo"), {pdf})
+                     .contains(QStringLiteral("595 x 842 pts")),
+                 "A4");
     }
 
     void pageIsPreparedFromPrintIni() {

@@ -111,7 +111,8 @@ private slots:
         auto* paper = Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType);
         QCOMPARE(paper->count(), 5);
         QCOMPARE(paper->currentText(), QStringLiteral("A4纸"));
-        QCOMPARE(Control<QLineEdit>(&dialog, CPrintSetDlg::kPaperWidth)->text(), QStringLiteral("2100"));
+        QCOMPARE(Control<QLineEdit>(&dialog, CPrintSetDlg::kPaperWidth)->text(),
+                 QStringLiteral("2100"));
         QVERIFY(!Control<QLineEdit>(&dialog, CPrintSetDlg::kPaperWidth)->isEnabled());
         QVERIFY(!Control<QLineEdit>(&dialog, CPrintSetDlg::kPaperHeight)->isEnabled());
         QVERIFY(Control<QRadioButton>(&dialog, CPrintSetDlg::kPortrait)->isChecked());
@@ -152,10 +153,11 @@ private slots:
             QString type;
             QString width;
             QString height;
-        } presets[] = {{QStringLiteral("58mm 热敏纸卷"), QStringLiteral("580"), QStringLiteral("1932")},
-                       {QStringLiteral("80mm 热敏纸卷"), QStringLiteral("800"), QStringLiteral("1932")},
-                       {QStringLiteral("16开纸"), QStringLiteral("1840"), QStringLiteral("2600")},
-                       {QStringLiteral("A4纸"), QStringLiteral("2100"), QStringLiteral("2970")}};
+        } presets[] = {
+            {QStringLiteral("58mm 热敏纸卷"), QStringLiteral("580"), QStringLiteral("1932")},
+            {QStringLiteral("80mm 热敏纸卷"), QStringLiteral("800"), QStringLiteral("1932")},
+            {QStringLiteral("16开纸"), QStringLiteral("1840"), QStringLiteral("2600")},
+            {QStringLiteral("A4纸"), QStringLiteral("2100"), QStringLiteral("2970")}};
         for (const Case& c : presets) {
             paper->setCurrentText(c.type);
             QCOMPARE(width->text(), c.width);
@@ -188,7 +190,8 @@ private slots:
         CPrintSetDlg dialog(DataFolder(dir.path()), prompter);
         Show(dialog);
         const int columnEdits[] = {1033, 1034, 1035, 1036, 1037, 1027, 1028, 1038, 1039};
-        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText(QStringLiteral("58mm 热敏纸卷"));
+        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)
+            ->setCurrentText(QStringLiteral("58mm 热敏纸卷"));
         // Nine columns of 200 do not fit the 540 between the margins: 60 each.
         for (int id : columnEdits) {
             QCOMPARE(Control<QLineEdit>(&dialog, id)->text(), QStringLiteral("60"));
@@ -219,7 +222,8 @@ private slots:
             auto* confirmation = Control<QComboBox>(&dialog, EscPosPrinterBox::kConfirmation);
             QCOMPARE(confirmation->currentText(), QStringLiteral("等打印机读完并断开连接"));
             QVERIFY(!confirmation->isEnabled());
-            Control<QComboBox>(&dialog, EscPosPrinterBox::kMode)->setCurrentText(QStringLiteral("ESC/POS"));
+            Control<QComboBox>(&dialog, EscPosPrinterBox::kMode)
+                ->setCurrentText(QStringLiteral("ESC/POS"));
             QVERIFY(confirmation->isEnabled());
             confirmation->setFocus();
             QTest::keyClick(confirmation, Qt::Key_Down);
@@ -266,9 +270,11 @@ private slots:
         drawer->setCurrentIndex(1);
         cut->setCurrentText(QStringLiteral("全切"));
         // The roll sets the characters a line.
-        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText(QStringLiteral("80mm 热敏纸卷"));
+        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)
+            ->setCurrentText(QStringLiteral("80mm 热敏纸卷"));
         QCOMPARE(columns->currentText(), QStringLiteral("48"));
-        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText(QStringLiteral("58mm 热敏纸卷"));
+        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)
+            ->setCurrentText(QStringLiteral("58mm 热敏纸卷"));
         QCOMPARE(columns->currentText(), QStringLiteral("32"));
         SaveScreenshot(&dialog, QStringLiteral("print-settings-escpos"));
         Control<QPushButton>(&dialog, CPrintSetDlg::kOk)->click();
@@ -386,7 +392,8 @@ private slots:
         {
             CPrintSetDlg dialog(DataFolder(dir.path()), prompter);
             Show(dialog);
-            Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText(QStringLiteral("58mm 热敏纸卷"));
+            Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)
+                ->setCurrentText(QStringLiteral("58mm 热敏纸卷"));
             // The roll has room for 品名, 数量 and 小计 only: the others are set to 0.
             for (int id : {1033, 1036, 1037, 1027, 1028, 1039}) {
                 Type(&dialog, id, QStringLiteral("0"));
@@ -416,8 +423,9 @@ private slots:
         const QString text = testing::PdfText(pdf);
         for (const char* expected : {"晨星后期制作", "品名", "数量", "数码冲印-6寸", "20",
                                      "应收:18.88", "感谢惠顾！欢迎下次再来！"}) {
-            QVERIFY2(text.contains(QString::fromUtf8(expected)),
-                     qPrintable(QString::fromUtf8(expected) + QStringLiteral(" missing:\n") + text));
+            QVERIFY2(
+                text.contains(QString::fromUtf8(expected)),
+                qPrintable(QString::fromUtf8(expected) + QStringLiteral(" missing:\n") + text));
         }
         for (const char* hidden : {"小计", "加工类型", "单价", "0.90", "加急"}) {
             QVERIFY2(!text.contains(QString::fromUtf8(hidden)),
@@ -433,7 +441,8 @@ private slots:
         QVERIFY2(size.captured(1).toDouble() < 548 / 1.5, qPrintable(info));
         // The title is set in the chosen bold serif face.
         const QString fonts = testing::RunTool(QStringLiteral("pdffonts"), {pdf});
-        QVERIFY2(fonts.contains(QRegularExpression(QStringLiteral("NotoSerifCJK\\S*-Bold"))), qPrintable(fonts));
+        QVERIFY2(fonts.contains(QRegularExpression(QStringLiteral("NotoSerifCJK\\S*-Bold"))),
+                 qPrintable(fonts));
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
 
@@ -442,14 +451,19 @@ private slots:
         fotodesk::testing::ScriptedPrompter prompter;
         CPrintSetDlg dialog(DataFolder(dir.path()), prompter);
         Show(dialog);
-        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)->setCurrentText(QStringLiteral("自定义"));
+        Control<QComboBox>(&dialog, CPrintSetDlg::kPaperType)
+            ->setCurrentText(QStringLiteral("自定义"));
         auto* pane = Control<CPrintPreviewPane>(&dialog, CPrintSetDlg::kPreviewPane);
 
         // Absurd sizes give a page between 10 mm and 5 m, and the pane scrolls over all of it.
         struct Case {
             QString size;
             int tenthsMm;
-        } cases[] = {{QStringLiteral("0"), 100}, {QStringLiteral("-5"), 100}, {QStringLiteral("abc"), 100}, {QStringLiteral("100000"), 50000}, {QStringLiteral("3000"), 3000}};
+        } cases[] = {{QStringLiteral("0"), 100},
+                     {QStringLiteral("-5"), 100},
+                     {QStringLiteral("abc"), 100},
+                     {QStringLiteral("100000"), 50000},
+                     {QStringLiteral("3000"), 3000}};
         for (const Case& c : cases) {
             Type(&dialog, CPrintSetDlg::kPaperWidth, c.size);
             Type(&dialog, CPrintSetDlg::kPaperHeight, c.size);
@@ -495,7 +509,8 @@ private slots:
         Control<QPushButton>(&dialog, CPrintSetDlg::kOk)->click();
         // The dialog stays open with what was typed.
         QVERIFY(dialog.isVisible());
-        QCOMPARE(Control<QLineEdit>(&dialog, CPrintSetDlg::kMarginTop)->text(), QStringLiteral("55"));
+        QCOMPARE(Control<QLineEdit>(&dialog, CPrintSetDlg::kMarginTop)->text(),
+                 QStringLiteral("55"));
         QVERIFY2(prompter.finished(), prompter.report().c_str());
     }
 

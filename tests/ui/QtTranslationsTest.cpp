@@ -98,7 +98,8 @@ private slots:
         for (auto* button : calendar.findChildren<QAbstractButton*>()) {
             captions << button->text();
         }
-        QVERIFY2(captions.contains(QStringLiteral("三月")), qPrintable(captions.join(QLatin1Char('|'))));
+        QVERIFY2(captions.contains(QStringLiteral("三月")),
+                 qPrintable(captions.join(QLatin1Char('|'))));
         // The weekdays head the calendar's first row.
         auto* days = calendar.findChild<QTableView*>();
         QVERIFY(days);
@@ -112,8 +113,9 @@ private slots:
 
     void standardDialogsAndButtonsAreInChinese() {
         // An English desktop, as on a machine set up by someone else.
-        QVERIFY2(InstallQtTranslations(*QCoreApplication::instance(), QLocale(QStringLiteral("en_US"))),
-                 "qt6-translations-l10n is not installed");
+        QVERIFY2(
+            InstallQtTranslations(*QCoreApplication::instance(), QLocale(QStringLiteral("en_US"))),
+            "qt6-translations-l10n is not installed");
 
         QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
                                  QDialogButtonBox::Yes | QDialogButtonBox::No);
@@ -145,12 +147,15 @@ private slots:
             // Font samples and file names are not words of the dialog.
             QStringList english = EnglishCaptions(d.dialog);
             english.removeIf([](const QString& caption) {
-                return caption.contains(QStringLiteral("AaBb")) || caption.contains(QLatin1Char('/')) ||
+                return caption.contains(QStringLiteral("AaBb")) ||
+                       caption.contains(QLatin1Char('/')) ||
                        caption.contains(QStringLiteral("Noto")) ||
-                       caption.contains(QStringLiteral("Sans")) || caption.contains(QLatin1Char('*'));
+                       caption.contains(QStringLiteral("Sans")) ||
+                       caption.contains(QLatin1Char('*'));
             });
-            QVERIFY2(english.isEmpty(), qPrintable(QString::fromUtf8(d.name) + QStringLiteral(": ") +
-                                                   english.join(QStringLiteral(" | "))));
+            QVERIFY2(english.isEmpty(),
+                     qPrintable(QString::fromUtf8(d.name) + QStringLiteral(": ") +
+                                english.join(QStringLiteral(" | "))));
             d.dialog->hide();
         }
     }

@@ -24,7 +24,8 @@ ScanResults::Change ScanResults::add(const ScannedFile& file, ScanMergeMode mode
                        row[ScanRow::kRemark] == file.relativeFolder;
             }
             if (same) {
-                long long quantity = static_cast<long long>(ReadInt(row[ScanRow::kQuantity])) + file.quantity;
+                long long quantity =
+                    static_cast<long long>(ReadInt(row[ScanRow::kQuantity])) + file.quantity;
                 row[ScanRow::kQuantity] = FormatInt(quantity);
                 return {i, false};
             }

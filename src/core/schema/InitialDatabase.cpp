@@ -14,7 +14,8 @@ std::string_view InitialDatabaseScript() {
 void CreateInitialSchema(Database& db) {
     Database::Transaction unit(db);
     if (db.hasTable("custominfo")) {
-        throw DbError(DbError::kError, "the database already holds the shop's tables; it is never overwritten");
+        throw DbError(DbError::kError,
+                      "the database already holds the shop's tables; it is never overwritten");
     }
     db.executeScript(InitialDatabaseScript());
     unit.commit();

@@ -56,8 +56,8 @@ public:
     using ReprintFunction = std::function<void(const StoredOrderCells&)>;
 
     // An empty opener opens exported files with the desktop's application for them.
-    CHistoryDlg(Database& db, const DataFolder& dataFolder, const RightsSet& rights, Prompter& prompter,
-                const Clock& clock, ReprintFunction reprint,
+    CHistoryDlg(Database& db, const DataFolder& dataFolder, const RightsSet& rights,
+                Prompter& prompter, const Clock& clock, ReprintFunction reprint,
                 SpreadsheetExport::FileOpener open = {}, QWidget* parent = nullptr);
     ~CHistoryDlg() override;
 

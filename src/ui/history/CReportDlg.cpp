@@ -109,8 +109,8 @@ QChart* ShareChart(const ReportSection& section) {
 
 }  // namespace
 
-CReportDlg::CReportDlg(Database& db, const DataFolder& dataFolder, Prompter& prompter, const Clock& clock,
-                       SpreadsheetExport::FileOpener open, QWidget* parent)
+CReportDlg::CReportDlg(Database& db, const DataFolder& dataFolder, Prompter& prompter,
+                       const Clock& clock, SpreadsheetExport::FileOpener open, QWidget* parent)
     : QDialog(parent), db_(db), data_(dataFolder), prompter_(prompter), open_(std::move(open)) {
     if (!open_) {
         open_ = OpenWithDesktop;

@@ -42,8 +42,8 @@ CShopSetupDlg::CShopSetupDlg(const DataFolder& dataFolder, Prompter& prompter, b
     build(mayChangeBackup);
 }
 
-CShopSetupDlg::CShopSetupDlg(const DataFolder& dataFolder, Prompter& prompter, PrintSettingsForm& form,
-                             bool mayChangeBackup, QWidget* parent)
+CShopSetupDlg::CShopSetupDlg(const DataFolder& dataFolder, Prompter& prompter,
+                             PrintSettingsForm& form, bool mayChangeBackup, QWidget* parent)
     : QDialog(parent),
       data_(dataFolder),
       prompter_(prompter),

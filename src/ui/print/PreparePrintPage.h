@@ -44,8 +44,8 @@ PrintOutcome RunPrintIniJob(QWidget* owner, const std::filesystem::path& printIn
                             const QString& documentName = QString::fromUtf8(kReceiptDocumentName));
 
 // Prints one page laid out by print.ini into a PDF file without asking; never throws.
-PrintOutcome RunPrintIniJobToPdf(const std::filesystem::path& printIni, const QString& pdfPath,
-                                 const PrintIniLayout& layout,
-                                 const QString& documentName = QString::fromUtf8(kReceiptDocumentName));
+PrintOutcome RunPrintIniJobToPdf(
+    const std::filesystem::path& printIni, const QString& pdfPath, const PrintIniLayout& layout,
+    const QString& documentName = QString::fromUtf8(kReceiptDocumentName));
 
 }  // namespace fotodesk::ui
