@@ -21,6 +21,12 @@ if(FOTODESK_SANITIZE)
                                 -fno-sanitize-recover=undefined)
     target_compile_options(fotodesk_hardening INTERFACE ${FOTODESK_SANITIZE_FLAGS})
     target_link_options(fotodesk_hardening INTERFACE ${FOTODESK_SANITIZE_FLAGS})
+    # The sanitizers' instrumentation makes GCC 12 warn of values "maybe used uninitialized"
+    # inside the standard library (std::function in std::regex) where the main tree is quiet;
+    # the main tree keeps the warning.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(fotodesk_hardening INTERFACE -Wno-maybe-uninitialized)
+    endif()
 endif()
 
 # Links fotodesk_hardening into every target that compiles code in the folder and the folders

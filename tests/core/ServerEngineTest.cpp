@@ -233,6 +233,64 @@ TEST_P(EngineBasicsTest, SchemaAndUpgradeAreTheSameOnBothEngines) {
     EXPECT_EQ(db.query("select * from ywkd where kh=?", {std::string("系统默认")}).size(), 26u);
 }
 
+struct DialectRowsCase {
+    const char* name;
+    const char* sql;
+    SqlParams params;
+    std::vector<std::string> rows;  // the first column of each row, in order
+};
+
+// The program's SQL means the same on both engines: each statement returns the same rows
+// from the same table, whatever the server's translation of it looks like.
+TEST_P(EngineBasicsTest, EveryStatementReturnsTheSameRowsOnBothEngines) {
+    Database& db = t.db();
+    db.execute("create table dl(k varchar(20), v varchar(20))");
+    for (const char* k : {"Abc", "abd", "50%", "a_c", "张三", "O'Neil", "a\\b"}) {
+        db.insert("dl", {{"k", std::string(k)}, {"v", std::string(k).substr(0, 1)}});
+    }
+    const DialectRowsCase cases[] = {
+        {"placeholders",
+         "select k from dl where v=? or v=? order by k",
+         {std::string("A"), std::string("5")},
+         {"50%", "Abc"}},
+        {"like folds ASCII case",
+         "select k from dl where k like ? order by k",
+         {std::string("ab%")},
+         {"Abc", "abd"}},
+        {"the underscore is any one character",
+         "select k from dl where k like 'a_c' order by k",
+         {},
+         {"Abc", "a_c"}},
+        {"an escaped percent sign",
+         "select k from dl where k like ? escape '\\' order by k",
+         {std::string("50\\%")},
+         {"50%"}},
+        {"a backslash without an escape",
+         "select k from dl where k like ? order by k",
+         {std::string("a\\b")},
+         {"a\\b"}},
+        {"a Chinese pattern",
+         "select k from dl where k like ? order by k",
+         {std::string("张%")},
+         {"张三"}},
+        {"a quoted question mark stays a text",
+         "select '?' as q from dl where k=?",
+         {std::string("O'Neil")},
+         {"?"}},
+        {"a pattern built around the bound text",
+         "select k from dl where k like '%' || ? || '%' order by k",
+         {std::string("B")},
+         {"Abc", "a\\b", "abd"}},
+    };
+    for (const DialectRowsCase& c : cases) {
+        std::vector<std::string> got;
+        for (auto row : db.query(c.sql, c.params)) {
+            got.push_back(std::string(row.at(0).value_or("")));
+        }
+        EXPECT_EQ(got, c.rows) << c.name;
+    }
+}
+
 // Both engines report a failure in the database layer's own codes, with the same texts.
 TEST_P(EngineBasicsTest, FailuresCarryTheSameCodeOnBothEngines) {
     Database& db = t.db();
