@@ -246,7 +246,9 @@ TEST_P(EngineBasicsTest, EveryStatementReturnsTheSameRowsOnBothEngines) {
     Database& db = t.db();
     db.execute("create table dl(k varchar(20), v varchar(20))");
     for (const char* k : {"Abc", "abd", "50%", "a_c", "张三", "O'Neil", "a\\b"}) {
-        db.insert("dl", {{"k", std::string(k)}, {"v", std::string(k).substr(0, 1)}});
+        // v: the first letter of an ASCII name, empty for the others.
+        const std::string v = (k[0] & 0x80) != 0 ? std::string() : std::string(k).substr(0, 1);
+        db.insert("dl", {{"k", std::string(k)}, {"v", v}});
     }
     const DialectRowsCase cases[] = {
         {"placeholders",

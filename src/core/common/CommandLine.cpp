@@ -195,6 +195,9 @@ std::string CommandsOf(unsigned commands) {
 struct GivenOption {
     FoundOption found;
     std::optional<std::string> value;
+    // The option as the line wrote it. A Qt option's spec names the argument it was found
+    // in, which does not outlive its turn of the loop; messages after the loop use this.
+    std::string written;
 };
 
 // Qt's options that may be given more than once: each -plugin loads one more plugin.
@@ -303,7 +306,7 @@ CommandLine Parse(const std::vector<std::string>& arguments) {
         if (!found) {
             return Refuse("未知的选项 " + name);
         }
-        GivenOption option{*found, std::nullopt};
+        GivenOption option{*found, std::nullopt, name};
         if (equals != std::string::npos) {
             if (found->spec.valueName == nullptr) {
                 return Refuse("选项 " + name + " 不带值");
@@ -337,7 +340,7 @@ CommandLine Parse(const std::vector<std::string>& arguments) {
 
     for (const GivenOption& option : given) {
         if ((option.found.spec.commands & command->bit) == 0) {
-            return Refuse("选项 " + std::string(option.found.spec.name) + " 只能用于" +
+            return Refuse("选项 " + option.written + " 只能用于" +
                           CommandsOf(option.found.spec.commands));
         }
         Apply(option, line);
@@ -356,7 +359,7 @@ CommandLine Parse(const std::vector<std::string>& arguments) {
     if (command->requiredOption != nullptr) {
         bool present = false;
         for (const GivenOption& option : given) {
-            present = present || option.found.spec.name == command->requiredOption;
+            present = present || option.written == command->requiredOption;
         }
         if (!present) {
             const std::optional<FoundOption> required = FindOption(command->requiredOption);
