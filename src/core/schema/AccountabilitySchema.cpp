@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/EventLog.h"
 #include "data/Database.h"
 
 namespace fotodesk::accountability {
@@ -102,7 +103,6 @@ bool ProtectAuditLog(Database& db) {
 
 // The shift close and the reports select by operator and time.
 bool CreateIndexes(Database& db) {
-    bool created = true;
     static const char* const kIndexes[] = {
         "CREATE INDEX IF NOT EXISTS ix_lsdj_czy_sj ON lsdj(czy,sj)",
         "CREATE INDEX IF NOT EXISTS ix_yck_czy_sj ON yck(czy,sj)",
@@ -111,14 +111,19 @@ bool CreateIndexes(Database& db) {
         "CREATE INDEX IF NOT EXISTS ix_czrz_sj ON czrz(sj)",
         "CREATE INDEX IF NOT EXISTS ix_jbjz_czy_js ON jbjz(czy,js)",
     };
-    for (const char* sql : kIndexes) {
-        // Each in a unit of its own, so an index the engine refuses leaves the others.
+    return CreateIndexesQuietly(db, {std::begin(kIndexes), std::end(kIndexes)});
+}
+
+bool CreateIndexesQuietly(Database& db, const std::vector<std::string>& statements) {
+    bool created = true;
+    for (const std::string& sql : statements) {
         try {
             Database::Transaction unit(db);
             db.execute(sql);
             unit.commit();
         } catch (const DbError& e) {
             std::cerr << "fotodesk: index not created: " << e.description() << "\n";
+            LogEvent("schema upgrade: index not created: " + e.description());
             created = false;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,10 @@ bool ProtectAuditLog(Database& db);
 // The indexes the shift close and the reports select by. False, with a line on the console,
 // when one was not created; they only speed things up.
 bool CreateIndexes(Database& db);
+
+// Runs CREATE INDEX statements each in a unit of its own, so an index the engine refuses
+// leaves the others; a refusal goes to the console and the log. False when one was refused.
+bool CreateIndexesQuietly(Database& db, const std::vector<std::string>& statements);
 
 }  // namespace accountability
 }  // namespace fotodesk

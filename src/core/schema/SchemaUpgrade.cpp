@@ -69,20 +69,7 @@ bool CreateLookupIndexes(Database& db) {
                                  QuoteIdentifier(table) + "(rowid)");
         }
     }
-    bool created = true;
-    for (const std::string& sql : statements) {
-        // Each in a unit of its own, so an index the engine refuses leaves the others.
-        try {
-            Database::Transaction unit(db);
-            db.execute(sql);
-            unit.commit();
-        } catch (const DbError& e) {
-            std::cerr << "fotodesk: index not created: " << e.description() << "\n";
-            LogEvent("schema upgrade: index not created: " + e.description());
-            created = false;
-        }
-    }
-    return created;
+    return accountability::CreateIndexesQuietly(db, statements);
 }
 
 // On a server every table tells the other counters' connections, at the commit of a change,
@@ -225,12 +212,19 @@ int SchemaUpgrade::LatestVersion() {
     return static_cast<int>(Steps({}).size());
 }
 
-int SchemaUpgrade::StoredVersion(Database& db) {
-    if (!db.hasTable(kVersionTable)) {
-        return 0;
-    }
-    const Rows rows = db.query(std::string("select max(version) as v from ") + kVersionTable);
+namespace {
+
+// The stamp of a database whose version table exists.
+int ReadStamp(Database& db) {
+    const Rows rows =
+        db.query(std::string("select max(version) as v from ") + SchemaUpgrade::kVersionTable);
     return rows.empty() ? 0 : ReadInt(rows.front().text("v"));
+}
+
+}  // namespace
+
+int SchemaUpgrade::StoredVersion(Database& db) {
+    return db.hasTable(kVersionTable) ? ReadStamp(db) : 0;
 }
 
 bool SchemaUpgrade::run(Database& db, Prompter& prompter, const std::string& adminInitialPassword) {
@@ -240,7 +234,8 @@ bool SchemaUpgrade::run(Database& db, Prompter& prompter, const std::string& adm
     bool stamping = true;
     int stored = 0;
     try {
-        stored = StoredVersion(db);
+        const bool stamped = db.hasTable(kVersionTable);
+        stored = stamped ? ReadStamp(db) : 0;
         // A table of the steps that is gone (dropped by hand, or a file put together from
         // parts) sends the database through every step again: they find what is there and
         // add only what is missing.
@@ -249,7 +244,7 @@ bool SchemaUpgrade::run(Database& db, Prompter& prompter, const std::string& adm
             LogEvent("schema upgrade: a table is missing, every step runs again");
             stored = 0;
         }
-        if (!db.hasTable(kVersionTable)) {
+        if (!stamped) {
             db.execute(kCreateVersion);
         }
     } catch (const DbError& e) {
